@@ -1,0 +1,42 @@
+#include "controls/qtdate.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace krx {
+
+QDateTime ToQDateTime(const OleDateTime& date) {
+    const auto p = date.parts();
+    if (!p) return {};
+    return QDateTime(QDate(p->year, p->month, p->day), QTime(p->hour, p->minute, p->second));
+}
+
+OleDateTime FromQDateTime(const QDateTime& dt) {
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    return OleDateTime::FromParts(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+}
+
+QString TimeFormatWithoutSeconds(const QString& format) {
+    QString f = format;
+    // Drop a seconds field together with the separator in front of it
+    // ("h:mm:ss AP" -> "h:mm AP"), also fractional seconds.
+    static const QRegularExpression withSep(QStringLiteral("[^hHmsaAptz\\s]?s{1,2}(\\.z+)?"));
+    f.remove(withSep);
+    return f.trimmed();
+}
+
+QString ShortDateText(const OleDateTime& date) {
+    const QDateTime dt = ToQDateTime(date);
+    if (!dt.isValid()) return {};
+    return QLocale::system().toString(dt.date(), QLocale::ShortFormat);
+}
+
+QString ShortTimeText(const OleDateTime& date) {
+    const QDateTime dt = ToQDateTime(date);
+    if (!dt.isValid()) return {};
+    const QLocale loc = QLocale::system();
+    return loc.toString(dt.time(), TimeFormatWithoutSeconds(loc.timeFormat(QLocale::ShortFormat)));
+}
+
+}  // namespace krx

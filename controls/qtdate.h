@@ -1,0 +1,24 @@
+#pragma once
+// Conversions between the stored date type and Qt's, and the program's
+// short date / short time texts.
+#include <QDateTime>
+#include <QString>
+
+#include "storage/oledate.h"
+
+namespace krx {
+
+// Local date-time of a valid date (seconds kept); an invalid QDateTime otherwise.
+QDateTime ToQDateTime(const OleDateTime& date);
+// A valid date from a local QDateTime, to the second.
+OleDateTime FromQDateTime(const QDateTime& dateTime);
+
+// The date in the system locale's short date format.
+QString ShortDateText(const OleDateTime& date);
+// The time in the system locale's short time format without seconds (also for
+// locales whose short time format has seconds).
+QString ShortTimeText(const OleDateTime& date);
+// The system short time format with the seconds field (and its separator) removed.
+QString TimeFormatWithoutSeconds(const QString& format);
+
+}  // namespace krx

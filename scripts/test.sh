@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the packages, builds everything and runs every test:
+#  1. the storage tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+#  2. the file-reader fuzzer for a minute,
+#  3. the whole test suite (ends with CTest's summary).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+JOBS=$(nproc)
+
+echo "== storage tests under ASan/UBSan"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DKESTRIX_STORAGE_ONLY=ON -DKESTRIX_SANITIZE=ON -DKESTRIX_BENCH=OFF
+cmake --build build-asan -j "$JOBS"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+
+echo "== fuzzing the file readers"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKESTRIX_FUZZ=ON -DKESTRIX_TESTS=OFF -DKESTRIX_BENCH=OFF
+cmake --build build-fuzz -j "$JOBS"
+for fuzzer in build-fuzz/fuzz/fuzz_*; do
+  [ -x "$fuzzer" ] || continue
+  mkdir -p build-fuzz/corpus/"$(basename "$fuzzer")"
+  "$fuzzer" -max_total_time="${KESTRIX_FUZZ_SECONDS:-60}" -print_final_stats=1 \
+    build-fuzz/corpus/"$(basename "$fuzzer")" fuzz/seeds
+done
+
+echo "== all tests"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$JOBS"
+ctest --test-dir build --output-on-failure -j "$JOBS"

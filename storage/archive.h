@@ -1,0 +1,61 @@
+#pragma once
+// The archive encoding shared by every meeting and item file: little-endian
+// int32, length-prefixed byte strings (1, 3 or 7-byte prefixes) and 12-byte
+// dates with the status first.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "oledate.h"
+
+namespace krx {
+
+class ArchiveEndOfFile : public std::runtime_error {
+public:
+    ArchiveEndOfFile() : std::runtime_error("file ends in the middle of a value") {}
+};
+
+// Appends encoded values to a byte buffer; `commit` writes the whole buffer to
+// a file atomically (temporary file in the same folder, flushed, synced, then
+// renamed over the target), so a failed write never leaves a partial file.
+class ArchiveWriter {
+public:
+    void writeInt32(std::int32_t value);
+    void writeString(std::string_view text);
+    void writeDate(const OleDateTime& date);
+
+    const std::string& bytes() const { return bytes_; }
+
+    // Replaces `path` with the bytes written so far. Returns false and sets
+    // `error` (human-readable, includes the OS reason) when anything fails; the
+    // old file then stays as it was.
+    bool commit(const std::string& path, std::string* error = nullptr) const;
+
+private:
+    std::string bytes_;
+};
+
+// Reads values from a whole file held in memory (files are tiny and read in
+// one pass). Lengths never make it allocate more than what is left.
+class ArchiveReader {
+public:
+    ArchiveReader() = default;
+    explicit ArchiveReader(std::string bytes) : bytes_(std::move(bytes)) {}
+
+    // Reads the whole file; false when it cannot be opened or read.
+    bool open(const std::string& path);
+
+    std::int32_t readInt32();     // throws ArchiveEndOfFile
+    std::string readString();     // throws ArchiveEndOfFile; a wide string comes back as UTF-8
+    OleDateTime readDate();       // throws ArchiveEndOfFile
+
+    std::size_t remaining() const { return bytes_.size() - pos_; }
+    std::size_t position() const { return pos_; }
+
+private:
+    std::string bytes_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace krx

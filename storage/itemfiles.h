@@ -1,0 +1,66 @@
+#pragma once
+// The four item files of a meeting (agenda, attendees, minutes, todos) as plain data.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "meetingstore.h"
+#include "oledate.h"
+
+namespace krx {
+
+struct AgendaItem {
+    OleDateTime time = OleDateTime::Now();  // only hour and minute matter
+    std::string text;
+};
+
+enum TodoPriority : std::int32_t { High = 0, Medium = 1, Low = 2 };
+
+struct TodoItem {
+    std::string text;
+    std::int32_t priority = High;  // a fresh record read from a file starts at High
+    std::int32_t done = 0;         // 0 open, 1 done
+};
+
+enum class ItemKind { Agenda, Attendees, Minutes, Todos };
+
+// File name prefix / extension of each kind: "agenda" ".agd", "Attendees" ".atn",
+// "krx" ".krx", "todo" ".tdo".
+std::string_view ItemPrefix(ItemKind kind);
+std::string_view ItemExtension(ItemKind kind);
+
+// Directory + separator + prefix + trimmed id + extension.
+std::string ItemFileName(const std::string& workingDirectory, ItemKind kind, std::string_view id);
+
+// What a reader hands back: the entries read (also those before a break) and
+// whether the file was damaged (ended inside an entry).
+template <class T>
+struct ItemList {
+    std::vector<T> items;
+    bool damaged = false;
+    std::string error;  // reason when damaged
+};
+
+// Decoding from bytes (missing file = empty bytes = empty list).
+ItemList<AgendaItem> DecodeAgenda(std::string_view bytes);
+ItemList<std::string> DecodeStrings(std::string_view bytes);  // attendees and minutes
+ItemList<TodoItem> DecodeTodos(std::string_view bytes);
+
+std::string EncodeAgenda(const std::vector<AgendaItem>& items);
+std::string EncodeStrings(const std::vector<std::string>& items);
+std::string EncodeTodos(const std::vector<TodoItem>& items);
+
+// File access for a meeting id in a working directory. A file that cannot be
+// opened reads as an empty list. Writes are atomic and report failures.
+ItemList<AgendaItem> ReadAgenda(const std::string& dir, std::string_view id);
+ItemList<std::string> ReadAttendees(const std::string& dir, std::string_view id);
+ItemList<std::string> ReadMinutes(const std::string& dir, std::string_view id);
+ItemList<TodoItem> ReadTodos(const std::string& dir, std::string_view id);
+
+StoreStatus WriteAgenda(const std::string& dir, std::string_view id, const std::vector<AgendaItem>& items);
+StoreStatus WriteAttendees(const std::string& dir, std::string_view id, const std::vector<std::string>& items);
+StoreStatus WriteMinutes(const std::string& dir, std::string_view id, const std::vector<std::string>& items);
+StoreStatus WriteTodos(const std::string& dir, std::string_view id, const std::vector<TodoItem>& items);
+
+}  // namespace krx

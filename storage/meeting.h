@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "oledate.h"
+
+namespace krx {
+
+using MeetingId = std::string;  // 16 ASCII digits: yyyyMMddhhmmss + "10"
+
+struct MeetingRecord {
+    MeetingId id;          // empty: "no such meeting"
+    std::string reference; // shown as "Meeting Id"
+    OleDateTime date = OleDateTime::Now();
+    std::string title;
+    std::string venue;
+    std::string presidedBy;
+    std::string notes;
+    std::int32_t iconIndex = 0;
+
+    bool isBlank() const { return id.empty(); }
+};
+
+// Formats a local date-time as a meeting id ("%04d%02d%02d%02d%02d%02d10").
+MeetingId FormatMeetingId(const DateParts& localTime);
+// The id for the current local time.
+MeetingId NewMeetingId();
+
+// True when `id` may be used inside a file name: not empty, not "." or "..",
+// no directory separator, no NUL or other control character.
+bool IsSafeMeetingId(std::string_view id);
+
+// Strips leading and trailing white space (as used when building item file names).
+std::string TrimmedId(std::string_view id);
+
+}  // namespace krx

@@ -1,0 +1,50 @@
+#pragma once
+// Hash map from MeetingId to MeetingRecord with a fixed, visible iteration
+// order: 17 buckets never resized, hash = hash * 33 + (signed char) per byte in
+// wrapping uint32 arithmetic, new keys at the head of their bucket's chain,
+// iteration bucket 0..16 and head to tail. An index beside the chains keeps
+// lookups O(1) however many meetings there are.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "meeting.h"
+
+namespace krx {
+
+class MeetingMap {
+public:
+    static constexpr int kBuckets = 17;
+    static std::uint32_t Hash(std::string_view key);
+    static int Bucket(std::string_view key) { return static_cast<int>(Hash(key) % kBuckets); }
+
+    MeetingMap();
+    ~MeetingMap();
+    MeetingMap(const MeetingMap&);
+    MeetingMap& operator=(const MeetingMap&);
+    MeetingMap(MeetingMap&&) noexcept;
+    MeetingMap& operator=(MeetingMap&&) noexcept;
+
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    bool contains(std::string_view key) const;
+    const MeetingRecord* find(std::string_view key) const;  // nullptr when absent
+    // New key: head of its bucket. Existing key: value replaced in place.
+    void set(const std::string& key, const MeetingRecord& value);
+    bool remove(std::string_view key);
+    void clear();
+
+    // Visits every entry in iteration order. The callback must not change the map.
+    void forEach(const std::function<void(const std::string& key, const MeetingRecord& value)>& fn) const;
+    std::vector<std::string> keys() const;  // in iteration order
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+using QuickViewMap = MeetingMap;
+
+}  // namespace krx

@@ -1,0 +1,78 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "meeting.h"
+#include "meetingmap.h"
+
+namespace krx {
+
+// Result of an operation that writes or deletes a file.
+struct StoreStatus {
+    bool ok = true;
+    std::string path;     // the file concerned
+    std::string message;  // human-readable reason when !ok
+    explicit operator bool() const { return ok; }
+};
+
+// A meeting file that LoadAll did not take, and why.
+struct SkippedFile {
+    std::string fileName;  // name inside the working directory
+    std::string reason;
+};
+
+class MeetingStore {
+public:
+    // The owner (the application object) hands the store a way to read the
+    // current working directory; every path is built from it at each operation.
+    using DirectoryFn = std::function<std::string()>;
+    using ClockFn = std::function<DateParts()>;        // current local time
+    using SleepFn = std::function<void()>;              // wait a little (for the next second)
+
+    explicit MeetingStore(DirectoryFn workingDirectory);
+
+    // Test seams: a fake clock and a fake wait for the id rule.
+    void setClock(ClockFn clock, SleepFn sleep);
+
+    // Empties the map and loads every "*.mtg" file of the working directory,
+    // listed in name order. Damaged or unsafe files are skipped and recorded.
+    void LoadAll();
+    const std::vector<SkippedFile>& skippedFiles() const { return skipped_; }
+
+    MeetingRecord Lookup(std::string_view id) const;  // blank record when absent
+
+    // Stores `record` under a new id that is neither in the map nor on disk.
+    // Returns the new id, or an empty id (and `status` set) when the file
+    // could not be written; the map is then unchanged.
+    MeetingId AddMeeting(MeetingRecord record, StoreStatus* status = nullptr);
+    StoreStatus ModifyMeeting(const MeetingRecord& record);
+    // Removes the item files (ignoring failures), then the meeting file; if
+    // that fails the map entry stays and the failure is returned.
+    StoreStatus DeleteMeeting(std::string_view id);
+
+    const MeetingMap& map() const { return map_; }
+
+    std::string workingDirectory() const { return dir_(); }
+    // WorkingDirectory + separator + prefix + id + extension.
+    std::string MeetingFileName(std::string_view prefix, std::string_view id,
+                                std::string_view extension) const;
+
+private:
+    StoreStatus SaveMeetingFile(const MeetingRecord& record) const;
+    DateParts now() const;
+
+    DirectoryFn dir_;
+    ClockFn clock_;
+    SleepFn sleep_;
+    MeetingMap map_;
+    std::vector<SkippedFile> skipped_;
+};
+
+// Encodes / decodes one meeting file (the eight values in layout order).
+std::string EncodeMeeting(const MeetingRecord& record);
+// Throws ArchiveEndOfFile when the bytes end before the eighth value.
+MeetingRecord DecodeMeeting(std::string_view bytes);
+
+}  // namespace krx
