@@ -1,0 +1,2 @@
+// Placeholder until this area has code of its own.
+namespace krx { void storagePlaceholder() {} }
