@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "oledate.h"
 
@@ -14,7 +15,13 @@ namespace krx {
 class ArchiveEndOfFile : public std::runtime_error {
 public:
     ArchiveEndOfFile() : std::runtime_error("file ends in the middle of a value") {}
+    // For a value that cannot be read on, such as a malformed length prefix.
+    explicit ArchiveEndOfFile(const std::string& reason) : std::runtime_error(reason) {}
 };
+
+// Reads a whole file into `out` with one open and as few reads as it takes.
+// False when it cannot be opened or read (then `error`, if given, is errno).
+bool ReadWholeFile(const std::string& path, std::string& out, int* error = nullptr);
 
 // Appends encoded values to a byte buffer; `commit` writes the whole buffer to
 // a file atomically (temporary file in the same folder, flushed, synced, then
@@ -36,24 +43,34 @@ private:
     std::string bytes_;
 };
 
+// Replaces `path` with `bytes` the way ArchiveWriter::commit does.
+bool CommitBytes(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
 // Reads values from a whole file held in memory (files are tiny and read in
 // one pass). Lengths never make it allocate more than what is left.
 class ArchiveReader {
 public:
     ArchiveReader() = default;
     explicit ArchiveReader(std::string bytes) : bytes_(std::move(bytes)) {}
+    explicit ArchiveReader(std::string_view bytes) : bytes_(bytes) {}
+    explicit ArchiveReader(const char* bytes) : bytes_(bytes) {}
 
     // Reads the whole file; false when it cannot be opened or read.
     bool open(const std::string& path);
 
     std::int32_t readInt32();     // throws ArchiveEndOfFile
     std::string readString();     // throws ArchiveEndOfFile; a wide string comes back as UTF-8
+    std::uint8_t readByte();      // throws ArchiveEndOfFile
+    std::uint16_t readUInt16();   // throws ArchiveEndOfFile
     OleDateTime readDate();       // throws ArchiveEndOfFile
 
     std::size_t remaining() const { return bytes_.size() - pos_; }
     std::size_t position() const { return pos_; }
 
 private:
+    std::size_t readLengthPrefix(bool* wide);
+    void need(std::size_t count) const;
+
     std::string bytes_;
     std::size_t pos_ = 0;
 };

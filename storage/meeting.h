@@ -28,7 +28,9 @@ MeetingId FormatMeetingId(const DateParts& localTime);
 MeetingId NewMeetingId();
 
 // True when `id` may be used inside a file name: not empty, not "." or "..",
-// no directory separator, no NUL or other control character.
+// no directory separator, no NUL or other control character. The same holds
+// for the id with its surrounding spaces removed, since item file names are
+// built from that form.
 bool IsSafeMeetingId(std::string_view id);
 
 // Strips leading and trailing white space (as used when building item file names).

@@ -33,6 +33,7 @@ public:
     const MeetingRecord* find(std::string_view key) const;  // nullptr when absent
     // New key: head of its bucket. Existing key: value replaced in place.
     void set(const std::string& key, const MeetingRecord& value);
+    void set(const std::string& key, MeetingRecord&& value);
     bool remove(std::string_view key);
     void clear();
 

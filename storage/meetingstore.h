@@ -40,6 +40,9 @@ public:
     // listed in name order. Damaged or unsafe files are skipped and recorded.
     void LoadAll();
     const std::vector<SkippedFile>& skippedFiles() const { return skipped_; }
+    // Why the last LoadAll could not list the working directory (errno text);
+    // empty when it could.
+    const std::string& loadError() const { return loadError_; }
 
     MeetingRecord Lookup(std::string_view id) const;  // blank record when absent
 
@@ -68,7 +71,18 @@ private:
     SleepFn sleep_;
     MeetingMap map_;
     std::vector<SkippedFile> skipped_;
+    std::string loadError_;
 };
+
+// The "*.mtg" entries of a folder that are not folders themselves, sorted by
+// name (bytewise). False (and `error` set to the errno text) when the folder
+// cannot be listed.
+bool ListMeetingFiles(const std::string& directory, std::vector<std::string>& names,
+                      std::string* error = nullptr);
+
+// Why a meeting file cannot be taken: empty when `bytes` hold a complete
+// record with a usable id (stored in `record`).
+std::string CheckMeetingBytes(std::string_view bytes, MeetingRecord& record);
 
 // Encodes / decodes one meeting file (the eight values in layout order).
 std::string EncodeMeeting(const MeetingRecord& record);

@@ -1,0 +1,271 @@
+#include "storage/archive.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace krx {
+
+// ---- writing ----------------------------------------------------------------
+
+void ArchiveWriter::writeInt32(std::int32_t value) {
+    const auto u = static_cast<std::uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(static_cast<char>((u >> shift) & 0xFF));
+}
+
+void ArchiveWriter::writeString(std::string_view text) {
+    const std::size_t n = text.size();
+    if (n < 0xFF) {
+        bytes_.push_back(static_cast<char>(n));
+    } else if (n < 0xFFFE) {
+        bytes_.push_back('\xFF');
+        bytes_.push_back(static_cast<char>(n & 0xFF));
+        bytes_.push_back(static_cast<char>((n >> 8) & 0xFF));
+    } else {
+        bytes_.append("\xFF\xFF\xFF", 3);
+        writeInt32(static_cast<std::int32_t>(static_cast<std::uint32_t>(n)));
+    }
+    bytes_.append(text);
+}
+
+void ArchiveWriter::writeDate(const OleDateTime& date) {
+    writeInt32(date.rawStatus());
+    std::uint64_t bits = 0;
+    const double value = date.value();
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int shift = 0; shift < 64; shift += 8) bytes_.push_back(static_cast<char>((bits >> shift) & 0xFF));
+}
+
+// ---- reading ----------------------------------------------------------------
+
+bool ReadWholeFile(const std::string& path, std::string& out, int* error) {
+    out.clear();
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (error) *error = errno;
+        return false;
+    }
+    // Meeting and item files are small: one read usually takes all of it,
+    // and the second one sees the end.
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            out.append(buffer, static_cast<std::size_t>(got));
+            continue;
+        }
+        if (got == 0) break;
+        if (errno == EINTR) continue;
+        if (error) *error = errno;
+        ::close(fd);
+        out.clear();
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+bool ArchiveReader::open(const std::string& path) {
+    pos_ = 0;
+    return ReadWholeFile(path, bytes_);
+}
+
+void ArchiveReader::need(std::size_t count) const {
+    if (count > bytes_.size() - pos_) throw ArchiveEndOfFile();
+}
+
+std::uint8_t ArchiveReader::readByte() {
+    need(1);
+    return static_cast<std::uint8_t>(bytes_[pos_++]);
+}
+
+std::uint16_t ArchiveReader::readUInt16() {
+    need(2);
+    const auto lo = static_cast<std::uint8_t>(bytes_[pos_]);
+    const auto hi = static_cast<std::uint8_t>(bytes_[pos_ + 1]);
+    pos_ += 2;
+    return static_cast<std::uint16_t>(lo | (hi << 8));
+}
+
+std::int32_t ArchiveReader::readInt32() {
+    need(4);
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes_[pos_ + i])) << (8 * i);
+    pos_ += 4;
+    return static_cast<std::int32_t>(u);
+}
+
+OleDateTime ArchiveReader::readDate() {
+    need(12);
+    const std::int32_t status = readInt32();
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(bytes_[pos_ + i])) << (8 * i);
+    pos_ += 8;
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return OleDateTime(value, status);
+}
+
+// One length prefix: a byte below 0xFF, else 0xFF and a 16-bit length below
+// 0xFFFE, else 0xFF 0xFFFF and a 32-bit length. 0xFF 0xFFFE announces a wide
+// string whose own prefix follows.
+std::size_t ArchiveReader::readLengthPrefix(bool* wide) {
+    const std::uint8_t b = readByte();
+    if (b < 0xFF) return b;
+    const std::uint16_t w = readUInt16();
+    if (w < 0xFFFE) return w;
+    if (w == 0xFFFF) return static_cast<std::uint32_t>(readInt32());
+    if (!wide || *wide) throw ArchiveEndOfFile("malformed string length");
+    *wide = true;
+    return readLengthPrefix(nullptr);
+}
+
+namespace {
+
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// UTF-16LE to UTF-8; a surrogate without its partner becomes U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    const std::size_t units = bytes.size() / 2;
+    auto unit = [&](std::size_t i) {
+        return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                          (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
+    };
+    for (std::size_t i = 0; i < units; ++i) {
+        const std::uint16_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
+            const std::uint16_t low = unit(i + 1);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                AppendUtf8(out, 0x10000 + ((u - 0xD800u) << 10) + (low - 0xDC00u));
+                ++i;
+                continue;
+            }
+        }
+        AppendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : u);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string ArchiveReader::readString() {
+    bool wide = false;
+    const std::size_t length = readLengthPrefix(&wide);
+    // Checked before anything is allocated: a length can never ask for more
+    // than the file still holds.
+    const std::size_t left = bytes_.size() - pos_;
+    if (wide) {
+        if (length > left / 2) throw ArchiveEndOfFile();
+        std::string text = Utf16ToUtf8(std::string_view(bytes_).substr(pos_, length * 2));
+        pos_ += length * 2;
+        return text;
+    }
+    if (length > left) throw ArchiveEndOfFile();
+    std::string text = bytes_.substr(pos_, length);
+    pos_ += length;
+    return text;
+}
+
+// ---- committing -------------------------------------------------------------
+
+namespace {
+
+std::string Describe(const char* what, const std::string& path, int err) {
+    return std::string(what) + " " + path + ": " + std::strerror(err);
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t done = ::write(fd, data, size);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+// Opens a new file beside `path` whose name no other writer uses.
+int CreateTemporary(const std::string& path, std::string& tempPath) {
+    static unsigned counter = 0;
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // A leading dot and a suffix that no loader looks for keep a
+        // leftover from a crash out of every listing.
+        tempPath = folder + "." + base + "." + std::to_string(::getpid()) + "-" +
+                   std::to_string(++counter) + ".tmp";
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void SyncFolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);  // best effort: some file systems refuse it for folders
+    ::close(fd);
+}
+
+}  // namespace
+
+bool ArchiveWriter::commit(const std::string& path, std::string* error) const {
+    return CommitBytes(path, bytes_, error);
+}
+
+bool CommitBytes(const std::string& path, std::string_view bytes, std::string* error) {
+    std::string tempPath;
+    const int fd = CreateTemporary(path, tempPath);
+    if (fd < 0) {
+        if (error) *error = Describe("cannot create a file beside", path, errno);
+        return false;
+    }
+    int err = 0;
+    const char* what = nullptr;
+    if (!WriteAll(fd, bytes.data(), bytes.size())) {
+        err = errno, what = "cannot write";
+    } else if (::fsync(fd) != 0) {
+        err = errno, what = "cannot flush";
+    }
+    if (::close(fd) != 0 && !what) err = errno, what = "cannot write";
+    if (!what && ::rename(tempPath.c_str(), path.c_str()) != 0) err = errno, what = "cannot replace";
+    if (what) {
+        ::unlink(tempPath.c_str());
+        if (error) *error = Describe(what, path, err);
+        return false;
+    }
+    SyncFolderOf(path);
+    return true;
+}
+
+}  // namespace krx

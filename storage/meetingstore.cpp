@@ -1,0 +1,225 @@
+#include "storage/meetingstore.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "storage/archive.h"
+#include "storage/itemfiles.h"
+
+namespace krx {
+
+namespace {
+
+// How often AddMeeting waits for the next second before it gives up on
+// finding a free id (only a clock set far back can get there).
+constexpr int kIdAttempts = 300;
+
+DateParts LocalNow() {
+    return OleDateTime::Now().parts().value_or(DateParts{});
+}
+
+// Sleeps until just past the next full second of the wall clock.
+void SleepToNextSecond() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    timespec pause{0, 1000000000L - now.tv_nsec + 1000000L};
+    if (pause.tv_nsec >= 1000000000L) pause.tv_sec = 1, pause.tv_nsec -= 1000000000L;
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
+bool EndsWithMtg(const char* name, std::size_t length) {
+    if (length < 4) return false;
+    const char* ext = name + length - 4;
+    return ext[0] == '.' && (ext[1] | 0x20) == 'm' && (ext[2] | 0x20) == 't' && (ext[3] | 0x20) == 'g';
+}
+
+bool IsFolder(const std::string& directory, const dirent* entry) {
+    if (entry->d_type == DT_DIR) return true;
+    if (entry->d_type == DT_REG) return false;
+    // Unknown type or a link: ask the file system (a link to a folder is a folder).
+    struct stat info{};
+    const std::string path = directory + "/" + entry->d_name;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+StoreStatus Failure(std::string path, std::string message) {
+    return StoreStatus{false, std::move(path), std::move(message)};
+}
+
+std::string JoinPath(const std::string& directory, std::string_view name) {
+    std::string path = directory;
+    if (path.empty() || path.back() != '/') path.push_back('/');
+    path.append(name);
+    return path;
+}
+
+}  // namespace
+
+bool ListMeetingFiles(const std::string& directory, std::vector<std::string>& names, std::string* error) {
+    names.clear();
+    DIR* folder = ::opendir(directory.c_str());
+    if (!folder) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::size_t length = std::strlen(entry->d_name);
+        if (EndsWithMtg(entry->d_name, length) && !IsFolder(directory, entry)) {
+            names.emplace_back(entry->d_name, length);
+        }
+    }
+    ::closedir(folder);
+    // Name order, so every file system gives the same map (the later of two
+    // files with one id wins, and it decides the order within a bucket).
+    std::sort(names.begin(), names.end());
+    return true;
+}
+
+std::string CheckMeetingBytes(std::string_view bytes, MeetingRecord& record) {
+    try {
+        record = DecodeMeeting(bytes);
+    } catch (const ArchiveEndOfFile& e) {
+        return e.what();
+    }
+    if (!IsSafeMeetingId(record.id)) return "the stored meeting id cannot be used in a file name";
+    return {};
+}
+
+std::string EncodeMeeting(const MeetingRecord& r) {
+    ArchiveWriter w;
+    w.writeString(r.id);
+    w.writeString(r.reference);
+    w.writeDate(r.date);
+    w.writeString(r.title);
+    w.writeString(r.venue);
+    w.writeString(r.presidedBy);
+    w.writeString(r.notes);
+    w.writeInt32(r.iconIndex);
+    return w.bytes();
+}
+
+MeetingRecord DecodeMeeting(std::string_view bytes) {
+    ArchiveReader in(bytes);
+    // A braced list is evaluated left to right, which is the layout order;
+    // building it this way also skips making a default date first.
+    return MeetingRecord{.id = in.readString(),
+                         .reference = in.readString(),
+                         .date = in.readDate(),
+                         .title = in.readString(),
+                         .venue = in.readString(),
+                         .presidedBy = in.readString(),
+                         .notes = in.readString(),
+                         .iconIndex = in.readInt32()};
+}
+
+MeetingStore::MeetingStore(DirectoryFn workingDirectory)
+    : dir_(std::move(workingDirectory)), clock_(LocalNow), sleep_(SleepToNextSecond) {}
+
+void MeetingStore::setClock(ClockFn clock, SleepFn sleep) {
+    clock_ = clock ? std::move(clock) : ClockFn(LocalNow);
+    sleep_ = sleep ? std::move(sleep) : SleepFn(SleepToNextSecond);
+}
+
+DateParts MeetingStore::now() const { return clock_(); }
+
+std::string MeetingStore::MeetingFileName(std::string_view prefix, std::string_view id,
+                                          std::string_view extension) const {
+    std::string name;
+    name.reserve(prefix.size() + id.size() + extension.size());
+    name.append(prefix).append(id).append(extension);
+    return JoinPath(dir_(), name);
+}
+
+void MeetingStore::LoadAll() {
+    map_.clear();
+    skipped_.clear();
+    loadError_.clear();
+    const std::string directory = dir_();
+    std::vector<std::string> names;
+    if (!ListMeetingFiles(directory, names, &loadError_)) return;
+    std::string bytes;
+    MeetingRecord record;
+    for (const std::string& name : names) {
+        // A file that cannot be opened is passed over, as one that vanished
+        // since the listing would be.
+        if (!ReadWholeFile(JoinPath(directory, name), bytes)) continue;
+        std::string reason = CheckMeetingBytes(bytes, record);
+        if (!reason.empty()) {
+            skipped_.push_back(SkippedFile{name, std::move(reason)});
+            continue;
+        }
+        const std::string key = record.id;
+        map_.set(key, std::move(record));
+    }
+}
+
+MeetingRecord MeetingStore::Lookup(std::string_view id) const {
+    if (const MeetingRecord* found = map_.find(id)) return *found;
+    return MeetingRecord{};
+}
+
+StoreStatus MeetingStore::SaveMeetingFile(const MeetingRecord& record) const {
+    if (!IsSafeMeetingId(record.id)) {
+        return Failure(record.id, "the meeting id cannot be used in a file name");
+    }
+    const std::string path = MeetingFileName("meeting", record.id, ".mtg");
+    std::string error;
+    if (!CommitBytes(path, EncodeMeeting(record), &error)) return Failure(path, error);
+    return StoreStatus{true, path, {}};
+}
+
+MeetingId MeetingStore::AddMeeting(MeetingRecord record, StoreStatus* status) {
+    // An id already in the map or on disk would overwrite another meeting:
+    // wait for the next second instead (the id keeps its format).
+    MeetingId id;
+    for (int attempt = 0;; ++attempt) {
+        id = FormatMeetingId(now());
+        // Anything but an existing file counts as free; a folder that cannot
+        // be written then fails below with its own reason.
+        const bool onDisk = ::access(MeetingFileName("meeting", id, ".mtg").c_str(), F_OK) == 0;
+        if (!map_.contains(id) && !onDisk) break;
+        if (attempt + 1 >= kIdAttempts) {
+            if (status) *status = Failure(MeetingFileName("meeting", id, ".mtg"), "no free meeting id");
+            return {};
+        }
+        sleep_();
+    }
+    record.id = id;
+    StoreStatus saved = SaveMeetingFile(record);
+    if (status) *status = saved;
+    if (!saved) return {};
+    map_.set(id, std::move(record));
+    return id;
+}
+
+StoreStatus MeetingStore::ModifyMeeting(const MeetingRecord& record) {
+    StoreStatus saved = SaveMeetingFile(record);
+    if (saved) map_.set(record.id, record);
+    return saved;
+}
+
+StoreStatus MeetingStore::DeleteMeeting(std::string_view id) {
+    const std::string trimmed = TrimmedId(id);
+    if (!IsSafeMeetingId(trimmed)) {
+        return Failure(std::string(id), "the meeting id cannot be used in a file name");
+    }
+    const std::string directory = dir_();
+    for (ItemKind kind : {ItemKind::Agenda, ItemKind::Attendees, ItemKind::Todos, ItemKind::Minutes}) {
+        ::unlink(ItemFileName(directory, kind, trimmed).c_str());  // missing files are fine
+    }
+    const std::string path = MeetingFileName("meeting", trimmed, ".mtg");
+    if (::unlink(path.c_str()) != 0) {
+        return Failure(path, std::string("cannot delete ") + path + ": " + std::strerror(errno));
+    }
+    map_.remove(id);
+    return StoreStatus{true, path, {}};
+}
+
+}  // namespace krx
