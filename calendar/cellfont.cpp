@@ -1,0 +1,18 @@
+#include "calendar/cellfont.h"
+
+#include <QFontMetrics>
+
+namespace krx {
+
+QFont FontWithCellHeight(const QFont& base, int cellHeight, int weight) {
+    QFont font = base;
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    for (int px = cellHeight; px > 1; --px) {
+        font.setPixelSize(px);
+        if (QFontMetrics(font).height() <= cellHeight) return font;
+    }
+    font.setPixelSize(1);
+    return font;
+}
+
+}  // namespace krx

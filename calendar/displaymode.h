@@ -1,0 +1,23 @@
+#pragma once
+// The calendar's display modes and the width rule its controls share.
+
+namespace krx {
+
+enum DisplayMode : int {
+    ModeAgenda = 0,   // the month's meetings as a list
+    ModeDay = 1,      // one day's 24 hours
+    ModeWeek = 2,     // seven days by hour
+    ModeMonth = 3,    // the month grid
+    ModeMeeting = 4,  // one meeting as a read-only report
+};
+inline constexpr int kDisplayModeCount = 5;
+
+// The calendar's width: the frame's recorded layout width x 5 / 7, product
+// first, truncating (995 gives 710).
+constexpr int CalendarWidth(int layoutWidth) { return layoutWidth * 5 / 7; }
+
+// The string-table id of the month picker's display format for a mode: the
+// day format in day and week mode, the month format otherwise.
+int PickerFormatStringId(int mode);
+
+}  // namespace krx

@@ -1,0 +1,203 @@
+#include "calendar/meetinglistctrl.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "calendar/calendarhost.h"
+#include "calendar/cellfont.h"
+#include "controls/meetingmenu.h"
+#include "controls/text.h"
+
+namespace krx {
+namespace {
+constexpr int kEmptyPictureId = 140;
+constexpr int kMeetingIconsId = 141;
+constexpr int kMeetingIconWidth = 32;
+
+const QColor kSelectedBackground(233, 233, 233);
+const QColor kBackground(255, 255, 255);
+const QColor kTitleColour(61, 110, 196);
+const QColor kSeparatorColour(132, 130, 132);
+}  // namespace
+
+CMeetingListCtrl::CMeetingListCtrl(CalendarHost* host, QWidget* parent)
+    : QAbstractScrollArea(parent), host_(host), emptyPicture_(LoadBitmap(kEmptyPictureId)) {
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The right button opens the meeting menu from the press itself.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    verticalScrollBar()->setSingleStep(kMeetingRowHeight);
+}
+
+void CMeetingListCtrl::SetUp() {
+    icons_ = LoadImageList(kMeetingIconsId, kMeetingIconWidth);
+    columnWidth_ = host_ ? host_->layoutSize().width() - 400 : viewport()->width();
+}
+
+void CMeetingListCtrl::FillMonthList(const OleDateTime& date) {
+    rows_ = host_ ? MonthRows(host_->store().map(), date) : std::vector<MeetingListItem>{};
+    const bool hadMark = selectionMark_ != -1;
+    selectionMark_ = -1;
+    updateScrollRange();
+    viewport()->update();
+    if (hadMark) emit selectionMarkChanged(-1);
+}
+
+std::string CMeetingListCtrl::selectedMeetingId() const {
+    return hasSelectionMark() ? rows_[static_cast<std::size_t>(selectionMark_)].id : std::string();
+}
+
+void CMeetingListCtrl::setSelectionMark(int row) {
+    if (row < -1 || row >= rowCount()) row = -1;
+    if (row == selectionMark_) return;
+    selectionMark_ = row;
+    viewport()->update();
+    emit selectionMarkChanged(row);
+}
+
+const MeetingListItem* CMeetingListCtrl::contextItem() const {
+    if (contextRow_ < 0 || contextRow_ >= rowCount()) return nullptr;
+    return &rows_[static_cast<std::size_t>(contextRow_)];
+}
+
+void CMeetingListCtrl::RunCommand(int command) {
+    if (!host_) return;
+    if (command == cmd::kAdd) {
+        host_->AddMeetingAt(host_->pickerDateTime());
+        return;
+    }
+    // Copy the id: the host's operation may rebuild the rows.
+    const MeetingListItem* item = contextItem();
+    if (!item) return;
+    const std::string id = item->id;
+    switch (command) {
+    case cmd::kModify: host_->ModifyMeetingById(id); break;
+    case cmd::kDelete: host_->DeleteMeetingById(id); break;
+    case cmd::kAddToQuickView: host_->AddToQuickView(id); break;
+    case cmd::kView: host_->ViewMeeting(id); break;
+    default: break;
+    }
+}
+
+int CMeetingListCtrl::rowAt(int y) const { return MeetingRowAt(y, verticalScrollBar()->value(), rowCount()); }
+
+void CMeetingListCtrl::updateScrollRange() {
+    const int content = rowCount() * kMeetingRowHeight;
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setRange(0, std::max(0, content - viewport()->height()));
+}
+
+void CMeetingListCtrl::ensureVisible(int row) {
+    if (row < 0) return;
+    QScrollBar* bar = verticalScrollBar();
+    const int top = row * kMeetingRowHeight;
+    if (top < bar->value()) bar->setValue(top);
+    else if (top + kMeetingRowHeight > bar->value() + viewport()->height())
+        bar->setValue(top + kMeetingRowHeight - viewport()->height());
+}
+
+void CMeetingListCtrl::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    columnWidth_ = viewport()->width();
+    updateScrollRange();
+}
+
+void CMeetingListCtrl::scrollContentsBy(int, int) { viewport()->update(); }
+
+void CMeetingListCtrl::mousePressEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    const int row = rowAt(pos.y());
+    if (event->button() == Qt::LeftButton) {
+        // A press on empty space leaves the mark where it was.
+        if (row >= 0) setSelectionMark(row);
+        viewport()->update();
+        return;
+    }
+    if (event->button() != Qt::RightButton || row < 0) return;
+    contextRow_ = row;
+    setSelectionMark(row);
+    viewport()->update();
+    const int command = ExecMeetingMenu(this, event->globalPosition().toPoint());
+    if (command) RunCommand(command);
+}
+
+void CMeetingListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    // The first press of the double click has already moved the mark.
+    if (!hasSelectionMark()) return;
+    contextRow_ = selectionMark_;
+    RunCommand(cmd::kView);
+}
+
+void CMeetingListCtrl::keyPressEvent(QKeyEvent* event) {
+    int row = selectionMark_;
+    switch (event->key()) {
+    case Qt::Key_Up: row = row <= 0 ? 0 : row - 1; break;
+    case Qt::Key_Down: row = row < 0 ? 0 : row + 1; break;
+    case Qt::Key_Home: row = 0; break;
+    case Qt::Key_End: row = rowCount() - 1; break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+    }
+    if (rowCount() == 0) return;
+    row = std::clamp(row, 0, rowCount() - 1);
+    setSelectionMark(row);
+    ensureVisible(row);
+}
+
+void CMeetingListCtrl::paintEvent(QPaintEvent*) {
+    QPainter p(viewport());
+    p.fillRect(viewport()->rect(), kBackground);
+    if (rows_.empty()) {
+        paintEmptyMonth(p);
+        return;
+    }
+    const int scrollY = verticalScrollBar()->value();
+    // Start one row early: the icon of the row above reaches into the first
+    // visible one, and the rows are painted top to bottom as they overlap.
+    const int first = std::max(0, scrollY / kMeetingRowHeight - 1);
+    const int last = std::min(rowCount() - 1, (scrollY + viewport()->height()) / kMeetingRowHeight);
+    for (int i = first; i <= last; ++i) paintRow(p, i);
+}
+
+void CMeetingListCtrl::paintRow(QPainter& p, int index) {
+    const Edges bounds = MeetingRowBounds(index, columnWidth_, verticalScrollBar()->value());
+    const MeetingRowLayout l = LayoutMeetingRow(bounds);
+    const MeetingListItem& item = rows_[static_cast<std::size_t>(index)];
+
+    p.fillRect(l.background.rect(), index == selectionMark_ ? kSelectedBackground : kBackground);
+
+    const QFont saved = p.font();
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    p.setFont(FontWithCellHeight(font(), 13, 700));
+    p.setPen(kTitleColour);
+    p.drawText(l.title.rect(), flags, DisplayText(item.title));
+    p.setPen(Qt::black);
+    p.drawText(l.when.rect(), flags, item.when);
+    p.setFont(FontWithCellHeight(font(), 13, 400));
+    p.drawText(l.venue.rect(), flags, DisplayText(item.venue));
+    p.setFont(saved);
+
+    p.setPen(QPen(kSeparatorColour, 1));
+    p.drawLine(l.separatorFrom, l.separatorTo);
+    icons_.draw(p, item.iconIndex, l.icon);
+}
+
+void CMeetingListCtrl::paintEmptyMonth(QPainter& p) {
+    if (emptyPicture_.isNull()) return;
+    // The picture is copied from its point (0, 1) as far as the client area
+    // reaches; the source rectangle is in the pixmap's own pixels.
+    const qreal dpr = emptyPicture_.devicePixelRatio();
+    const QSize client = viewport()->size();
+    const QRectF source(kEmptyPictureFrom.x() * dpr, kEmptyPictureFrom.y() * dpr, client.width() * dpr,
+                        client.height() * dpr);
+    const QRectF clipped = source.intersected(QRectF(QPointF(0, 0), QSizeF(emptyPicture_.size())));
+    if (clipped.isEmpty()) return;
+    p.drawPixmap(QRectF(kEmptyPictureAt, clipped.size() / dpr), emptyPicture_, clipped);
+}
+
+}  // namespace krx

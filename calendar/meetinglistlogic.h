@@ -1,0 +1,77 @@
+#pragma once
+// The agenda list without a window: which meetings a month shows, their
+// order, and where each part of a row is drawn.
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "storage/meetingmap.h"
+#include "storage/oledate.h"
+
+namespace krx {
+
+// What one row of the agenda list shows.
+struct MeetingListItem {
+    std::string id;
+    std::string title;
+    QString when;  // short date, one blank, short time
+    std::string venue;
+    OleDateTime date;
+    std::int32_t iconIndex = 0;
+};
+
+MeetingListItem MakeMeetingListItem(const MeetingRecord& record);
+
+// True when `date` falls in the month and year of `month`. Like the month and
+// year getters, an invalid date has month and year -1, so it matches only
+// another invalid date.
+bool InSameMonth(const OleDateTime& date, const OleDateTime& month);
+
+// Ascending date order. Rows whose date is invalid count as equal to every
+// other row, which is no ordering a standard sort may be given; so they stay
+// exactly where they are and the valid rows are sorted (stably) among the
+// places the valid rows occupied.
+void SortByDate(std::vector<MeetingListItem>& rows);
+
+// The rows for the month of `month`: the map's meetings of that month, in
+// map order, then sorted by date.
+std::vector<MeetingListItem> MonthRows(const MeetingMap& map, const OleDateTime& month);
+
+// Row geometry. Rectangles are edge coordinates: right and bottom lie one past
+// the last pixel.
+struct Edges {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    QRect rect() const { return QRect(left, top, right - left, bottom - top); }
+    bool operator==(const Edges&) const = default;
+};
+
+inline constexpr int kMeetingRowHeight = 45;  // the height of a meeting icon
+
+struct MeetingRowLayout {
+    Edges background;  // selection or white fill; the bottom pixel row is left to the separator
+    Edges title;
+    Edges when;
+    Edges venue;
+    QPoint separatorFrom, separatorTo;  // a 1-pixel line, both ends included
+    QPoint icon;                        // top-left corner of the meeting icon
+};
+
+// `row` is the bounds of the row's only column in client coordinates. The
+// text lines start at fixed client x positions (6, 40, 44).
+MeetingRowLayout LayoutMeetingRow(const Edges& row);
+
+// Bounds of row `index` for a column `columnWidth` wide, with the list
+// scrolled down by `scrollY` pixels.
+Edges MeetingRowBounds(int index, int columnWidth, int scrollY);
+
+// The row under client y, or -1 on empty space.
+int MeetingRowAt(int y, int scrollY, int rowCount);
+
+// Where the empty-month picture goes and which point of it lands there.
+inline constexpr QPoint kEmptyPictureAt{60, 60};
+inline constexpr QPoint kEmptyPictureFrom{0, 1};
+
+}  // namespace krx

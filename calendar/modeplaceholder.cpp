@@ -1,0 +1,32 @@
+#include "calendar/modeplaceholder.h"
+
+#include <QPainter>
+
+namespace krx {
+
+CModePlaceholder::CModePlaceholder(const QString& name, QWidget* parent) : QWidget(parent), name_(name) {}
+
+void CModePlaceholder::ShowDate(const OleDateTime& date) {
+    date_ = date;
+    ++fills_;
+    update();
+}
+
+void CModePlaceholder::ShowMeeting(const std::string& meetingId) {
+    meetingId_ = meetingId;
+    ++fills_;
+    update();
+}
+
+void CModePlaceholder::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setPen(QColor(200, 200, 200));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    QFont f = font();
+    f.setPixelSize(28);
+    p.setFont(f);
+    p.drawText(rect(), Qt::AlignCenter, name_);
+}
+
+}  // namespace krx

@@ -1,0 +1,117 @@
+#include "editor/quicksheet.h"
+
+#include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "controls/dlu.h"
+#include "controls/qtdate.h"
+#include "controls/text.h"
+#include "res/strings.h"
+
+namespace krx {
+namespace {
+CQuickSheet::Runner& TheRunner() {
+    static CQuickSheet::Runner runner;
+    return runner;
+}
+
+// Two blanks before the hour; AP is the AM/PM marker.
+const QString kDateFormat = QStringLiteral("dd MMM, yyyy  hh:mm AP");
+}  // namespace
+
+QString QuickAddTitle(const QString& typed) {
+    const QString trimmed = typed.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("No Subject") : trimmed;
+}
+
+CQuickAddPage::CQuickAddPage(QWidget* parent)
+    : QWidget(parent), title_(new QLineEdit(this)), date_(new QDateTimeEdit(this)), venue_(new QLineEdit(this)) {
+    setFixedSize(DluX(210), DluY(154));
+    auto label = [this](const char* text, int x, int y) {
+        auto* l = new QLabel(QString::fromUtf8(text), this);
+        l->setGeometry(DluRect(x, y, 45, 13));
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    };
+    label("Title", 7, 20);
+    title_->setGeometry(DluRect(58, 17, 117, 12));
+    label("Date", 7, 45);
+    label("Venue", 7, 70);
+    date_->setGeometry(DluRect(58, 42, 117, 12));
+    date_->setCalendarPopup(true);
+    date_->setDisplayFormat(kDateFormat);
+    venue_->setGeometry(DluRect(58, 68, 117, 12));
+    // Tab order follows the control order: title, date, venue.
+    setTabOrder(title_, date_);
+    setTabOrder(date_, venue_);
+}
+
+void CQuickAddPage::setValues(const QString& title, const OleDateTime& date, const QString& venue) {
+    title_->setText(title);
+    const QDateTime dt = ToQDateTime(date);
+    date_->setDateTime(dt.isValid() ? dt : QDateTime::currentDateTime());
+    venue_->setText(venue);
+}
+
+QString CQuickAddPage::title() const { return title_->text(); }
+OleDateTime CQuickAddPage::date() const { return FromQDateTime(date_->dateTime()); }
+QString CQuickAddPage::venue() const { return venue_->text(); }
+
+CQuickSheet::CQuickSheet(MeetingStore& store, const QString& caption, FailureReporter reportFailure,
+                         QWidget* parent)
+    : QDialog(parent),
+      store_(store),
+      reportFailure_(std::move(reportFailure)),
+      page_(new CQuickAddPage),
+      tabs_(new QTabWidget(this)) {
+    setWindowTitle(caption);
+    record_.id.clear();
+    record_.date = OleDateTime::Now();
+    record_.iconIndex = 0;
+
+    tabs_->addTab(page_, QStringLiteral("Add Meeting"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
+    apply_ = buttons->button(QDialogButtonBox::Apply);
+    apply_->setEnabled(false);  // nothing here is ever applied before OK
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs_);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void CQuickSheet::SetRunner(Runner runner) { TheRunner() = std::move(runner); }
+
+int CQuickSheet::run() {
+    page_->setValues(DisplayText(record_.title), record_.date, DisplayText(record_.venue));
+    page_->titleEdit()->setFocus();
+    const int result = TheRunner() ? TheRunner()(*this) : exec();
+    if (result != QDialog::Accepted) return QDialog::Rejected;
+    return commit() ? QDialog::Accepted : QDialog::Rejected;
+}
+
+bool CQuickSheet::commit() {
+    record_.title = StoredText(QuickAddTitle(page_->title()));
+    record_.date = page_->date();
+    record_.venue = StoredText(page_->venue());  // kept exactly as typed
+    StoreStatus status;
+    addedId_ = store_.AddMeeting(record_, &status);
+    if (!addedId_.empty()) return true;
+    // Telling the caller it worked would hide a meeting that was never saved.
+    if (reportFailure_) {
+        reportFailure_(status);
+    } else {
+        ShowMessageText(QStringLiteral("The meeting could not be saved.\n%1\n%2")
+                            .arg(DisplayText(status.path), DisplayText(status.message)),
+                        MessageKind::Error, this);
+    }
+    return false;
+}
+
+}  // namespace krx

@@ -1,0 +1,56 @@
+#pragma once
+// The navigation pane: four picture entries (Agenda, Day, Week, Month), one
+// under the other; a click on entry k switches the calendar to mode k.
+#include <QAbstractScrollArea>
+#include <functional>
+
+#include "controls/imagelist.h"
+
+namespace krx {
+
+// Entry geometry, shared by painting and clicks. Rectangles are edge
+// coordinates (right and bottom one past the last pixel).
+namespace leftpane {
+inline constexpr int kEntryCount = 4;
+inline constexpr int kEntryHeight = 90;
+inline constexpr int kPictureWidth = 32;
+inline constexpr int kPictureTop = 10;
+
+struct EntryLayout {
+    QRect fill;      // white; the entry's bottom pixel row stays unpainted
+    QPoint picture;  // top-left corner of the entry's picture
+};
+// Entry `index` with `topIndex` scrolled off above, in a column `width` wide.
+EntryLayout LayoutEntry(int index, int topIndex, int width);
+// The entry under client y, or -1 below the last one.
+int EntryAt(int y, int topIndex);
+// How many entries can be scrolled off the top for a client `height`.
+int MaxTopIndex(int height);
+}  // namespace leftpane
+
+class CLeftListView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    using SwitchModeFn = std::function<void(int mode)>;
+    // `switchMode` is called with 0..3; `layoutWidth` is the frame's layout
+    // width, whose seventh is the column's width until the first resize.
+    explicit CLeftListView(SwitchModeFn switchMode, int layoutWidth = 995, QWidget* parent = nullptr);
+
+    int columnWidth() const { return columnWidth_; }
+    int topIndex() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    SwitchModeFn switchMode_;
+    ImageList pictures_;
+    int columnWidth_;
+    int pressedEntry_ = -1;
+};
+
+}  // namespace krx

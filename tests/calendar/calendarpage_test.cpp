@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <QResizeEvent>
+
+#include "calendar/calendarpage.h"
+#include "calendar/calendarview.h"
+#include "calendar/meetinglistctrl.h"
+#include "calendar/modeplaceholder.h"
+#include "res/strings.h"
+#include "tests/calendar/calendar_fixture.h"
+
+namespace krx {
+namespace {
+
+using test::At;
+
+// Records what the page asks of the frame, with the page's state at that moment.
+struct RecordingHost : test::FakeHost {
+    CCalendarPage* page = nullptr;
+    std::vector<std::string> log;
+
+    std::string state() const {
+        if (!page) return "?";
+        std::string visible;
+        for (int m = 0; m < kDisplayModeCount; ++m)
+            if (page->modeControl(m)->isVisibleTo(page)) visible += std::to_string(m);
+        return "mode=" + std::to_string(page->currentMode) + " visible=" + (visible.empty() ? "-" : visible);
+    }
+    void hideExportEntry() override {
+        FakeHost::hideExportEntry();
+        log.push_back("hideExport " + state());
+    }
+    void SetPickerFormat() override {
+        FakeHost::SetPickerFormat();
+        log.push_back("format " + state());
+    }
+};
+
+std::vector<int> VisibleModes(const CCalendarPage& page) {
+    std::vector<int> v;
+    for (int m = 0; m < kDisplayModeCount; ++m)
+        if (page.modeControl(m)->isVisibleTo(&page)) v.push_back(m);
+    return v;
+}
+
+TEST(CalendarPage, OpensInDayModeOnTodayWithEveryControlSetUp) {
+    test::FakeHost host;
+    const OleDateTime before = OleDateTime::Now();
+    CCalendarPage page(&host);
+    EXPECT_EQ(page.currentMode, ModeDay);
+    EXPECT_EQ(VisibleModes(page), std::vector<int>{ModeDay});
+    EXPECT_EQ(host.pickerFormatCalls, 1);
+    EXPECT_TRUE(page.viewedMeetingId.empty());
+    EXPECT_TRUE(page.currentDate.sameDay(before) || page.currentDate.sameDay(OleDateTime::Now()));
+    EXPECT_EQ(page.dayControl()->fillCount(), 1);
+    EXPECT_TRUE(page.currentDate == page.dayControl()->shownDate());
+    for (CModePlaceholder* c : {page.dayControl(), page.weekControl(), page.monthControl(), page.reportControl()})
+        EXPECT_TRUE(c->isSetUp()) << c->name().toStdString();
+    // Every control starts at the calendar width and the layout height.
+    for (int m = 0; m < kDisplayModeCount; ++m) EXPECT_EQ(page.modeControl(m)->geometry(), QRect(0, 0, 710, 650));
+    EXPECT_EQ(page.meetingList()->columnWidth(), 995 - 400);
+}
+
+TEST(CalendarPage, CalendarWidthIsFiveSeventhsOfTheLayout) {
+    EXPECT_EQ(CalendarWidth(995), 710);
+    EXPECT_EQ(CalendarWidth(1280), 914);
+    test::FakeHost host;
+    host.layout = QSize(1400, 800);
+    CCalendarView view(&host);
+    EXPECT_EQ(view.page()->geometry(), QRect(0, 0, 1000, 800));
+    EXPECT_EQ(view.page()->modeControl(ModeAgenda)->geometry(), QRect(0, 0, 1000, 800));
+}
+
+TEST(CalendarPage, EachModeShowsItsControlAndAsksForItsPickerFormat) {
+    struct Case { int mode; int format; };
+    for (const Case c : {Case{ModeAgenda, str::kPickerMonthFormat}, {ModeDay, str::kPickerDayFormat},
+                         {ModeWeek, str::kPickerDayFormat}, {ModeMonth, str::kPickerMonthFormat},
+                         {ModeMeeting, str::kPickerMonthFormat}}) {
+        test::FakeHost host;
+        CCalendarPage page(&host);
+        page.SwitchMode(c.mode);
+        EXPECT_EQ(page.currentMode, c.mode);
+        EXPECT_EQ(VisibleModes(page), std::vector<int>{c.mode});
+        EXPECT_EQ(host.pickerFormatCalls, 2);
+        EXPECT_EQ(PickerFormatStringId(c.mode), c.format) << c.mode;
+    }
+    EXPECT_EQ(KrxString(str::kPickerMonthFormat), "MMMM,  yyyy");
+    EXPECT_EQ(KrxString(str::kPickerDayFormat), "MMMM dd, yyyy");
+}
+
+TEST(CalendarPage, SwitchHidesAllThenDropsExportEntryThenShowsThenSetsFormat) {
+    RecordingHost host;
+    host.exportShown = true;
+    CCalendarPage page(&host);
+    host.page = &page;
+    host.log.clear();
+    host.exportShown = true;
+    const int fills = page.weekControl()->fillCount();
+
+    page.SwitchMode(ModeWeek);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"hideExport mode=1 visible=-", "format mode=2 visible=2"}));
+    EXPECT_EQ(page.weekControl()->fillCount(), fills + 1);
+    EXPECT_TRUE(page.currentDate == page.weekControl()->shownDate());
+
+    // Not shown, or panes not ready yet: the entry is left alone.
+    host.log.clear();
+    page.SwitchMode(ModeMonth);
+    host.exportShown = true;
+    host.ready = false;
+    page.SwitchMode(ModeMeeting);
+    EXPECT_EQ(host.hideExportCalls, 2);  // once at start-up, once above
+    EXPECT_TRUE(host.exportShown);
+}
+
+TEST(CalendarPage, RefreshFillsOnlyTheVisibleControl) {
+    test::MeetingFixture f;
+    f.add("Budget", At(2004, 3, 9, 9, 0));
+    CCalendarPage page(&f.host);
+    page.SwitchMode(ModeAgenda);
+    EXPECT_EQ(page.meetingList()->rowCount(), 0);  // today's month
+
+    const int dayFills = page.dayControl()->fillCount();
+    page.SetDate(At(2004, 3, 20));
+    EXPECT_EQ(page.currentMode, ModeAgenda);
+    EXPECT_EQ(page.meetingList()->rowCount(), 1);
+    EXPECT_EQ(page.dayControl()->fillCount(), dayFills);
+
+    page.viewedMeetingId = "20040101000000010";
+    page.SwitchMode(ModeMeeting);
+    EXPECT_EQ(page.reportControl()->shownMeetingId(), "20040101000000010");
+}
+
+TEST(CalendarPage, ModeOutsideTheRangeShowsNothing) {
+    test::FakeHost host;
+    CCalendarPage page(&host);
+    page.SwitchMode(7);
+    EXPECT_EQ(page.currentMode, 7);
+    EXPECT_TRUE(VisibleModes(page).empty());
+    EXPECT_EQ(host.pickerFormatCalls, 2);
+}
+
+TEST(CalendarPage, ResizingResizesHiddenControlsToo) {
+    test::FakeHost host;
+    CCalendarView view(&host);
+    view.resize(640, 480);
+    view.show();
+    view.resize(520, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.page()->geometry(), QRect(0, 0, 520, 300));
+    for (int m = 0; m < kDisplayModeCount; ++m) EXPECT_EQ(view.page()->modeControl(m)->size(), QSize(520, 300)) << m;
+    view.page()->SwitchMode(ModeAgenda);
+    EXPECT_EQ(view.page()->meetingList()->columnWidth(), view.page()->meetingList()->viewport()->width());
+}
+
+TEST(CalendarPage, SelectionComesFromTheAgendaList) {
+    test::MeetingFixture f;
+    const std::string id = f.add("Budget", At(2004, 3, 9, 9, 0));
+    CCalendarPage page(&f.host);
+    page.currentDate = At(2004, 3, 1);
+    page.SwitchMode(ModeAgenda);
+    EXPECT_FALSE(page.hasSelectionMark());
+    EXPECT_EQ(page.selectedMeetingId(), "");
+    page.meetingList()->setSelectionMark(0);
+    EXPECT_TRUE(page.hasSelectionMark());
+    EXPECT_EQ(page.selectedMeetingId(), id);
+    page.Refresh();  // a rebuild drops the mark
+    EXPECT_FALSE(page.hasSelectionMark());
+}
+
+}  // namespace
+}  // namespace krx

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "controls/dlu.h"
+#include "controls/qtdate.h"
+#include "controls/text.h"
+#include "editor/quicksheet.h"
+
+namespace krx {
+namespace {
+
+class QuickSheetTest : public ::testing::Test {
+protected:
+    void TearDown() override { CQuickSheet::SetRunner({}); }
+
+    // Runs the sheet with the user typing these values and pressing OK.
+    int runWith(CQuickSheet& sheet, const QString& title, const QString& venue, const QDateTime& when,
+                int answer = QDialog::Accepted) {
+        CQuickSheet::SetRunner([&](CQuickSheet& s) {
+            s.page()->titleEdit()->setText(title);
+            s.page()->venueEdit()->setText(venue);
+            s.page()->dateEdit()->setDateTime(when);
+            return answer;
+        });
+        return sheet.run();
+    }
+
+    QTemporaryDir dir;
+    MeetingStore store{[this] { return dir.path().toStdString(); }};
+    const QDateTime when{QDate(2004, 3, 9), QTime(14, 30)};
+};
+
+TEST_F(QuickSheetTest, OkTrimsTheTitleKeepsTheVenueAndAddsTheMeeting) {
+    struct Case { QString title, venue, storedTitle; };
+    for (const Case& c : {Case{"  Budget  ", "  Room 4 ", "Budget"}, {"", "", "No Subject"},
+                          {" \t ", "Hall", "No Subject"}, {"Q1 plan", "", "Q1 plan"}}) {
+        CQuickSheet sheet(store, "Quickly Add a Meeting");
+        ASSERT_EQ(runWith(sheet, c.title, c.venue, when), QDialog::Accepted);
+        const MeetingRecord stored = store.Lookup(sheet.addedId());
+        EXPECT_EQ(stored.title, StoredText(c.storedTitle));
+        EXPECT_EQ(stored.venue, StoredText(c.venue));
+        EXPECT_EQ(ToQDateTime(stored.date), when);
+        EXPECT_TRUE(stored.date == sheet.record().date);
+        EXPECT_EQ(stored.reference, "");
+        EXPECT_EQ(stored.presidedBy, "");
+        EXPECT_EQ(stored.notes, "");
+        EXPECT_EQ(stored.iconIndex, 0);
+    }
+}
+
+TEST_F(QuickSheetTest, CancelStoresNothing) {
+    CQuickSheet sheet(store, "Quickly Add a Meeting");
+    EXPECT_EQ(runWith(sheet, "Budget", "Room", when, QDialog::Rejected), QDialog::Rejected);
+    EXPECT_TRUE(store.map().empty());
+    EXPECT_TRUE(sheet.addedId().empty());
+}
+
+TEST_F(QuickSheetTest, FailedWriteIsReportedAndNotOk) {
+    MeetingStore broken([] { return std::string("/nonexistent/kestrix-test"); });
+    std::vector<StoreStatus> reported;
+    CQuickSheet sheet(broken, "Quickly Add a Meeting", [&](const StoreStatus& s) { reported.push_back(s); });
+    EXPECT_EQ(runWith(sheet, "Budget", "", when), QDialog::Rejected);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_FALSE(reported[0].ok);
+    EXPECT_TRUE(broken.map().empty());
+}
+
+TEST_F(QuickSheetTest, OnePageWithItsControlsWhereTheDialogPutsThem) {
+    CQuickSheet sheet(store, "Quickly Add a Meeting");
+    EXPECT_EQ(sheet.windowTitle(), "Quickly Add a Meeting");
+    ASSERT_EQ(sheet.tabs()->count(), 1);
+    EXPECT_EQ(sheet.tabs()->tabText(0), "Add Meeting");
+    EXPECT_FALSE(sheet.applyButton()->isEnabled());
+    CQuickAddPage* page = sheet.page();
+    EXPECT_EQ(page->titleEdit()->geometry(), DluRect(58, 17, 117, 12));
+    EXPECT_EQ(page->dateEdit()->geometry(), DluRect(58, 42, 117, 12));
+    EXPECT_EQ(page->venueEdit()->geometry(), DluRect(58, 68, 117, 12));
+    EXPECT_EQ(page->dateEdit()->displayFormat(), "dd MMM, yyyy  hh:mm AP");
+    EXPECT_TRUE(page->dateEdit()->calendarPopup());
+
+    // The picker starts at the time the sheet was made.
+    const OleDateTime made = sheet.record().date;
+    CQuickSheet::SetRunner([&](CQuickSheet& s) {
+        EXPECT_EQ(s.page()->dateEdit()->text(),
+                  QLocale(QLocale::English, QLocale::UnitedStates)
+                      .toString(s.page()->dateEdit()->dateTime(), "dd MMM, yyyy  hh:mm AP"));
+        EXPECT_EQ(s.page()->date().compare(made), 0);
+        EXPECT_TRUE(s.page()->title().isEmpty());
+        return QDialog::Rejected;
+    });
+    sheet.run();
+}
+
+}  // namespace
+}  // namespace krx
