@@ -1,0 +1,110 @@
+#include "storage/meetingmap.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace krx {
+namespace {
+
+using Keys = std::vector<std::string>;
+
+MeetingRecord Titled(const std::string& title) {
+    MeetingRecord r;
+    r.title = title;
+    return r;
+}
+
+MeetingMap Filled(const Keys& keys) {
+    MeetingMap map;
+    for (const auto& k : keys) map.set(k, Titled(k));
+    return map;
+}
+
+TEST(MeetingMap, HashAndBucketOfKnownKeys) {
+    EXPECT_EQ(MeetingMap::Hash("2004030509070210"), 3187437697u);
+    EXPECT_EQ(MeetingMap::Bucket("2004030509070210"), 2);
+    EXPECT_EQ(MeetingMap::Hash("2004030509070310"), 3187438786u);
+    EXPECT_EQ(MeetingMap::Bucket("2004030509070310"), 3);
+    EXPECT_EQ(MeetingMap::Bucket("2004030509000910"), 2);
+    EXPECT_EQ(MeetingMap::Bucket("2004030509010810"), 2);
+    EXPECT_EQ(MeetingMap::Bucket("2004030509021910"), 3);
+    EXPECT_EQ(MeetingMap::Hash(""), 0u);
+    // Bytes above 0x7F count as negative values.
+    EXPECT_EQ(MeetingMap::Hash("\xFF"), 0xFFFFFFFFu);
+    EXPECT_EQ(MeetingMap::Hash("a\x80"), 97u * 33u - 128u);
+}
+
+TEST(MeetingMap, IterationOrderFollowsBucketsAndHeadInsertion) {
+    EXPECT_EQ(Filled({"2004030509000910", "2004030509010810", "2004030509021910"}).keys(),
+              (Keys{"2004030509010810", "2004030509000910", "2004030509021910"}));
+    EXPECT_EQ(Filled({"2004030509021910", "2004030509010810", "2004030509000910"}).keys(),
+              (Keys{"2004030509000910", "2004030509010810", "2004030509021910"}));
+}
+
+TEST(MeetingMap, ReplaceKeepsPositionRemoveUnlinks) {
+    MeetingMap map = Filled({"2004030509000910", "2004030509010810", "2004030509070210", "2004030509021910"});
+    const Keys before = map.keys();
+    EXPECT_EQ(before, (Keys{"2004030509070210", "2004030509010810", "2004030509000910", "2004030509021910"}));
+    map.set("2004030509010810", Titled("changed"));
+    EXPECT_EQ(map.keys(), before);
+    EXPECT_EQ(map.find("2004030509010810")->title, "changed");
+    EXPECT_EQ(map.size(), 4u);
+
+    // Head, middle and tail of one chain, and a missing key.
+    EXPECT_TRUE(map.remove("2004030509010810"));
+    EXPECT_EQ(map.keys(), (Keys{"2004030509070210", "2004030509000910", "2004030509021910"}));
+    EXPECT_TRUE(map.remove("2004030509070210"));
+    EXPECT_TRUE(map.remove("2004030509000910"));
+    EXPECT_FALSE(map.remove("2004030509000910"));
+    EXPECT_EQ(map.keys(), (Keys{"2004030509021910"}));
+    EXPECT_FALSE(map.contains("2004030509000910"));
+    EXPECT_EQ(map.find("2004030509000910"), nullptr);
+
+    map.set("2004030509000910", Titled("back"));
+    EXPECT_EQ(map.keys(), (Keys{"2004030509000910", "2004030509021910"}));
+    map.clear();
+    EXPECT_TRUE(map.empty());
+    EXPECT_TRUE(map.keys().empty());
+}
+
+TEST(MeetingMap, CopiesKeepOrderAndAreIndependent) {
+    MeetingMap map = Filled({"2004030509000910", "2004030509010810", "2004030509021910", "x", "y"});
+    MeetingMap copy(map);
+    EXPECT_EQ(copy.keys(), map.keys());
+    copy.set("x", Titled("copy"));
+    EXPECT_EQ(map.find("x")->title, "x");
+    copy.remove("y");
+    EXPECT_TRUE(map.contains("y"));
+
+    MeetingMap assigned;
+    assigned.set("z", Titled("z"));
+    assigned = map;
+    EXPECT_EQ(assigned.keys(), map.keys());
+    EXPECT_FALSE(assigned.contains("z"));
+
+    MeetingMap moved(std::move(copy));
+    EXPECT_EQ(moved.size(), 4u);
+    EXPECT_TRUE(copy.empty());  // NOLINT(bugprone-use-after-move): a moved-from map is empty and usable
+    copy.set("a", Titled("a"));
+    EXPECT_EQ(copy.size(), 1u);
+}
+
+TEST(MeetingMap, ManyKeysStayFindableAndOrdered) {
+    MeetingMap map;
+    Keys inserted;
+    for (int i = 0; i < 2000; ++i) inserted.push_back("k" + std::to_string(i * 7919));
+    for (const auto& k : inserted) map.set(k, Titled(k));
+    for (const auto& k : inserted) ASSERT_EQ(map.find(k)->title, k);
+    // Expected order by construction: per bucket, newest first.
+    Keys expected;
+    for (int b = 0; b < MeetingMap::kBuckets; ++b) {
+        for (auto it = inserted.rbegin(); it != inserted.rend(); ++it) {
+            if (MeetingMap::Bucket(*it) == b) expected.push_back(*it);
+        }
+    }
+    EXPECT_EQ(map.keys(), expected);
+}
+
+}  // namespace
+}  // namespace krx

@@ -1,0 +1,293 @@
+#include "storage/meetingstore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "storage/archive.h"
+#include "storage/itemfiles.h"
+#include "storage_support.h"
+
+namespace krx {
+namespace {
+
+using test::Hex;
+using test::ReadFile;
+using test::ToHex;
+using test::WriteFile;
+using Keys = std::vector<std::string>;
+
+MeetingRecord Budget() {
+    MeetingRecord r;
+    r.id = "2004030509070210";
+    r.date = OleDateTime::FromParts(2004, 1, 1, 14, 30, 0);
+    r.title = "Budget";
+    r.iconIndex = 3;
+    return r;
+}
+
+const std::string kBudgetBytes = Hex("10") + "2004030509070210" + Hex("00") +
+                                 Hex("00 00 00 00 55 55 55 55 73 8C E2 40") + Hex("06") + "Budget" +
+                                 Hex("00 00 00 03 00 00 00");
+
+MeetingRecord WithId(const std::string& id, const std::string& title = "t") {
+    MeetingRecord r = Budget();
+    r.id = id;
+    r.title = title;
+    return r;
+}
+
+TEST(MeetingFile, EncodesTheDocumentedBytes) {
+    EXPECT_EQ(kBudgetBytes.size(), 44u);
+    EXPECT_EQ(ToHex(EncodeMeeting(Budget())), ToHex(kBudgetBytes));
+    const MeetingRecord back = DecodeMeeting(kBudgetBytes);
+    EXPECT_EQ(back.id, "2004030509070210");
+    EXPECT_EQ(back.title, "Budget");
+    EXPECT_EQ(back.iconIndex, 3);
+    EXPECT_EQ(back.date, Budget().date);
+    EXPECT_EQ(EncodeMeeting(back), kBudgetBytes);
+}
+
+TEST(MeetingFile, EveryTruncationIsRejectedExtraBytesAreNot) {
+    for (std::size_t n = 0; n < kBudgetBytes.size(); ++n) {
+        EXPECT_THROW(DecodeMeeting(kBudgetBytes.substr(0, n)), ArchiveEndOfFile) << "cut at " << n;
+    }
+    EXPECT_EQ(DecodeMeeting(kBudgetBytes + "junk").title, "Budget");
+}
+
+TEST(MeetingId, FormatAndSafety) {
+    EXPECT_EQ(FormatMeetingId({2004, 3, 5, 9, 7, 2}), "2004030509070210");
+    EXPECT_EQ(NewMeetingId().size(), 16u);
+    EXPECT_TRUE(IsSafeMeetingId("2004030509070210"));
+    EXPECT_TRUE(IsSafeMeetingId(" 2004030509070210 "));
+    EXPECT_TRUE(IsSafeMeetingId("..."));
+    for (const std::string& id : {std::string(), std::string("."), std::string(".."), std::string(" .. "),
+                                 std::string("  "), std::string("../x"), std::string("a/b"),
+                                 std::string("a\\b"), std::string("a\nb"), std::string("a\x7f"),
+                                 std::string("a\0b", 3)}) {
+        EXPECT_FALSE(IsSafeMeetingId(id)) << ToHex(id);
+    }
+    EXPECT_EQ(TrimmedId(" \t2004 \r\n"), "2004");
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    StoreTest() : store([this] { return folder; }) {
+        folder = dir.path();
+        store.setClock([this] { return clock; }, [this] {
+            ++sleeps;
+            ++clock.second;
+        });
+    }
+
+    void Put(const std::string& name, const MeetingRecord& r) { WriteFile(dir.file(name), EncodeMeeting(r)); }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(dir.file(name)); }
+
+    test::TempDir dir;
+    std::string folder;
+    DateParts clock{2004, 3, 5, 9, 7, 2};
+    int sleeps = 0;
+    MeetingStore store;
+};
+
+TEST_F(StoreTest, EmptyOrMissingFolderGivesEmptyMap) {
+    store.LoadAll();
+    EXPECT_TRUE(store.map().empty());
+    EXPECT_TRUE(store.loadError().empty());
+    folder = dir.file("gone");
+    store.LoadAll();
+    EXPECT_TRUE(store.map().empty());
+    EXPECT_FALSE(store.loadError().empty());
+}
+
+TEST_F(StoreTest, LoadAllUsesStoredIdsNameOrderAndSkipsFolders) {
+    Put("meeting2004010114300010.mtg", WithId("2004010114300099", "stored id"));
+    Put("b.mtg", WithId("2004030509000910", "first"));
+    Put("c.MTG", WithId("2004030509000910", "second"));  // listed later: wins
+    Put("a.mtg", WithId("2004030509010810"));
+    Put("other.txt", WithId("2004030509021910"));
+    std::filesystem::create_directory(dir.file("old.mtg"));
+    store.LoadAll();
+    EXPECT_EQ(store.map().size(), 3u);
+    EXPECT_EQ(store.Lookup("2004010114300099").title, "stored id");
+    EXPECT_EQ(store.Lookup("2004030509000910").title, "second");
+    EXPECT_FALSE(store.map().contains("2004030509021910"));
+    // The stored id sits in bucket 1; a.mtg then b.mtg went into bucket 2 in
+    // that order, so b's id comes first there.
+    EXPECT_EQ(store.map().keys(), (Keys{"2004010114300099", "2004030509000910", "2004030509010810"}));
+    EXPECT_TRUE(store.skippedFiles().empty());
+
+    // Modify writes under the stored id; delete removes that file, so the
+    // file with the other name comes back at the next load.
+    MeetingRecord r = store.Lookup("2004010114300099");
+    ASSERT_TRUE(store.ModifyMeeting(r));
+    EXPECT_TRUE(Exists("meeting2004010114300099.mtg"));
+    ASSERT_TRUE(store.DeleteMeeting("2004010114300099"));
+    store.LoadAll();
+    EXPECT_TRUE(store.map().contains("2004010114300099"));
+}
+
+TEST_F(StoreTest, LoadAllSkipsAndRecordsDamagedAndUnsafeFiles) {
+    Put("good.mtg", Budget());
+    WriteFile(dir.file("cut.mtg"), kBudgetBytes.substr(0, 30));
+    WriteFile(dir.file("empty.mtg"), "");
+    Put("dots.mtg", WithId(".."));
+    Put("slash.mtg", WithId("../../etc/x"));
+    Put("nul.mtg", WithId(std::string("2004\0x", 6)));
+    store.LoadAll();
+    EXPECT_EQ(store.map().keys(), (Keys{"2004030509070210"}));
+    std::vector<std::string> names;
+    for (const SkippedFile& s : store.skippedFiles()) {
+        names.push_back(s.fileName);
+        EXPECT_FALSE(s.reason.empty());
+    }
+    EXPECT_EQ(names, (Keys{"cut.mtg", "dots.mtg", "empty.mtg", "nul.mtg", "slash.mtg"}));
+    // A fresh load starts a fresh list.
+    std::filesystem::remove(dir.file("cut.mtg"));
+    store.LoadAll();
+    EXPECT_EQ(store.skippedFiles().size(), 4u);
+}
+
+TEST_F(StoreTest, LoadAllSkipsEveryTruncationOfAMeetingFile) {
+    for (std::size_t n = 0; n < kBudgetBytes.size(); ++n) {
+        WriteFile(dir.file("m.mtg"), kBudgetBytes.substr(0, n));
+        store.LoadAll();
+        EXPECT_TRUE(store.map().empty()) << n;
+        EXPECT_EQ(store.skippedFiles().size(), 1u) << n;
+    }
+}
+
+TEST_F(StoreTest, LookupOfMissingIdIsBlankWithTodaysDate) {
+    const MeetingRecord r = store.Lookup("2004030509070210");
+    EXPECT_TRUE(r.isBlank());
+    EXPECT_TRUE(r.date.sameDay(OleDateTime::Now()) ||
+                r.date.addDays(1).sameDay(OleDateTime::Now()));  // around midnight
+}
+
+TEST_F(StoreTest, AddWritesTheFileAndTheMap) {
+    StoreStatus status;
+    const MeetingId id = store.AddMeeting(Budget(), &status);
+    ASSERT_TRUE(status) << status.message;
+    EXPECT_EQ(id, "2004030509070210");
+    EXPECT_EQ(ReadFile(dir.file("meeting2004030509070210.mtg")), kBudgetBytes);
+    EXPECT_EQ(store.Lookup(id).title, "Budget");
+    EXPECT_EQ(sleeps, 0);
+}
+
+TEST_F(StoreTest, TwoAddsInOneSecondGetDifferentIds) {
+    const MeetingId first = store.AddMeeting(WithId("", "one"));
+    const MeetingId second = store.AddMeeting(WithId("", "two"));
+    EXPECT_EQ(first, "2004030509070210");
+    EXPECT_EQ(second, "2004030509070310");
+    EXPECT_EQ(sleeps, 1);
+    EXPECT_EQ(store.Lookup(first).title, "one");
+    EXPECT_EQ(store.Lookup(second).title, "two");
+    EXPECT_EQ(DecodeMeeting(ReadFile(dir.file("meeting2004030509070210.mtg"))).title, "one");
+}
+
+TEST_F(StoreTest, AddSkipsAnIdThatOnlyExistsOnDisk) {
+    Put("meeting2004030509070210.mtg", WithId("2004030509070210", "someone else's"));
+    const MeetingId id = store.AddMeeting(WithId("", "mine"));
+    EXPECT_EQ(id, "2004030509070310");
+    EXPECT_EQ(DecodeMeeting(ReadFile(dir.file("meeting2004030509070210.mtg"))).title, "someone else's");
+}
+
+TEST_F(StoreTest, FailedWritesLeaveTheMapAlone) {
+    store.AddMeeting(Budget());
+    WriteFile(dir.file("file"), "x");
+    folder = dir.file("file");  // a regular file in the folder's place: nothing can be created
+    StoreStatus status;
+    EXPECT_EQ(store.AddMeeting(WithId("", "lost"), &status), "");
+    EXPECT_FALSE(status);
+    EXPECT_FALSE(status.message.empty());
+    EXPECT_EQ(store.map().size(), 1u);
+
+    MeetingRecord changed = Budget();
+    changed.title = "changed";
+    EXPECT_FALSE(store.ModifyMeeting(changed));
+    EXPECT_EQ(store.Lookup(changed.id).title, "Budget");
+    folder = dir.path();
+    EXPECT_EQ(DecodeMeeting(ReadFile(dir.file("meeting2004030509070210.mtg"))).title, "Budget");
+}
+
+TEST_F(StoreTest, ModifyAddsMissingEntriesAndRefusesUnsafeIds) {
+    ASSERT_TRUE(store.ModifyMeeting(Budget()));
+    EXPECT_EQ(store.Lookup("2004030509070210").title, "Budget");
+    for (const std::string id : {"", "..", "../escape", "a/b"}) {
+        const StoreStatus status = store.ModifyMeeting(WithId(id));
+        EXPECT_FALSE(status) << id;
+        EXPECT_FALSE(store.map().contains(id));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/../escape.mtg"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("meeting.mtg")));
+}
+
+TEST_F(StoreTest, DeleteRemovesAllFilesThenTheEntry) {
+    ASSERT_TRUE(store.ModifyMeeting(Budget()));
+    const std::string id = "2004030509070210";
+    ASSERT_TRUE(WriteAgenda(folder, id, {}));
+    ASSERT_TRUE(WriteAttendees(folder, id, {"Ann"}));
+    ASSERT_TRUE(WriteTodos(folder, id, {}));
+    ASSERT_TRUE(WriteMinutes(folder, id, {"m"}));
+    EXPECT_TRUE(Exists("krx2004030509070210.krx"));
+    // Surrounding spaces are dropped for the file names.
+    const StoreStatus status = store.DeleteMeeting(" " + id + " ");
+    ASSERT_TRUE(status) << status.message;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    // The map key is the id as given; the padded form was not a key.
+    EXPECT_TRUE(store.map().contains(id));
+    ASSERT_TRUE(store.ModifyMeeting(Budget()));
+    ASSERT_TRUE(store.DeleteMeeting(id));  // no item files: still fine
+    EXPECT_FALSE(store.map().contains(id));
+}
+
+TEST_F(StoreTest, DeleteFailureKeepsTheEntry) {
+    ASSERT_TRUE(store.ModifyMeeting(Budget()));
+    std::filesystem::remove(dir.file("meeting2004030509070210.mtg"));
+    std::filesystem::create_directory(dir.file("meeting2004030509070210.mtg"));
+    WriteFile(dir.file("meeting2004030509070210.mtg/keep"), "x");
+    const StoreStatus status = store.DeleteMeeting("2004030509070210");
+    EXPECT_FALSE(status);
+    EXPECT_NE(status.path.find("meeting2004030509070210.mtg"), std::string::npos);
+    EXPECT_TRUE(store.map().contains("2004030509070210"));
+}
+
+TEST_F(StoreTest, DeleteOfUnsafeIdTouchesNothing) {
+    std::filesystem::create_directory(dir.file("sub"));
+    WriteFile(dir.file("meeting.mtg"), "x");
+    WriteFile(dir.file("agenda.agd"), "x");
+    for (const std::string id : {"", " ", "..", " .. ", "/", "../sub"}) {
+        EXPECT_FALSE(store.DeleteMeeting(id)) << id;
+    }
+    EXPECT_TRUE(Exists("meeting.mtg"));
+    EXPECT_TRUE(Exists("agenda.agd"));
+    EXPECT_TRUE(Exists("sub"));
+}
+
+TEST_F(StoreTest, EveryOperationReadsTheFolderAgain) {
+    test::TempDir other;
+    ASSERT_TRUE(store.ModifyMeeting(Budget()));
+    folder = other.path();
+    EXPECT_EQ(store.MeetingFileName("todo", "1", ".tdo"), other.file("todo1.tdo"));
+    ASSERT_TRUE(store.ModifyMeeting(WithId("2004030509070310")));
+    EXPECT_TRUE(std::filesystem::exists(other.file("meeting2004030509070310.mtg")));
+    store.LoadAll();
+    EXPECT_EQ(store.map().keys(), (Keys{"2004030509070310"}));
+}
+
+TEST_F(StoreTest, ReadAndWriteAgainIsByteIdentical) {
+    // Odd status, a date the program would never write, and bytes that are
+    // not UTF-8 all survive a load and a save.
+    MeetingRecord r = Budget();
+    r.date = OleDateTime(-1.2345678901234567, 5);
+    r.notes = "caf\xE9\r\nline";
+    r.iconIndex = -7;
+    const std::string bytes = EncodeMeeting(r);
+    WriteFile(dir.file("meeting2004030509070210.mtg"), bytes);
+    store.LoadAll();
+    ASSERT_TRUE(store.ModifyMeeting(store.Lookup(r.id)));
+    EXPECT_EQ(ReadFile(dir.file("meeting2004030509070210.mtg")), bytes);
+}
+
+}  // namespace
+}  // namespace krx
