@@ -1,0 +1,36 @@
+#include "controls/monthpicker.h"
+
+#include "controls/qtdate.h"
+
+namespace krx {
+
+CMonthPicker::CMonthPicker(QWidget* parent) : QDateTimeEdit(QDateTime::currentDateTime(), parent) {
+    setCalendarPopup(true);
+    setFixedWidth(kWidth);
+    connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        if (!programmatic_ && onUserChange) onUserChange();
+    });
+}
+
+OleDateTime CMonthPicker::value() const { return FromQDateTime(dateTime()); }
+
+void CMonthPicker::setValue(const OleDateTime& date) {
+    const QDateTime dt = ToQDateTime(date);
+    if (!dt.isValid()) return;
+    programmatic_ = true;
+    setDateTime(dt);
+    programmatic_ = false;
+}
+
+void CMonthPicker::SetFormat(const QString& format) {
+    QString f = format;
+    f.replace(QStringLiteral("tt"), QStringLiteral("AP"));
+    // Changing the display format must not change the date the picker holds.
+    const QDateTime keep = dateTime();
+    programmatic_ = true;
+    setDisplayFormat(f);
+    setDateTime(keep);
+    programmatic_ = false;
+}
+
+}  // namespace krx

@@ -1,0 +1,31 @@
+#pragma once
+// The date picker in the main toolbar: a date-time edit with a drop-down
+// calendar that reports only the user's own changes.
+#include <QDateTimeEdit>
+#include <functional>
+
+#include "storage/oledate.h"
+
+namespace krx {
+
+class CMonthPicker : public QDateTimeEdit {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 140;
+
+    explicit CMonthPicker(QWidget* parent = nullptr);
+
+    OleDateTime value() const;
+    // Sets the date without reporting it as a user change.
+    void setValue(const OleDateTime& date);
+    // Qt's date-time format ("MMMM dd, yyyy", "MMMM,  yyyy"); "tt" becomes "AP".
+    void SetFormat(const QString& format);
+
+    // Called when the user changes the date.
+    std::function<void()> onUserChange;
+
+private:
+    bool programmatic_ = false;
+};
+
+}  // namespace krx

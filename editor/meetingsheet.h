@@ -1,0 +1,29 @@
+#pragma once
+// How the main frame opens the meeting sheet for a meeting: as a wizard for a
+// new meeting, or as a tabbed sheet to change one.
+#include <QString>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace krx {
+
+class CalendarHost;
+
+enum class SheetResult { Finish, Ok, Cancel };
+
+struct SheetRequest {
+    std::string meetingId;
+    bool wizard = false;  // true: the Add wizard; false: the "Modify Meeting" sheet
+    QString caption;
+};
+
+// Opens the sheet modally and returns how it ended.
+SheetResult RunMeetingSheet(CalendarHost& host, const SheetRequest& request, QWidget* parent);
+
+// Test seam: when set, it answers instead of the sheet.
+using SheetRunner = std::function<SheetResult(const SheetRequest& request)>;
+void SetMeetingSheetRunner(SheetRunner runner);
+
+}  // namespace krx

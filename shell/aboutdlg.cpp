@@ -1,0 +1,19 @@
+#include "shell/aboutdlg.h"
+
+#include "controls/dlu.h"
+#include "controls/imagelist.h"
+#include "controls/picturebutton.h"
+
+namespace krx {
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("About Kestrix"));
+    setFixedSize(DluX(331), DluY(193));
+    auto* picture = new PictureButton(LoadBitmap(172), this);
+    picture->setObjectName(QStringLiteral("picture"));
+    picture->setGeometry(DluRect(0, 0, 333, 193));
+    picture->setCursor(Qt::ArrowCursor);
+    connect(picture, &PictureButton::clicked, this, &QDialog::accept);
+}
+
+}  // namespace krx

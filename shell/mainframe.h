@@ -1,0 +1,126 @@
+#pragma once
+// The program's only top-level window: toolbar with the month picker, status
+// bar, the three panes (navigation, calendar, Quick View) and every meeting
+// command of the menu and toolbar.
+#include <QMainWindow>
+#include <QMap>
+#include <QRect>
+#include <functional>
+#include <string>
+
+#include "calendar/calendarhost.h"
+#include "storage/meetingmap.h"
+#include "storage/meetingstore.h"
+
+class QAction;
+class QLabel;
+
+namespace krx {
+
+class CMainToolBar;
+class CMonthPicker;
+class CPaneSplitterWnd;
+class CCalendarView;
+class CCalendarPage;
+class CLeftListView;
+class CRightListView;
+
+class CMainFrame : public QMainWindow, public CalendarHost {
+    Q_OBJECT
+public:
+    // `workingDirectory` is the application's; the frame changes it through Preferences.
+    CMainFrame(std::string* workingDirectory, MeetingStore* store, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // CalendarHost
+    MeetingStore& store() override { return *store_; }
+    QSize layoutSize() const override;
+    OleDateTime pickerDateTime() const override;
+    void setPickerDateTime(const OleDateTime& date) override;
+    void SetPickerFormat() override;
+    bool panesReady() const override { return panesReady_; }
+    bool exportEntryShown() const override;
+    void showExportEntry() override;
+    void hideExportEntry() override;
+    void AddMeetingAt(const OleDateTime& date) override;
+    void ModifyMeetingById(const std::string& id) override;
+    void DeleteMeetingById(const std::string& id) override;
+    void ViewMeeting(const std::string& id) override;
+    void AddToQuickView(const std::string& id) override;
+    void reportStoreFailure(const StoreStatus& status) override;
+
+    void OnPickerDateChanged();
+    void CloseMainWindow();
+    void RefreshQuickView();
+    void RemoveFromQuickView(const std::string& id);
+    void ClearQuickView();
+
+    // Menu and toolbar commands, by command id.
+    void RunCommand(int id);
+    QAction* action(int id) const { return actions_.value(id, nullptr); }
+    void UpdateCommandStates();
+    // The meeting the commands act on: the agenda list's selection mark, or
+    // the meeting the report shows; empty otherwise.
+    std::string SelectedMeetingId() const;
+
+    CCalendarPage* calendar() const;
+    CLeftListView* navigationPane() const { return left_; }
+    CRightListView* quickViewPane() const { return right_; }
+    CPaneSplitterWnd* splitter() const { return splitter_; }
+    CMonthPicker* picker() const;
+    const QuickViewMap& quickViewMap() const { return quickView_; }
+    int firstSplitPercent() const { return firstSplit_; }
+    int secondSplitPercent() const { return secondSplit_; }
+    QRect layoutRect() const { return layout_; }
+
+    // Saves the settings once (the window's close or destruction).
+    void SaveSettings();
+
+    // Test seam for the about dialog (and other plain dialogs the frame opens).
+    using DialogRunner = std::function<int(QDialog&)>;
+    static void SetDialogRunner(DialogRunner runner);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void BuildPanes();
+    void LoadAllMeetings();
+    void ScheduleCommandUpdate();
+    void FocusPane(int step);
+    int RunDialog(QDialog& dialog);
+
+    void OnAdd();
+    void OnQuickAdd();
+    void OnModify();
+    void OnDelete();
+    void OnView();
+    void OnAddToQuickView();
+    void OnRefresh();
+    void OnPreferences();
+    void OnAbout();
+
+    std::string* workingDirectory_;
+    MeetingStore* store_;
+    QRect layout_{0, 0, 995, 650};
+    CPaneSplitterWnd* splitter_ = nullptr;
+    int firstSplit_ = 15;
+    int secondSplit_ = 85;
+    bool panesReady_ = false;
+    CMainToolBar* toolbar_ = nullptr;
+    QuickViewMap quickView_;
+    CLeftListView* left_ = nullptr;
+    CCalendarView* view_ = nullptr;
+    CRightListView* right_ = nullptr;
+    QMap<int, QAction*> actions_;
+    bool updateQueued_ = false;
+    bool settingsSaved_ = false;
+};
+
+}  // namespace krx

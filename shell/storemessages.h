@@ -1,0 +1,27 @@
+#pragma once
+// What the user is told when the meeting files cannot be written, deleted or read.
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "storage/meetingstore.h"
+
+class QWidget;
+
+namespace krx {
+
+QString SaveFailureText(const StoreStatus& status);
+QString DeleteFailureText(const StoreStatus& status);
+QString SkippedFilesText(const std::vector<SkippedFile>& skipped);
+
+// A failed write or delete: an error box (modal, through the message seam).
+void ReportSaveFailure(QWidget* parent, const StoreStatus& status);
+void ReportDeleteFailure(QWidget* parent, const StoreStatus& status);
+
+// Files a load skipped: a window that does not block the program.
+void ReportSkippedFiles(QWidget* parent, const std::vector<SkippedFile>& skipped);
+// Test seam: receives the notice text instead of the window.
+using NoticeHandler = std::function<void(const QString& text)>;
+void SetNoticeHandler(NoticeHandler handler);
+
+}  // namespace krx
