@@ -1,0 +1,337 @@
+#include "calendar/daylistctrl.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "calendar/calendarhost.h"
+#include "controls/meetingmenu.h"
+#include "controls/text.h"
+
+namespace krx {
+namespace {
+
+constexpr int kBoxPictureBitmap = 131;
+constexpr int kDragPictureBitmap = 132;
+constexpr int kPictureCellWidth = 16;
+// The drag picture's hot spot is (-8, -8): the picture sits 8 pixels right of
+// and below the pointer, so it never hides what the pointer is over.
+constexpr QPoint kDragImageOffset(8, 8);
+// One wheel notch (three steps) scrolls one hour row.
+constexpr int kWheelStep = kDayRowHeight / 3;
+
+QRect ToQRect(const DayRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+
+DayRect Shrunk(const DayRect& r, int by) {
+    return {r.left + by, r.top + by, r.right - by, r.bottom - by};
+}
+
+// A 1-pixel frame just inside `r` (right and bottom exclusive).
+void FrameRect(QPainter& painter, const DayRect& r, const QColor& colour) {
+    if (r.width() <= 0 || r.height() <= 0) return;
+    painter.fillRect(r.left, r.top, r.width(), 1, colour);
+    painter.fillRect(r.left, r.bottom - 1, r.width(), 1, colour);
+    painter.fillRect(r.left, r.top, 1, r.height(), colour);
+    painter.fillRect(r.right - 1, r.top, 1, r.height(), colour);
+}
+
+}  // namespace
+
+CDayListCtrl::CDayListCtrl(CalendarHost* host, QWidget* parent)
+    : QAbstractScrollArea(parent), host_(host) {
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    verticalScrollBar()->setSingleStep(kWheelStep);
+    columnWidth_ = viewport()->width();
+    updateScrollRange();
+}
+
+CDayListCtrl::~CDayListCtrl() = default;
+
+void CDayListCtrl::SetUp() {
+    boxPicture_ = LoadImageList(kBoxPictureBitmap, kPictureCellWidth);
+    // The column spans the calendar width until the control is sized; a
+    // control already on screen has its size, so it takes its own width.
+    if (host_ && !isVisible())
+        columnWidth_ = host_->layoutSize().width() * 5 / 7;
+    else
+        columnWidth_ = viewport()->width();
+    selectionMark_ = -1;
+    updateScrollRange();
+    viewport()->update();
+}
+
+void CDayListCtrl::ShowDay(const OleDateTime& date) {
+    shownDate_ = date;
+    table_ = host_ ? BuildDaySlotTable(host_->store().map(), date) : DaySlotTable{};
+    viewport()->update();
+}
+
+int CDayListCtrl::scrollY() const { return verticalScrollBar()->value(); }
+
+DayRect CDayListCtrl::rowBounds(int row) const { return DayRowBounds(row, columnWidth_, scrollY()); }
+
+void CDayListCtrl::updateScrollRange() {
+    const int visible = viewport()->height();
+    verticalScrollBar()->setRange(0, std::max(0, kDayRows * kDayRowHeight - visible));
+    verticalScrollBar()->setPageStep(std::max(kDayRowHeight, visible));
+}
+
+void CDayListCtrl::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    columnWidth_ = viewport()->width();
+    updateScrollRange();
+}
+
+void CDayListCtrl::scrollContentsBy(int, int) { viewport()->update(); }
+
+// ---- painting ----
+
+void CDayListCtrl::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const QRect clip = event->rect();
+    painter.fillRect(clip, Qt::white);
+    const int scroll = scrollY();
+    // A row's hour line reaches one pixel into the next row and upper-line
+    // boxes one pixel into the row above, so paint one row more on each side,
+    // top to bottom.
+    const int first = std::max(0, (clip.top() + scroll) / kDayRowHeight - 1);
+    const int last = std::min(kDayRows - 1, (clip.bottom() + scroll) / kDayRowHeight + 1);
+    for (int row = first; row <= last; ++row) paintRow(painter, row, scroll);
+}
+
+void CDayListCtrl::paintRow(QPainter& painter, int row, int scroll) {
+    const DayRect r = DayRowBounds(row, columnWidth_, scroll);
+    const DayRowColours colours = DayRowColoursFor(row, row == selectionMark_);
+    const DayRowParts parts = DayRowPartsFor(r);
+    const QColor text(colours.text);
+    const QColor line(colours.line);
+
+    painter.fillRect(ToQRect(parts.background), QColor(colours.background));
+
+    QFont labelFont = font();
+    labelFont.setBold(true);
+    painter.setFont(labelFont);
+    painter.setPen(text);
+    constexpr int labelFlags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine;
+    painter.drawText(ToQRect(parts.hourLabel), labelFlags, QString::fromStdString(DayHourText(row)));
+    painter.drawText(ToQRect(parts.label00), labelFlags, QStringLiteral("00"));
+    painter.drawText(ToQRect(parts.label30), labelFlags, QStringLiteral("30"));
+
+    painter.fillRect(ToQRect(parts.hourLine), line);
+    painter.fillRect(ToQRect(parts.halfLine), line);
+
+    const int n = table_.count(row);
+    if (n == 0) return;
+    QFont titleFont = font();
+    titleFont.setPixelSize(10);
+    titleFont.setBold(true);
+    painter.setFont(titleFont);
+    const QColor frame(kDayBoxFrame);
+    for (int j = 0; j < kDaySlotsPerHour; ++j) {
+        const DaySlot* slot = table_.find(DaySlotTable::SlotNumber(row, j));
+        if (!slot || slot->id.empty()) continue;
+        const DayRect box = DayBoxRect(r, n, j);
+        const DayRect inner = Shrunk(box, 1);
+        FrameRect(painter, box, frame);
+        FrameRect(painter, inner, frame);
+        boxPicture_.draw(painter, 0, QPoint(inner.left, inner.top));
+        DayRect titleRect = inner;
+        titleRect.left += 20;
+        if (titleRect.width() <= 0) continue;
+        painter.drawText(ToQRect(titleRect), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         DisplayText(slot->title));
+    }
+}
+
+// ---- selection and keys ----
+
+void CDayListCtrl::select(int row) {
+    if (row < 0 || row >= kDayRows || row == selectionMark_) return;
+    selectionMark_ = row;
+    viewport()->update();
+}
+
+void CDayListCtrl::keyPressEvent(QKeyEvent* event) {
+    if (dragging_ && event->key() == Qt::Key_Escape) {
+        endDrag();
+        draggedId_.clear();
+        return;
+    }
+    int target = -1;
+    switch (event->key()) {
+    case Qt::Key_Up: target = selectionMark_ < 0 ? 0 : std::max(0, selectionMark_ - 1); break;
+    case Qt::Key_Down: target = std::min(kDayRows - 1, selectionMark_ + 1); break;
+    case Qt::Key_Home: target = 0; break;
+    case Qt::Key_End: target = kDayRows - 1; break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+    }
+    select(target);
+    // Keep the selected row in view.
+    const int top = target * kDayRowHeight;
+    const int visible = viewport()->height();
+    if (top < scrollY())
+        verticalScrollBar()->setValue(top);
+    else if (top + kDayRowHeight > scrollY() + visible)
+        verticalScrollBar()->setValue(top + kDayRowHeight - visible);
+}
+
+// ---- mouse ----
+
+void CDayListCtrl::mousePressEvent(QMouseEvent* event) {
+    if (dragging_) return;
+    const QPoint p = event->position().toPoint();
+    const DayHit hit = HitTestDay(table_, p.x(), p.y(), columnWidth_, scrollY());
+    if (event->button() == Qt::LeftButton) {
+        if (hit.meeting && hit.onPicture) {
+            beginDrag(hit.meeting->id, event->globalPosition().toPoint());
+            return;
+        }
+        select(hit.row);
+        return;
+    }
+    if (event->button() != Qt::RightButton) return;
+    contextMeetingId_.clear();
+    if (hit.row < 0) return;
+    select(hit.row);
+    contextRow_ = hit.row;
+    if (hit.meeting) contextMeetingId_ = hit.meeting->id;
+    if (contextMeetingId_.empty()) return;
+    runCommand(ExecMeetingMenu(this, event->globalPosition().toPoint()));
+}
+
+void CDayListCtrl::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_) moveDrag(event->globalPosition().toPoint());
+}
+
+void CDayListCtrl::mouseReleaseEvent(QMouseEvent* event) {
+    if (!dragging_ || event->button() != Qt::LeftButton) return;
+    endDrag();
+    drop(event->position().toPoint(), event->globalPosition().toPoint());
+    draggedId_.clear();
+}
+
+void CDayListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || dragging_) return;
+    contextMeetingId_.clear();
+    const QPoint p = event->position().toPoint();
+    const DayHit hit = HitTestDay(table_, p.x(), p.y(), columnWidth_, scrollY());
+    if (hit.row < 0) return;
+    contextRow_ = hit.row;
+    if (hit.meeting) contextMeetingId_ = hit.meeting->id;
+    if (!contextMeetingId_.empty())
+        runCommand(cmd::kView);
+    else
+        addAt(hit.row, hit.lowerHalf ? 30 : 0);
+}
+
+void CDayListCtrl::hideEvent(QHideEvent* event) {
+    // A control taken off screen mid-drag will not see the release.
+    if (dragging_) {
+        endDrag();
+        draggedId_.clear();
+    }
+    QAbstractScrollArea::hideEvent(event);
+}
+
+// ---- dragging ----
+
+bool CDayListCtrl::isOverSelf(QPoint globalPos) const {
+    const QWidget* w = QApplication::widgetAt(globalPos);
+    return w && (w == this || isAncestorOf(w));
+}
+
+void CDayListCtrl::beginDrag(const std::string& id, QPoint globalPos) {
+    draggedId_ = id;
+    dragging_ = true;
+    const ImageList pictures = LoadImageList(kDragPictureBitmap, kPictureCellWidth);
+    const QPixmap& picture = pictures.image(0);
+    dragImage_ = std::make_unique<QLabel>(
+        nullptr, Qt::Tool | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint |
+                     Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
+                     Qt::WindowDoesNotAcceptFocus);
+    dragImage_->setAttribute(Qt::WA_ShowWithoutActivating);
+    dragImage_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (!picture.isNull()) {
+        dragImage_->setPixmap(picture);
+        dragImage_->setFixedSize(pictures.cellSize());
+        // Shaped window: white is transparent without needing a compositor.
+        const QBitmap mask = picture.mask();
+        if (!mask.isNull() && picture.devicePixelRatio() == 1.0) dragImage_->setMask(mask);
+    }
+    dragImage_->move(globalPos + kDragImageOffset);
+    dragImage_->show();
+}
+
+void CDayListCtrl::moveDrag(QPoint globalPos) {
+    if (dragImage_) {
+        dragImage_->move(globalPos + kDragImageOffset);
+        // The picture shows only while the pointer is over this control.
+        dragImage_->setVisible(isOverSelf(globalPos));
+    }
+    const QPoint topLeft = mapToGlobal(QPoint(0, 0));
+    if (globalPos.y() < topLeft.y())
+        verticalScrollBar()->setValue(scrollY() - kDayDragScrollStep);
+    else if (globalPos.y() > topLeft.y() + height())
+        verticalScrollBar()->setValue(scrollY() + kDayDragScrollStep);
+}
+
+void CDayListCtrl::endDrag() {
+    dragging_ = false;
+    dragImage_.reset();
+}
+
+void CDayListCtrl::drop(QPoint viewportPos, QPoint globalPos) {
+    if (!host_ || draggedId_.empty() || !isOverSelf(globalPos)) return;
+    if (!viewport()->rect().contains(viewportPos)) return;
+    const int row = DayRowAt(viewportPos.x(), viewportPos.y(), columnWidth_, scrollY());
+    if (row < 0) return;
+    MeetingRecord record = host_->store().Lookup(draggedId_);
+    if (record.isBlank()) return;
+    const std::optional<OleDateTime> moved = DayDropDate(record.date, row);
+    if (!moved) return;
+    record.date = *moved;
+    const StoreStatus status = host_->store().ModifyMeeting(record);
+    if (!status) {
+        // The file keeps the old time, and so does the map: show it there.
+        host_->reportStoreFailure(status);
+        ShowDay(shownDate_);
+        return;
+    }
+    ShowDay(*moved);
+}
+
+// ---- commands ----
+
+void CDayListCtrl::addAt(int hour, int minute) {
+    if (!host_) return;
+    host_->AddMeetingAt(DayAddDate(host_->pickerDateTime(), hour, minute));
+}
+
+void CDayListCtrl::runCommand(int command) {
+    if (!host_) return;
+    if (command == cmd::kAdd) {
+        if (contextRow_ >= 0 && contextRow_ < kDayRows) addAt(contextRow_, 0);
+        return;
+    }
+    // Copy: the host may refresh this control while it works.
+    const std::string id = contextMeetingId_;
+    if (id.empty()) return;
+    switch (command) {
+    case cmd::kModify: host_->ModifyMeetingById(id); break;
+    case cmd::kDelete: host_->DeleteMeetingById(id); break;
+    case cmd::kView: host_->ViewMeeting(id); break;
+    case cmd::kAddToQuickView: host_->AddToQuickView(id); break;
+    default: break;
+    }
+}
+
+}  // namespace krx

@@ -1,0 +1,81 @@
+#pragma once
+// Day mode: the 24 hours of one day as 48-pixel rows, each meeting a framed
+// box in the row of its starting hour. A box is dragged by its picture to
+// another hour; double-click views a box or adds a meeting at an empty place;
+// right-click on a box offers the meeting commands.
+#include <QAbstractScrollArea>
+#include <memory>
+#include <string>
+
+#include "calendar/daygeometry.h"
+#include "controls/imagelist.h"
+#include "storage/oledate.h"
+
+class QLabel;
+
+namespace krx {
+
+class CalendarHost;
+
+class CDayListCtrl : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit CDayListCtrl(CalendarHost* host, QWidget* parent = nullptr);
+    ~CDayListCtrl() override;
+
+    // Called once by the calendar page after it has placed the control.
+    void SetUp();
+    // Rebuilds the slot table from the meeting map for `date` and redraws.
+    void ShowDay(const OleDateTime& date);
+
+    // State the page and the tests may read.
+    const OleDateTime& shownDate() const { return shownDate_; }
+    const DaySlotTable& slotTable() const { return table_; }
+    int selectionMark() const { return selectionMark_; }  // -1: none
+    int columnWidth() const { return columnWidth_; }
+    int scrollY() const;
+    bool isDragging() const { return dragging_; }
+    // Bounds of hour row `row` in viewport coordinates at the current scroll.
+    DayRect rowBounds(int row) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void paintRow(QPainter& painter, int row, int scroll);
+    void updateScrollRange();
+    void select(int row);
+    bool isOverSelf(QPoint globalPos) const;
+
+    void beginDrag(const std::string& id, QPoint globalPos);
+    void moveDrag(QPoint globalPos);
+    void endDrag();
+    void drop(QPoint viewportPos, QPoint globalPos);
+
+    void runCommand(int command);
+    void addAt(int hour, int minute);
+
+    CalendarHost* host_;
+    DaySlotTable table_;
+    OleDateTime shownDate_;
+    int columnWidth_ = 0;
+    int selectionMark_ = -1;
+    int contextRow_ = -1;
+    std::string contextMeetingId_;
+
+    bool dragging_ = false;
+    std::string draggedId_;
+    std::unique_ptr<QLabel> dragImage_;  // exists only while dragging
+
+    ImageList boxPicture_;
+};
+
+}  // namespace krx

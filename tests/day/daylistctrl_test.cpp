@@ -1,0 +1,222 @@
+// The day-mode control driven by mouse events: dragging a meeting to another
+// hour, double-clicks, the context menu, and what it paints.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <memory>
+
+#include "calendar/daylistctrl.h"
+#include "controls/meetingmenu.h"
+#include "tests/support/fakehost.h"
+
+namespace krx {
+namespace {
+
+const OleDateTime kDay = OleDateTime::FromParts(2004, 3, 5, 8, 0, 0);
+
+class DayListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host.store().setClock(
+            [this] {
+                const int t = tick_++;
+                return DateParts{2004, 3, 1, 12, t / 60, t % 60};
+            },
+            [] {});
+        ctrl = std::make_unique<CDayListCtrl>(&host);
+        ctrl->move(100, 100);
+        ctrl->resize(600, 500);
+        ctrl->SetUp();
+        ctrl->show();
+        ctrl->verticalScrollBar()->setValue(400);  // rows 8..18 in view
+    }
+    void TearDown() override { SetMeetingMenuHandler({}); }
+
+    std::string Add(int hour, int minute, int second, const std::string& title = "Board") {
+        MeetingRecord r;
+        r.date = OleDateTime::FromParts(2004, 3, 5, hour, minute, second);
+        r.title = title;
+        return host.store().AddMeeting(r);
+    }
+
+    // A point inside row `row` at x, `dy` pixels below the row's top.
+    QPoint At(int row, int x, int dy) const { return {x, ctrl->rowBounds(row).top + dy}; }
+
+    void Mouse(QEvent::Type type, QPoint local, Qt::MouseButton button = Qt::LeftButton) {
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+        QMouseEvent e(type, QPointF(local), QPointF(ctrl->viewport()->mapToGlobal(local)),
+                      type == QEvent::MouseMove ? Qt::NoButton : button,
+                      button == Qt::LeftButton ? held : Qt::MouseButtons(button), Qt::NoModifier);
+        QCoreApplication::sendEvent(ctrl->viewport(), &e);
+    }
+    void Drag(QPoint from, QPoint to) {
+        Mouse(QEvent::MouseButtonPress, from);
+        Mouse(QEvent::MouseMove, to);
+        Mouse(QEvent::MouseButtonRelease, to);
+    }
+
+    DateParts StoredParts(const std::string& id) { return *host.store().Lookup(id).date.parts(); }
+    int RowOf(const std::string& id) {
+        for (int h = 0; h < kDayRows; ++h)
+            for (int k = 0; k < kDaySlotsPerHour; ++k)
+                if (auto* s = ctrl->slotTable().find(DaySlotTable::SlotNumber(h, k)); s && s->id == id)
+                    return h;
+        return -1;
+    }
+
+    test::FakeHost host;
+    std::unique_ptr<CDayListCtrl> ctrl;
+
+private:
+    int tick_ = 0;
+};
+
+TEST_F(DayListTest, DragToAnotherHourRewritesTheHourAndTheFile) {
+    const std::string id = Add(10, 15, 37);
+    ctrl->ShowDay(kDay);
+
+    Drag(At(10, 40, 5), At(16, 300, 30));
+    EXPECT_FALSE(ctrl->isDragging());
+    EXPECT_EQ(StoredParts(id), (DateParts{2004, 3, 5, 16, 15, 37}));
+    EXPECT_EQ(RowOf(id), 16);  // shown there right away
+
+    MeetingStore reread([&] { return host.dir(); });
+    reread.LoadAll();
+    EXPECT_EQ(*reread.Lookup(id).date.parts(), (DateParts{2004, 3, 5, 16, 15, 37}));
+
+    Drag(At(16, 40, 5), At(10, 200, 10));
+    EXPECT_EQ(StoredParts(id), (DateParts{2004, 3, 5, 10, 15, 37}));
+    EXPECT_EQ(RowOf(id), 10);
+    EXPECT_TRUE(host.failures.empty());
+}
+
+TEST_F(DayListTest, DragFromALowerLineBoxPicture) {
+    Add(10, 0, 0, "one");
+    Add(10, 0, 1, "two");
+    const std::string third = Add(10, 0, 2, "three");
+    ctrl->ShowDay(kDay);
+    // Map order decides who sits in slot 2, the only box of the lower line.
+    const std::string lower = ctrl->slotTable().find(102)->id;
+
+    Drag(At(10, 36, 30), At(13, 300, 10));
+    EXPECT_EQ(StoredParts(lower).hour, 13);
+    EXPECT_EQ(ctrl->slotTable().count(10), 2);
+    (void)third;
+}
+
+TEST_F(DayListTest, DropsThatChangeNothing) {
+    const std::string id = Add(10, 15, 37);
+    ctrl->ShowDay(kDay);
+    const auto before = StoredParts(id);
+
+    Drag(At(10, 40, 5), QPoint(-300, 100));     // outside the control
+    Drag(At(10, 40, 5), At(10, 400, 40));       // own hour
+    Drag(At(10, 100, 5), At(16, 300, 30));      // pressed on the title: no drag
+    EXPECT_EQ(StoredParts(id), before);
+    EXPECT_EQ(RowOf(id), 10);
+    EXPECT_EQ(ctrl->selectionMark(), 10);       // the title press selected its row
+}
+
+TEST_F(DayListTest, FailedWriteIsReportedAndTheBoxStays) {
+    const std::string id = Add(10, 15, 37);
+    ctrl->ShowDay(kDay);
+    ASSERT_TRUE(QDir(QString::fromStdString(host.dir())).removeRecursively());
+
+    Drag(At(10, 40, 5), At(16, 300, 30));
+    ASSERT_EQ(host.failures.size(), 1u);
+    EXPECT_FALSE(host.failures[0].ok);
+    EXPECT_EQ(StoredParts(id).hour, 10);
+    EXPECT_EQ(RowOf(id), 10);
+}
+
+TEST_F(DayListTest, DraggingPastTheEdgesScrollsTenPixelsAMove) {
+    Add(10, 15, 37);
+    ctrl->ShowDay(kDay);
+    const QPoint frameTop = ctrl->viewport()->mapFrom(ctrl.get(), QPoint(0, 0));
+    Mouse(QEvent::MouseButtonPress, At(10, 40, 5));
+    Mouse(QEvent::MouseMove, frameTop + QPoint(50, -1));
+    Mouse(QEvent::MouseMove, frameTop + QPoint(50, -40));
+    EXPECT_EQ(ctrl->scrollY(), 380);
+    Mouse(QEvent::MouseMove, QPoint(50, 100));  // inside: no scrolling
+    EXPECT_EQ(ctrl->scrollY(), 380);
+    Mouse(QEvent::MouseMove, frameTop + QPoint(50, ctrl->height() + 1));
+    EXPECT_EQ(ctrl->scrollY(), 390);
+    Mouse(QEvent::MouseButtonRelease, QPoint(-300, 100));
+    EXPECT_FALSE(ctrl->isDragging());
+}
+
+TEST_F(DayListTest, DoubleClicks) {
+    host.picker = OleDateTime::FromParts(2004, 1, 2, 7, 45, 23);
+    const std::string id = Add(10, 15, 37);
+    ctrl->ShowDay(kDay);
+
+    Mouse(QEvent::MouseButtonDblClick, At(9, 200, 10));
+    Mouse(QEvent::MouseButtonDblClick, At(9, 200, 24));  // y = mid: half past
+    ASSERT_EQ(host.added.size(), 2u);
+    EXPECT_EQ(host.added[0].parts(), (DateParts{2004, 1, 2, 9, 0, 23}));
+    EXPECT_EQ(host.added[1].parts(), (DateParts{2004, 1, 2, 9, 30, 23}));
+
+    Mouse(QEvent::MouseButtonDblClick, At(10, 200, 10));
+    EXPECT_EQ(host.calls, std::vector<std::string>{"View " + id});
+}
+
+TEST_F(DayListTest, RightClickMenu) {
+    const std::string id = Add(10, 15, 37);
+    ctrl->ShowDay(kDay);
+    int shown = 0;
+    int answer = cmd::kModify;
+    SetMeetingMenuHandler([&](QPoint) { ++shown; return answer; });
+
+    Mouse(QEvent::MouseButtonPress, At(12, 200, 10), Qt::RightButton);  // empty: no menu
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(ctrl->selectionMark(), 12);
+
+    for (int command : {cmd::kModify, cmd::kDelete, cmd::kView, cmd::kAddToQuickView, cmd::kAdd}) {
+        answer = command;
+        Mouse(QEvent::MouseButtonPress, At(10, 300, 10), Qt::RightButton);
+    }
+    EXPECT_EQ(shown, 5);
+    EXPECT_EQ(ctrl->selectionMark(), 10);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"Modify " + id, "Delete " + id, "View " + id,
+                                                     "QuickView " + id}));
+    ASSERT_EQ(host.added.size(), 1u);
+    EXPECT_EQ(host.added[0].hour(), 10);
+    EXPECT_EQ(host.added[0].minute(), 0);
+}
+
+TEST_F(DayListTest, PaintsRowsSelectionAndBoxes) {
+    Add(10, 15, 37);
+    ctrl->ShowDay(kDay);
+    Mouse(QEvent::MouseButtonPress, At(12, 200, 10));
+    Mouse(QEvent::MouseButtonRelease, At(12, 200, 10));
+    const QImage img = ctrl->viewport()->grab().toImage();
+    auto px = [&](int row, int x, int dy) { return img.pixel(At(row, x, dy)) & 0xffffff; };
+    auto rgb = [](int r, int g, int b) { return qRgb(r, g, b) & 0xffffff; };
+
+    EXPECT_EQ(px(17, 300, 10), rgb(245, 245, 245));
+    EXPECT_EQ(px(9, 300, 10), rgb(220, 237, 204));
+    EXPECT_EQ(px(16, 300, 10), rgb(220, 237, 204));
+    EXPECT_EQ(px(12, 300, 10), rgb(50, 114, 72));  // the selected row
+    EXPECT_EQ(px(17, 300, 47), rgb(170, 159, 155));  // hour line, 2 pixels
+    EXPECT_EQ(px(18, 300, 0), rgb(170, 159, 155));
+    EXPECT_EQ(px(18, 300, 1), rgb(245, 245, 245));
+    EXPECT_EQ(px(9, 300, 24), rgb(130, 175, 85));  // half line from x = 20
+    EXPECT_EQ(px(9, 300, 23), rgb(220, 237, 204));
+
+    const QRgb frame = rgb(39, 94, 148);
+    EXPECT_EQ(px(10, 35, 20), frame);  // box of 10:15, framed twice
+    EXPECT_EQ(px(10, 36, 20), frame);
+    EXPECT_EQ(px(10, 37, 20), rgb(220, 237, 204));
+    EXPECT_EQ(px(10, 300, -1), frame);  // the upper line starts one pixel above the row
+    EXPECT_EQ(px(10, 300, 22), frame);
+    EXPECT_EQ(px(10, 300, 30), rgb(220, 237, 204));  // nothing in the lower line
+    EXPECT_EQ(px(10, 21, 20), rgb(220, 237, 204));  // between the labels
+}
+
+}  // namespace
+}  // namespace krx
