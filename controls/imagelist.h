@@ -1,6 +1,7 @@
 #pragma once
 // Picture strips cut into equal cells, white transparent.
 #include <QPixmap>
+#include <QRgb>
 #include <QVector>
 
 class QPainter;
@@ -33,5 +34,17 @@ ImageList LoadImageList(int bitmapId, int cellWidth);
 QPixmap LoadBitmap(int bitmapId);
 // A whole bitmap with white made transparent.
 QPixmap LoadTransparentBitmap(int bitmapId);
+
+// What the loaders above use when asked without options: white keyed out and
+// the application's device pixel ratio.
+struct ImageOptions {
+    QRgb transparent = qRgb(255, 255, 255);  // the one colour made transparent
+    bool keyOut = true;                      // false: keep every pixel as it is
+    qreal devicePixelRatio = 0;              // 0: the application's
+};
+// The same with explicit options: the toolbar strip keys out its grey, and
+// tests and off-screen rendering pick the density.
+ImageList LoadImageList(int bitmapId, int cellWidth, const ImageOptions& options);
+QPixmap LoadBitmap(int bitmapId, const ImageOptions& options);
 
 }  // namespace krx

@@ -1,2 +1,0 @@
-// Placeholder until this area has code of its own.
-namespace krx { void resPlaceholder() {} }
