@@ -40,12 +40,9 @@ void ArchiveWriter::writeDate(const OleDateTime& date) {
 
 // ---- reading ----------------------------------------------------------------
 
-bool ReadWholeFile(const std::string& path, std::string& out, int* error) {
-    out.clear();
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+namespace {
+
+bool ReadOpened(int fd, std::string& out, int* error) {
     if (fd < 0) {
         if (error) *error = errno;
         return false;
@@ -68,6 +65,26 @@ bool ReadWholeFile(const std::string& path, std::string& out, int* error) {
     }
     ::close(fd);
     return true;
+}
+
+int OpenForReading(int folderFd, const char* path) {
+    int fd;
+    do {
+        fd = ::openat(folderFd, path, O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& out, int* error) {
+    out.clear();
+    return ReadOpened(OpenForReading(AT_FDCWD, path.c_str()), out, error);
+}
+
+bool ReadWholeFileAt(int folderFd, const std::string& name, std::string& out, int* error) {
+    out.clear();
+    return ReadOpened(OpenForReading(folderFd, name.c_str()), out, error);
 }
 
 bool ArchiveReader::open(const std::string& path) {

@@ -22,6 +22,9 @@ public:
 // Reads a whole file into `out` with one open and as few reads as it takes.
 // False when it cannot be opened or read (then `error`, if given, is errno).
 bool ReadWholeFile(const std::string& path, std::string& out, int* error = nullptr);
+// The same for `name` inside the open folder `folderFd` (saves walking the
+// folder's path again for every file of a large folder).
+bool ReadWholeFileAt(int folderFd, const std::string& name, std::string& out, int* error = nullptr);
 
 // Appends encoded values to a byte buffer; `commit` writes the whole buffer to
 // a file atomically (temporary file in the same folder, flushed, synced, then

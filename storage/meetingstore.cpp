@@ -40,14 +40,38 @@ bool EndsWithMtg(const char* name, std::size_t length) {
     return ext[0] == '.' && (ext[1] | 0x20) == 'm' && (ext[2] | 0x20) == 't' && (ext[3] | 0x20) == 'g';
 }
 
-bool IsFolder(const std::string& directory, const dirent* entry) {
+bool IsFolder(DIR* folder, const dirent* entry) {
     if (entry->d_type == DT_DIR) return true;
     if (entry->d_type == DT_REG) return false;
     // Unknown type or a link: ask the file system (a link to a folder is a folder).
     struct stat info{};
-    const std::string path = directory + "/" + entry->d_name;
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return ::fstatat(::dirfd(folder), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
 }
+
+// Lists the meeting files of an open folder, sorted by name.
+void ListOpened(DIR* folder, std::vector<std::string>& names) {
+    names.clear();
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::size_t length = std::strlen(entry->d_name);
+        if (EndsWithMtg(entry->d_name, length) && !IsFolder(folder, entry)) {
+            names.emplace_back(entry->d_name, length);
+        }
+    }
+    // Name order, so every file system gives the same map (the later of two
+    // files with one id wins, and it decides the order within a bucket).
+    std::sort(names.begin(), names.end());
+}
+
+// Owns an open folder for the length of one operation.
+struct Folder {
+    DIR* handle;
+    explicit Folder(const std::string& path) : handle(::opendir(path.c_str())) {}
+    ~Folder() {
+        if (handle) ::closedir(handle);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+};
 
 StoreStatus Failure(std::string path, std::string message) {
     return StoreStatus{false, std::move(path), std::move(message)};
@@ -64,21 +88,12 @@ std::string JoinPath(const std::string& directory, std::string_view name) {
 
 bool ListMeetingFiles(const std::string& directory, std::vector<std::string>& names, std::string* error) {
     names.clear();
-    DIR* folder = ::opendir(directory.c_str());
-    if (!folder) {
+    Folder folder(directory);
+    if (!folder.handle) {
         if (error) *error = std::strerror(errno);
         return false;
     }
-    while (const dirent* entry = ::readdir(folder)) {
-        const std::size_t length = std::strlen(entry->d_name);
-        if (EndsWithMtg(entry->d_name, length) && !IsFolder(directory, entry)) {
-            names.emplace_back(entry->d_name, length);
-        }
-    }
-    ::closedir(folder);
-    // Name order, so every file system gives the same map (the later of two
-    // files with one id wins, and it decides the order within a bucket).
-    std::sort(names.begin(), names.end());
+    ListOpened(folder.handle, names);
     return true;
 }
 
@@ -141,15 +156,19 @@ void MeetingStore::LoadAll() {
     map_.clear();
     skipped_.clear();
     loadError_.clear();
-    const std::string directory = dir_();
+    Folder folder(dir_());
+    if (!folder.handle) {
+        loadError_ = std::strerror(errno);
+        return;
+    }
     std::vector<std::string> names;
-    if (!ListMeetingFiles(directory, names, &loadError_)) return;
+    ListOpened(folder.handle, names);
     std::string bytes;
     MeetingRecord record;
     for (const std::string& name : names) {
         // A file that cannot be opened is passed over, as one that vanished
         // since the listing would be.
-        if (!ReadWholeFile(JoinPath(directory, name), bytes)) continue;
+        if (!ReadWholeFileAt(::dirfd(folder.handle), name, bytes)) continue;
         std::string reason = CheckMeetingBytes(bytes, record);
         if (!reason.empty()) {
             skipped_.push_back(SkippedFile{name, std::move(reason)});

@@ -1,0 +1,150 @@
+// Speed of the meeting store: loading a folder of meeting files compared
+// with merely opening, reading and closing the same files, and lookups and
+// iteration over a large map.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "storage/meetingstore.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+krx::MeetingRecord SampleRecord(int i) {
+    krx::MeetingRecord r;
+    r.id = krx::FormatMeetingId({2004 + i / 8000000, 1 + i / 700000 % 12, 1 + i / 86400 % 28,
+                                 i / 3600 % 24, i / 60 % 60, i % 60});
+    r.reference = "REF-" + std::to_string(i);
+    r.date = krx::OleDateTime::FromParts(2004, 1 + i % 12, 1 + i % 28, 9 + i % 8, i % 60, 0);
+    r.title = "Budget review " + std::to_string(i);
+    r.venue = "Room 4";
+    r.presidedBy = "A. Chair";
+    r.notes = "Bring the figures.\r\nSecond line of notes.";
+    r.iconIndex = i % 72;
+    return r;
+}
+
+// A folder of `count` meeting files, made once per size and removed at exit.
+struct Fixture {
+    std::string dir;
+    std::vector<std::string> paths;
+    std::vector<std::string> ids;
+
+    explicit Fixture(int count) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "krx-bench-XXXXXX").string();
+        dir = ::mkdtemp(pattern.data()) ? pattern : std::string();
+        for (int i = 0; i < count; ++i) {
+            const krx::MeetingRecord r = SampleRecord(i);
+            const std::string path = dir + "/meeting" + r.id + ".mtg";
+            const std::string bytes = krx::EncodeMeeting(r);
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+            ::close(fd);
+            paths.push_back(path);
+            ids.push_back(r.id);
+        }
+    }
+    ~Fixture() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+};
+
+Fixture& FixtureOf(int count) {
+    static std::map<int, std::unique_ptr<Fixture>> made;
+    auto& slot = made[count];
+    if (!slot) slot = std::make_unique<Fixture>(count);
+    return *slot;
+}
+
+// The least any loader has to do: open, read to the end, close.
+std::size_t BareLoop(const std::vector<std::string>& paths) {
+    std::size_t total = 0;
+    char buffer[4096];
+    for (const std::string& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        ssize_t got;
+        while ((got = ::read(fd, buffer, sizeof buffer)) > 0) total += static_cast<std::size_t>(got);
+        ::close(fd);
+    }
+    return total;
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Both loops run in every iteration (in alternating order, so neither always
+// finds the caches warmed by the other); the reported time is LoadAll's.
+void BM_LoadAllVsBareLoop(benchmark::State& state) {
+    Fixture& fixture = FixtureOf(static_cast<int>(state.range(0)));
+    krx::MeetingStore store([&] { return fixture.dir; });
+    double loadAll = 0, bare = 0;
+    bool loadFirst = false;
+    for (auto _ : state) {
+        loadFirst = !loadFirst;
+        for (int pass = 0; pass < 2; ++pass) {
+            const auto start = Clock::now();
+            if ((pass == 0) == loadFirst) {
+                store.LoadAll();
+                const double t = Seconds(Clock::now() - start);
+                loadAll += t;
+                state.SetIterationTime(t);
+            } else {
+                benchmark::DoNotOptimize(BareLoop(fixture.paths));
+                bare += Seconds(Clock::now() - start);
+            }
+        }
+        if (store.map().size() != fixture.paths.size()) state.SkipWithError("not every meeting loaded");
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["bare_ms"] = bare / n * 1e3;
+    state.counters["loadall_ms"] = loadAll / n * 1e3;
+    state.counters["ratio"] = loadAll / bare;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LoadAllVsBareLoop)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+struct LoadedStore {
+    Fixture& fixture = FixtureOf(100000);
+    krx::MeetingStore store{[this] { return fixture.dir; }};
+    LoadedStore() { store.LoadAll(); }
+};
+
+LoadedStore& Loaded() {
+    static LoadedStore loaded;
+    return loaded;
+}
+
+void BM_LookupEveryId(benchmark::State& state) {
+    LoadedStore& loaded = Loaded();
+    for (auto _ : state) {
+        for (const std::string& id : loaded.fixture.ids) benchmark::DoNotOptimize(loaded.store.Lookup(id));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(loaded.fixture.ids.size()));
+}
+BENCHMARK(BM_LookupEveryId)->Unit(benchmark::kMillisecond);
+
+void BM_IterateWholeMap(benchmark::State& state) {
+    LoadedStore& loaded = Loaded();
+    for (auto _ : state) {
+        std::int64_t icons = 0;
+        loaded.store.map().forEach([&](const std::string&, const krx::MeetingRecord& r) { icons += r.iconIndex; });
+        benchmark::DoNotOptimize(icons);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(loaded.store.map().size()));
+}
+BENCHMARK(BM_IterateWholeMap)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
