@@ -263,9 +263,9 @@ void CDayListCtrl::beginDrag(const std::string& id, QPoint globalPos) {
     if (!picture.isNull()) {
         dragImage_->setPixmap(picture);
         dragImage_->setFixedSize(pictures.cellSize());
-        // Shaped window: white is transparent without needing a compositor.
-        const QBitmap mask = picture.mask();
-        if (!mask.isNull() && picture.devicePixelRatio() == 1.0) dragImage_->setMask(mask);
+        // Shaped window: white is see-through without needing a compositor.
+        const QImage shape = picture.toImage().scaled(pictures.cellSize());
+        dragImage_->setMask(QBitmap::fromImage(shape.createAlphaMask()));
     }
     dragImage_->move(globalPos + kDragImageOffset);
     dragImage_->show();

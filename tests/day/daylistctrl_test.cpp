@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <memory>
@@ -216,6 +217,62 @@ TEST_F(DayListTest, PaintsRowsSelectionAndBoxes) {
     EXPECT_EQ(px(10, 300, 22), frame);
     EXPECT_EQ(px(10, 300, 30), rgb(220, 237, 204));  // nothing in the lower line
     EXPECT_EQ(px(10, 21, 20), rgb(220, 237, 204));  // between the labels
+}
+
+}  // namespace
+}  // namespace krx
+
+namespace krx {
+namespace {
+
+// A busy day at the calendar's opening size; KRX_SNAPSHOT_DIR=<folder> saves it as a picture.
+TEST_F(DayListTest, BusyDaySnapshot) {
+    ctrl->resize(710, 650);
+    for (int s = 0; s < 3; ++s) Add(9, 0, s, "Weekly sync " + std::to_string(s + 1));
+    Add(11, 30, 0, "Budget review");
+    Add(11, 0, 0, "Hiring");
+    Add(14, 45, 0, "A very long meeting title that cannot possibly fit into the box it is drawn in");
+    for (int s = 0; s < 9; ++s) Add(16, 0, s, "Slot " + std::to_string(s));
+    Add(20, 0, 0, "Évening réunion");
+    ctrl->ShowDay(kDay);
+    ctrl->verticalScrollBar()->setValue(8 * kDayRowHeight - 20);
+    Mouse(QEvent::MouseButtonPress, At(12, 300, 10));
+    Mouse(QEvent::MouseButtonRelease, At(12, 300, 10));
+    EXPECT_EQ(ctrl->slotTable().count(16), 8);
+    if (const QByteArray dir = qgetenv("KRX_SNAPSHOT_DIR"); !dir.isEmpty())
+        ctrl->grab().save(QString::fromLocal8Bit(dir) + "/day.png");
+}
+
+}  // namespace
+}  // namespace krx
+
+namespace krx {
+namespace {
+
+TEST_F(DayListTest, ColumnFollowsTheViewportOnceShown) {
+    // The calendar page places and sets up its controls before it is shown.
+    QWidget page;
+    CDayListCtrl inPage(&host, &page);
+    inPage.setGeometry(0, 0, 710, 650);
+    inPage.SetUp();
+    EXPECT_EQ(inPage.columnWidth(), 710);  // the calendar width of a 995-pixel frame
+    page.show();
+    EXPECT_EQ(inPage.columnWidth(), inPage.viewport()->width());
+    EXPECT_LT(inPage.columnWidth(), 710);  // the scroll bar is not covered
+}
+
+TEST_F(DayListTest, ArrowKeysMoveTheSelectionAndKeepItInView) {
+    ctrl->verticalScrollBar()->setValue(0);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(ctrl.get(), &down);
+    EXPECT_EQ(ctrl->selectionMark(), 0);
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QCoreApplication::sendEvent(ctrl.get(), &end);
+    EXPECT_EQ(ctrl->selectionMark(), 23);
+    EXPECT_EQ(ctrl->scrollY(), ctrl->verticalScrollBar()->maximum());
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(ctrl.get(), &up);
+    EXPECT_EQ(ctrl->selectionMark(), 22);
 }
 
 }  // namespace
