@@ -1,0 +1,149 @@
+// Runs the built kestrix-tool on small folders and checks what it prints.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "storage/itemfiles.h"
+#include "storage/meetingstore.h"
+
+namespace krx {
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun Tool(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(KRX_TOOL_PATH), args);
+    ToolRun run;
+    if (!process.waitForFinished(30000)) return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+MeetingRecord Meeting(const std::string& id, const std::string& title) {
+    MeetingRecord r;
+    r.id = id;
+    r.reference = "R-7";
+    r.date = OleDateTime::FromParts(2004, 1, 1, 14, 30, 0);
+    r.title = title;
+    r.venue = "Room \x93" "A\x94";  // Windows-1252 quotes, not UTF-8
+    r.presidedBy = "Chair";
+    r.notes = "one\r\ntwo";
+    r.iconIndex = 5;
+    return r;
+}
+
+class ToolTest : public ::testing::Test {
+protected:
+    void Put(const QString& name, const std::string& bytes) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    void PutMeeting(const MeetingRecord& r) {
+        Put(QString::fromStdString("meeting" + r.id + ".mtg"), EncodeMeeting(r));
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(ToolTest, ListJsonFollowsMapOrderAndDecodesText) {
+    PutMeeting(Meeting("2004030509000910", "Caf\xC3\xA9"));
+    PutMeeting(Meeting("2004030509010810", "Second"));
+    MeetingRecord odd = Meeting("2004030509021910", "Odd");
+    odd.date = OleDateTime(37987.5, 2);
+    PutMeeting(odd);
+    Put("cut.mtg", EncodeMeeting(Meeting("2004030509070310", "cut")).substr(0, 25));
+
+    const ToolRun run = Tool({"list", "--json", dir.path()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("cut.mtg")) << run.err.toStdString();
+    QJsonParseError error;
+    const QJsonArray meetings = QJsonDocument::fromJson(run.out.toUtf8(), &error).array();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    ASSERT_EQ(meetings.size(), 3);
+    // Bucket 2 newest first (the later name was loaded last), then bucket 3.
+    EXPECT_EQ(meetings[0]["id"].toString(), "2004030509010810");
+    EXPECT_EQ(meetings[1]["id"].toString(), "2004030509000910");
+    EXPECT_EQ(meetings[2]["id"].toString(), "2004030509021910");
+
+    const QJsonObject first = meetings[1].toObject();
+    EXPECT_EQ(first.keys().size(), 9);
+    EXPECT_EQ(first["reference"].toString(), "R-7");
+    EXPECT_EQ(first["date"].toString(), "2004-01-01T14:30:00");
+    EXPECT_EQ(first["dateStatus"].toInt(), 0);
+    EXPECT_EQ(first["title"].toString(), QString::fromUtf8("Caf\xC3\xA9"));
+    EXPECT_EQ(first["venue"].toString(), QString::fromUtf8("Room \xE2\x80\x9C" "A\xE2\x80\x9D"));
+    EXPECT_EQ(first["presidedBy"].toString(), "Chair");
+    EXPECT_EQ(first["notes"].toString(), "one\r\ntwo");
+    EXPECT_EQ(first["iconIndex"].toInt(), 5);
+    EXPECT_TRUE(meetings[2]["date"].isNull());
+    EXPECT_EQ(meetings[2]["dateStatus"].toInt(), 2);
+}
+
+TEST_F(ToolTest, ListTableAndEmptyFolder) {
+    ToolRun run = Tool({"list", dir.path()});
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.contains("0 meetings"));
+    EXPECT_EQ(Tool({"list", "--json", dir.path()}).out.trimmed(), "[]");
+
+    PutMeeting(Meeting("2004030509000910", "Budget"));
+    run = Tool({"list", dir.path()});
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.contains("2004030509000910")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("2004-01-01 14:30:00"));
+    EXPECT_TRUE(run.out.contains("Budget"));
+    EXPECT_TRUE(run.out.contains("1 meeting\n"));
+}
+
+TEST_F(ToolTest, CheckReportsDamagedAndUnsafeFiles) {
+    const std::string id = "2004030509000910";
+    PutMeeting(Meeting(id, "Sound"));
+    const std::string folder = dir.path().toStdString();
+    ASSERT_TRUE(WriteTodos(folder, id, {{"Call", High, 0}}));
+    ASSERT_TRUE(WriteAgenda(folder, id, {}));
+    ToolRun run = Tool({"check", dir.path()});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+
+    Put("meeting2004030509010810.mtg", EncodeMeeting(Meeting("2004030509010810", "x")).substr(0, 30));
+    Put("evil.mtg", EncodeMeeting(Meeting("../../x", "x")));
+    Put(QString::fromStdString("krx" + id + ".krx"), EncodeStrings({"a", "b"}).substr(0, 7));
+    QDir(dir.path()).mkdir("folder.mtg");
+    run = Tool({"check", dir.path()});
+    EXPECT_EQ(run.exitCode, 1);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("evil.mtg: unsafe")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QString::fromStdString("krx" + id + ".krx: damaged")));
+    EXPECT_TRUE(lines[2].startsWith("meeting2004030509010810.mtg: damaged"));
+}
+
+TEST_F(ToolTest, UnreadableFolderAndBadArguments) {
+    const QString missing = dir.filePath("missing");
+    EXPECT_EQ(Tool({"check", missing}).exitCode, 2);
+    EXPECT_EQ(Tool({"list", missing}).exitCode, 2);
+    for (const QStringList& args : {QStringList{}, QStringList{"list"}, QStringList{"list", "--json"},
+                                    QStringList{"check"}, QStringList{"check", "a", "b"},
+                                    QStringList{"show", dir.path()}, QStringList{"list", "--xml", dir.path()}}) {
+        const ToolRun run = Tool(args);
+        EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains("Usage: kestrix-tool")) << args.join(' ').toStdString();
+    }
+    EXPECT_EQ(Tool({"--help"}).exitCode, 0);
+}
+
+}  // namespace
+}  // namespace krx

@@ -1,0 +1,153 @@
+#include "commands.h"
+
+#include <QFile>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "output.h"
+#include "storage/archive.h"
+#include "storage/itemfiles.h"
+#include "storage/meetingstore.h"
+
+namespace krx::tool {
+namespace {
+
+std::string Bytes(const QString& path) {
+    const QByteArray encoded = QFile::encodeName(path);
+    return std::string(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+}
+
+void PrintTable(const MeetingMap& map, QTextStream& out) {
+    struct Column { QString title; int width; };
+    const Column columns[] = {{"Id", 16}, {"Date", 19}, {"Title", 30}, {"Venue", 20}, {"Presided by", 20}};
+    auto row = [&](const QStringList& cells) {
+        QString line;
+        for (int i = 0; i < cells.size(); ++i) {
+            const QString cell = TableCell(cells[i], columns[i].width);
+            line += i + 1 < cells.size() ? cell.leftJustified(columns[i].width + 2) : cell;
+        }
+        out << line << '\n';
+    };
+    row({"Id", "Date", "Title", "Venue", "Presided by"});
+    map.forEach([&](const std::string& key, const MeetingRecord& r) {
+        QString date = IsoLocalDate(r.date).replace('T', ' ');
+        if (date.isEmpty()) date = QStringLiteral("(no date, status %1)").arg(r.date.rawStatus());
+        row({ShownText(key), date, ShownText(r.title), ShownText(r.venue), ShownText(r.presidedBy)});
+    });
+    out << map.size() << (map.size() == 1 ? " meeting" : " meetings") << '\n';
+}
+
+// Which item file kind a name belongs to, if any.
+bool ItemKindOf(const std::string& name, ItemKind& kind) {
+    for (const ItemKind k : {ItemKind::Agenda, ItemKind::Attendees, ItemKind::Minutes, ItemKind::Todos}) {
+        const std::string_view prefix = ItemPrefix(k), extension = ItemExtension(k);
+        if (name.size() > prefix.size() + extension.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            name.compare(name.size() - extension.size(), extension.size(), extension) == 0) {
+            kind = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsMeetingFile(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string ext = name.substr(name.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".mtg";
+}
+
+// Why an item file's bytes are not a complete list; empty when they are.
+std::string CheckItemBytes(ItemKind kind, std::string_view bytes) {
+    switch (kind) {
+        case ItemKind::Agenda: return DecodeAgenda(bytes).error;
+        case ItemKind::Attendees:
+        case ItemKind::Minutes: return DecodeStrings(bytes).error;
+        case ItemKind::Todos: return DecodeTodos(bytes).error;
+    }
+    return {};
+}
+
+}  // namespace
+
+int ListCommand(const QString& dir, bool json, QTextStream& out, QTextStream& err) {
+    const std::string folder = Bytes(dir);
+    MeetingStore store([&] { return folder; });
+    store.LoadAll();
+    if (!store.loadError().empty()) {
+        err << "kestrix-tool: cannot read " << dir << ": " << QString::fromLocal8Bit(store.loadError()) << '\n';
+        return Usage;
+    }
+    for (const SkippedFile& skipped : store.skippedFiles()) {
+        err << "skipped " << ShownText(skipped.fileName) << ": " << QString::fromStdString(skipped.reason) << '\n';
+    }
+    err.flush();
+    if (!json) {
+        PrintTable(store.map(), out);
+        return Ok;
+    }
+    out << '[';
+    bool first = true;
+    store.map().forEach([&](const std::string&, const MeetingRecord& r) {
+        out << (first ? "\n  " : ",\n  ") << MeetingJson(r);
+        first = false;
+    });
+    out << (first ? "]\n" : "\n]\n");
+    return Ok;
+}
+
+int CheckCommand(const QString& dir, QTextStream& out, QTextStream& err) {
+    const std::string folder = Bytes(dir);
+    std::vector<std::string> names;
+    {
+        DIR* handle = ::opendir(folder.c_str());
+        if (!handle) {
+            err << "kestrix-tool: cannot read " << dir << ": " << QString::fromLocal8Bit(std::strerror(errno)) << '\n';
+            return Usage;
+        }
+        while (const dirent* entry = ::readdir(handle)) names.emplace_back(entry->d_name);
+        ::closedir(handle);
+    }
+    std::sort(names.begin(), names.end());
+    int problems = 0;
+    auto report = [&](const std::string& name, const std::string& reason) {
+        out << ShownText(name) << ": " << QString::fromStdString(reason) << '\n';
+        ++problems;
+    };
+    for (const std::string& name : names) {
+        ItemKind kind{};
+        const bool meeting = IsMeetingFile(name);
+        if (!meeting && !ItemKindOf(name, kind)) continue;
+        const std::string path = folder + "/" + name;
+        struct stat info{};
+        if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
+        std::string bytes;
+        int error = 0;
+        if (!ReadWholeFile(path, bytes, &error)) {
+            report(name, std::string("cannot be read: ") + std::strerror(error));
+            continue;
+        }
+        if (meeting) {
+            try {
+                const MeetingRecord record = DecodeMeeting(bytes);
+                if (!IsSafeMeetingId(record.id)) report(name, "unsafe meeting id, not loaded");
+            } catch (const ArchiveEndOfFile& e) {
+                report(name, std::string("damaged meeting file: ") + e.what());
+            }
+        } else {
+            const std::string reason = CheckItemBytes(kind, bytes);
+            if (!reason.empty()) report(name, "damaged item file: " + reason);
+        }
+    }
+    return problems ? Damaged : Ok;
+}
+
+}  // namespace krx::tool

@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+
+class QTextStream;
+
+namespace krx::tool {
+
+// Exit statuses shared by the commands.
+enum Exit { Ok = 0, Damaged = 1, Usage = 2 };
+
+// Prints the meetings of `dir` in the map's order, as a table or as JSON;
+// files that loading skipped go to `err`.
+int ListCommand(const QString& dir, bool json, QTextStream& out, QTextStream& err);
+
+// Prints one line per damaged or unsafe meeting or item file of `dir`.
+int CheckCommand(const QString& dir, QTextStream& out, QTextStream& err);
+
+}  // namespace krx::tool

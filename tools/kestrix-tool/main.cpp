@@ -1,0 +1,43 @@
+// kestrix-tool: a command-line companion for scripts, backups and checks.
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTextStream>
+
+#include <cstdio>
+
+#include "commands.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: kestrix-tool list [--json] DIR\n"
+    "       kestrix-tool check DIR\n"
+    "\n"
+    "  list   prints the meetings of DIR in the program's order (--json: as JSON)\n"
+    "  check  prints each damaged or unsafe meeting or item file of DIR;\n"
+    "         exit status 0 when all are sound, 1 when any is damaged,\n"
+    "         2 when DIR cannot be read\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = app.arguments();
+    args.removeFirst();
+
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        out << kUsage;
+        return krx::tool::Ok;
+    }
+    if (args.size() == 2 && args[0] == "check") return krx::tool::CheckCommand(args[1], out, err);
+    if (args.size() == 2 && args[0] == "list" && args[1] != "--json") {
+        return krx::tool::ListCommand(args[1], false, out, err);
+    }
+    if (args.size() == 3 && args[0] == "list" && args[1] == "--json") {
+        return krx::tool::ListCommand(args[2], true, out, err);
+    }
+    err << kUsage;
+    return krx::tool::Usage;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Turning stored bytes into printable text for the tool.
+#include <QString>
+#include <string_view>
+
+#include "storage/meeting.h"
+
+namespace krx::tool {
+
+// UTF-8 when the bytes are valid UTF-8, otherwise Windows-1252.
+QString ShownText(std::string_view bytes);
+
+// A JSON string literal (quotes included) for `text`.
+QString JsonString(const QString& text);
+
+// "yyyy-MM-ddTHH:mm:ss" of the stored local time; empty when the date has
+// no valid calendar fields.
+QString IsoLocalDate(const OleDateTime& date);
+
+// One meeting as a JSON object with the keys in a fixed order.
+QString MeetingJson(const MeetingRecord& record);
+
+// `text` on one line, cut to `width` characters (with an ellipsis).
+QString TableCell(const QString& text, int width);
+
+}  // namespace krx::tool
