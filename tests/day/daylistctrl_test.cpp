@@ -236,8 +236,9 @@ TEST_F(DayListTest, BusyDaySnapshot) {
     Add(20, 0, 0, "Évening réunion");
     ctrl->ShowDay(kDay);
     ctrl->verticalScrollBar()->setValue(8 * kDayRowHeight - 20);
-    Mouse(QEvent::MouseButtonPress, At(12, 300, 10));
-    Mouse(QEvent::MouseButtonRelease, At(12, 300, 10));
+    Mouse(QEvent::MouseButtonPress, At(9, 300, 30));  // a title selects its row
+    Mouse(QEvent::MouseButtonRelease, At(9, 300, 30));
+    EXPECT_EQ(ctrl->selectionMark(), 9);
     EXPECT_EQ(ctrl->slotTable().count(16), 8);
     if (const QByteArray dir = qgetenv("KRX_SNAPSHOT_DIR"); !dir.isEmpty())
         ctrl->grab().save(QString::fromLocal8Bit(dir) + "/day.png");
