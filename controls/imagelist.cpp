@@ -31,19 +31,6 @@ QImage LoadImage(int bitmapId, qreal ratio, int* scale) {
     return QImage(ResourcePath(bitmapId, false));
 }
 
-// Every pixel of exactly the key colour becomes fully transparent; nothing
-// else changes, so near-white art stays opaque.
-void KeyOut(QImage& image, QRgb key) {
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    const QRgb opaqueKey = key | 0xff000000u;
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if ((line[x] | 0xff000000u) == opaqueKey && qAlpha(line[x]) == 255) line[x] = 0;
-        }
-    }
-}
-
 QPixmap ToPixmap(const QImage& image, int scale) {
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(scale);
@@ -52,25 +39,24 @@ QPixmap ToPixmap(const QImage& image, int scale) {
 
 }  // namespace
 
-const QPixmap& ImageList::image(int index) const {
-    static const QPixmap none;
-    return index >= 0 && index < images_.size() ? images_[index] : none;
+// Nothing but the exact key changes, so near-white art stays opaque.
+QImage MakeTransparent(QImage image, QRgb key) {
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb opaqueKey = key | 0xff000000u;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] == opaqueKey) line[x] = 0;
+        }
+    }
+    return image;
 }
 
-void ImageList::draw(QPainter& painter, int index, QPoint topLeft) const {
-    if (index < 0 || index >= images_.size()) return;
-    painter.drawPixmap(topLeft, images_[index]);
-}
-
-ImageList LoadImageList(int bitmapId, int cellWidth, const ImageOptions& options) {
+ImageList CutImageList(const QImage& strip, int cellWidth, int scale) {
     ImageList list;
-    if (cellWidth <= 0) return list;
-    int scale = 1;
-    QImage strip = LoadImage(bitmapId, EffectiveRatio(options), &scale);
-    if (strip.isNull()) return list;
-    if (options.keyOut) KeyOut(strip, options.transparent);
-    // The count follows the picture's own (single-density) width; columns
-    // left over at the right are not used.
+    if (strip.isNull() || cellWidth <= 0 || scale <= 0) return list;
+    // The count follows the picture's single-density width; columns left
+    // over at the right are not used.
     const int width = strip.width() / scale;
     const int height = strip.height() / scale;
     const int count = width / cellWidth;
@@ -84,13 +70,32 @@ ImageList LoadImageList(int bitmapId, int cellWidth, const ImageOptions& options
     return list;
 }
 
+const QPixmap& ImageList::image(int index) const {
+    static const QPixmap none;
+    return index >= 0 && index < images_.size() ? images_[index] : none;
+}
+
+void ImageList::draw(QPainter& painter, int index, QPoint topLeft) const {
+    if (index < 0 || index >= images_.size()) return;
+    painter.drawPixmap(topLeft, images_[index]);
+}
+
+ImageList LoadImageList(int bitmapId, int cellWidth, const ImageOptions& options) {
+    if (cellWidth <= 0) return ImageList();
+    int scale = 1;
+    QImage strip = LoadImage(bitmapId, EffectiveRatio(options), &scale);
+    if (strip.isNull()) return ImageList();
+    if (options.keyOut) strip = MakeTransparent(strip, options.transparent);
+    return CutImageList(strip, cellWidth, scale);
+}
+
 ImageList LoadImageList(int bitmapId, int cellWidth) { return LoadImageList(bitmapId, cellWidth, ImageOptions{}); }
 
 QPixmap LoadBitmap(int bitmapId, const ImageOptions& options) {
     int scale = 1;
     QImage image = LoadImage(bitmapId, EffectiveRatio(options), &scale);
     if (image.isNull()) return QPixmap();
-    if (options.keyOut) KeyOut(image, options.transparent);
+    if (options.keyOut) image = MakeTransparent(image, options.transparent);
     return ToPixmap(image, scale);
 }
 

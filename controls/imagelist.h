@@ -47,4 +47,11 @@ struct ImageOptions {
 ImageList LoadImageList(int bitmapId, int cellWidth, const ImageOptions& options);
 QPixmap LoadBitmap(int bitmapId, const ImageOptions& options);
 
+// The steps of the loaders on pictures at hand.
+// Every pixel of exactly `key` (opaque) becomes fully transparent.
+QImage MakeTransparent(QImage image, QRgb key);
+// Cuts `strip`, drawn at `scale` times the density, into cells `cellWidth`
+// device-independent pixels wide; the pixmaps get device pixel ratio `scale`.
+ImageList CutImageList(const QImage& strip, int cellWidth, int scale);
+
 }  // namespace krx
