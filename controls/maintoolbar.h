@@ -6,6 +6,8 @@
 #include <QToolBar>
 #include <QVector>
 
+#include "controls/imagelist.h"
+
 namespace krx {
 
 class CMonthPicker;
@@ -23,15 +25,12 @@ public:
                        QColor hotTransparent);
     // The icon of button picture `index` (null when there is none).
     QIcon buttonIcon(int index) const;
-    int imageCount() const { return static_cast<int>(normal_.size()); }
+    int imageCount() const { return normal_.count(); }
 
 private:
     CMonthPicker* picker_;
-    QVector<QPixmap> normal_;
-    QVector<QPixmap> hot_;
+    ImageList normal_;
+    ImageList hot_;
 };
-
-// Cuts a strip into cells `cellWidth` wide with `transparent` masked out.
-QVector<QPixmap> CutStrip(const QPixmap& strip, int cellWidth, QColor transparent);
 
 }  // namespace krx

@@ -7,6 +7,10 @@ namespace krx {
 CMonthPicker::CMonthPicker(QWidget* parent) : QDateTimeEdit(QDateTime::currentDateTime(), parent) {
     setCalendarPopup(true);
     setFixedWidth(kWidth);
+    // The long day format ("September 30, 2026") has to fit the fixed width.
+    QFont small = font();
+    if (small.pointSizeF() > 8.0) small.setPointSizeF(8.0);
+    setFont(small);
     connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] {
         if (!programmatic_ && onUserChange) onUserChange();
     });

@@ -1,5 +1,8 @@
 #include "shell/krxapp.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "shell/mainframe.h"
 #include "shell/startup.h"
 
@@ -22,6 +25,9 @@ CKrxApp* CKrxApp::instance() { return g_app; }
 bool CKrxApp::InitInstance() {
     if (!CheckWorkingDirectory(WorkingDirectory)) return false;
     frame_ = std::make_unique<CMainFrame>(&WorkingDirectory, store_.get());
+    // Fill the screen first, so the window is full size also where no window
+    // manager honours the maximised state.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) frame_->setGeometry(screen->availableGeometry());
     frame_->showMaximized();
     return true;
 }

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "controls/imagelist.h"
+#include "res/appicon.h"
 #include "res/strings.h"
 #include "shell/krxapp.h"
 
@@ -9,8 +9,8 @@ int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Halcyra"));
     QApplication::setApplicationName(krx::KrxString(krx::str::kAppTitle));
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.halcyra.Kestrix"));
-    QApplication::setWindowIcon(QIcon(krx::LoadBitmap(128)));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(krx::kDesktopFileName));
+    QApplication::setWindowIcon(krx::AppIcon());
 
     krx::CKrxApp app;
     if (!app.InitInstance()) return 0;

@@ -14,6 +14,7 @@
 #include "calendar/calendarpage.h"
 #include "calendar/calendarview.h"
 #include "calendar/displaymode.h"
+#include "calendar/meetinglistctrl.h"
 #include "controls/maintoolbar.h"
 #include "controls/meetingmenu.h"
 #include "controls/monthpicker.h"
@@ -159,13 +160,15 @@ void CMainFrame::CreateStatusBar() {
 
 void CMainFrame::BuildPanes() {
     LoadAllMeetings();
-    layout_ = QRect(QPoint(0, 0), QPoint(995, 650));
+    layout_ = QRect(0, 0, 995, 650);
 
     splitter_ = new CPaneSplitterWnd(this);
     splitter_->SetPercentTargets(&firstSplit_, &secondSplit_);
     left_ = new CLeftListView([this](int mode) { if (calendar()) calendar()->SwitchMode(mode); },
                               layoutSize().width(), splitter_);
     view_ = new CCalendarView(this, splitter_);
+    connect(view_->page()->meetingList(), &CMeetingListCtrl::selectionMarkChanged, this,
+            &CMainFrame::ScheduleCommandUpdate);
     right_ = new CRightListView(&quickView_, splitter_);
     splitter_->addWidget(left_);
     splitter_->addWidget(view_);
@@ -187,7 +190,7 @@ void CMainFrame::BuildPanes() {
 
 // ---- layout -----------------------------------------------------------------
 
-QSize CMainFrame::layoutSize() const { return QSize(layout_.right() - layout_.left() + 1, layout_.bottom() + 1); }
+QSize CMainFrame::layoutSize() const { return layout_.size(); }
 
 void CMainFrame::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
@@ -196,7 +199,7 @@ void CMainFrame::resizeEvent(QResizeEvent* event) {
     const auto widths = SplitterColumnWidths(cx, firstSplit_, secondSplit_);
     const int handles = 2 * splitter_->handleWidth();
     splitter_->setSizes({widths[0], widths[1], std::max(0, splitter_->width() - widths[0] - widths[1] - handles)});
-    layout_ = QRect(QPoint(0, 0), QPoint(cx - 1, height() - 1));
+    layout_ = QRect(0, 0, cx, height());
 }
 
 // ---- picker -----------------------------------------------------------------

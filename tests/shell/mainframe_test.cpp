@@ -1,0 +1,265 @@
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "calendar/calendarpage.h"
+#include "calendar/displaymode.h"
+#include "calendar/meetinglistctrl.h"
+#include "controls/meetingmenu.h"
+#include "controls/monthpicker.h"
+#include "controls/panesplitter.h"
+#include "panes/rightlistview.h"
+#include "shell/aboutdlg.h"
+#include "shell/help.h"
+#include "shell_fixture.h"
+
+namespace krx::test {
+namespace {
+
+class FrameTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        store = std::make_unique<MeetingStore>([this] { return workingDirectory; });
+    }
+    CMainFrame& Frame() {
+        if (!frame) frame = std::make_unique<CMainFrame>(&workingDirectory, store.get());
+        return *frame;
+    }
+    CCalendarPage& Page() { return *Frame().calendar(); }
+    // Shows the agenda of January 2004 with row `row` selected.
+    void SelectAgendaRow(int row) {
+        Frame().setPickerDateTime(OleDateTime::FromParts(2004, 1, 1, 9, 0, 0));
+        Page().currentDate = OleDateTime::FromParts(2004, 1, 1, 9, 0, 0);
+        Page().SwitchMode(ModeAgenda);
+        Page().meetingList()->setSelectionMark(row);
+        Frame().UpdateCommandStates();
+    }
+    bool Enabled(int id) { return Frame().action(id)->isEnabled(); }
+
+    std::unique_ptr<MeetingStore> store;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST(SplitterRules, ColumnWidthsBarsAndPercentages) {
+    EXPECT_EQ(SplitterColumnWidths(1280, 15, 85), (std::array<int, 3>{192, 896, 192}));
+    EXPECT_EQ(SplitterColumnWidths(1000, 15, 85), (std::array<int, 3>{150, 700, 150}));
+    EXPECT_EQ(SplitterColumnWidths(1000, 90, 10), (std::array<int, 3>{900, 0, 100}));  // never negative
+    EXPECT_EQ(SplitterPercentAt(180, 1000), 18);
+    EXPECT_EQ(SplitterBarAt(1000 * 15 / 100 + 9, 1000, 15), 1);
+    EXPECT_EQ(SplitterBarAt(1000 * 15 / 100 + 10, 1000, 15), 2);
+}
+
+TEST_F(FrameTest, TitleMenusAndStatusBar) {
+    EXPECT_EQ(Frame().windowTitle(), "Kestrix 4.0 Beta");
+    QStringList menus;
+    for (QAction* a : Frame().menuBar()->actions()) menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Meeting", "&Tools", "&View", "&Help"}));
+    EXPECT_EQ(Frame().action(cmd::kPreferences)->text(), "&Preference");
+    EXPECT_EQ(Frame().action(cmd::kAdd)->statusTip(), "Add a Meeting");
+    EXPECT_EQ(Frame().action(cmd::kAdd)->toolTip(), "Add Meeting");
+    EXPECT_EQ(Frame().picker()->width(), 140);
+    EXPECT_EQ(Frame().picker()->displayFormat(), "MMMM dd, yyyy");
+}
+
+TEST_F(FrameTest, PanesStartAt150And710ThenFollowThePercentages) {
+    EXPECT_EQ(Frame().layoutSize(), QSize(995, 650));
+    EXPECT_TRUE(Frame().panesReady());
+    Frame().resize(1280, 800);
+    Frame().show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Frame().layoutSize(), QSize(1280, 800));
+    const QList<int> sizes = Frame().splitter()->sizes();
+    EXPECT_EQ(sizes[0], 192);
+    EXPECT_EQ(sizes[1], 896);
+}
+
+TEST_F(FrameTest, DroppingABarStoresItsPercentageAndItIsSavedAtClose) {
+    Frame().resize(1000, 700);
+    Frame().show();
+    QCoreApplication::processEvents();
+    const int cw = Frame().splitter()->width();
+    Frame().splitter()->BarPressed(cw * 15 / 100);
+    Frame().splitter()->BarReleased(cw * 18 / 100 + 1);
+    EXPECT_EQ(Frame().firstSplitPercent(), 18);
+    Frame().close();
+    EXPECT_EQ(OpenUserSettings()->value("Size/First").toInt(), 18);
+    EXPECT_EQ(OpenUserSettings()->value("Directory/Path").toString().toStdString(), workingDirectory);
+}
+
+TEST_F(FrameTest, MeetingCommandsFollowModeAndSelection) {
+    Put("2004010109000010", "Budget");
+    Frame();
+    Page().SwitchMode(ModeDay);
+    Frame().UpdateCommandStates();
+    for (int id : {cmd::kModify, cmd::kDelete, cmd::kView, cmd::kAddToQuickView}) EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_TRUE(Enabled(cmd::kAdd));
+
+    SelectAgendaRow(0);
+    for (int id : {cmd::kModify, cmd::kDelete, cmd::kView, cmd::kAddToQuickView}) EXPECT_TRUE(Enabled(id)) << id;
+    EXPECT_EQ(Frame().SelectedMeetingId(), "2004010109000010");
+
+    Frame().ViewMeeting("2004010109000010");
+    Frame().UpdateCommandStates();
+    EXPECT_EQ(Page().currentMode, ModeMeeting);
+    EXPECT_TRUE(Enabled(cmd::kModify));
+    EXPECT_TRUE(Enabled(cmd::kDelete));
+    EXPECT_FALSE(Enabled(cmd::kView));
+    EXPECT_FALSE(Enabled(cmd::kAddToQuickView));
+}
+
+TEST_F(FrameTest, DeleteAnsweredNoChangesNothingYesRemovesFileAndShortcut) {
+    const std::string id = Put("2004010109000010", "Budget");
+    SelectAgendaRow(0);
+    Frame().AddToQuickView(id);
+    answer = MessageAnswer::No;
+    Frame().RunCommand(cmd::kDelete);
+    EXPECT_EQ(messages.back(), KrxString(str::kConfirmDelete));
+    EXPECT_TRUE(Exists(FilePath(id)));
+    EXPECT_TRUE(Frame().quickViewMap().contains(id));
+
+    answer = MessageAnswer::Yes;
+    Frame().RunCommand(cmd::kDelete);
+    EXPECT_FALSE(Exists(FilePath(id)));
+    EXPECT_TRUE(store->Lookup(id).isBlank());
+    EXPECT_FALSE(Frame().quickViewMap().contains(id));
+}
+
+TEST_F(FrameTest, DeletingTheReportedMeetingReturnsToTheAgenda) {
+    const std::string id = Put("2004010109000010", "Budget");
+    Frame().ViewMeeting(id);
+    Frame().RunCommand(cmd::kDelete);
+    EXPECT_EQ(Page().currentMode, ModeAgenda);
+}
+
+TEST_F(FrameTest, AddCancelledLeavesNoFileAndFinishShowsTheDate) {
+    Frame().setPickerDateTime(OleDateTime::FromParts(2004, 2, 3, 10, 0, 0));
+    sheetResult = SheetResult::Cancel;
+    Frame().RunCommand(cmd::kAdd);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_TRUE(sheets[0].wizard);
+    EXPECT_TRUE(store->map().empty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    Frame().ViewMeeting("nothing");
+    sheetResult = SheetResult::Finish;
+    Frame().RunCommand(cmd::kAdd);
+    EXPECT_EQ(store->map().size(), 1u);
+    EXPECT_EQ(Page().currentMode, ModeAgenda);
+    EXPECT_EQ(Page().currentDate.month(), 2);
+}
+
+TEST_F(FrameTest, ModifyOkMovesToTodayAndRefreshesShortcuts) {
+    const std::string id = Put("2004010109000010", "Budget");
+    SelectAgendaRow(0);
+    Frame().AddToQuickView(id);
+    sheetResult = SheetResult::Ok;
+    MeetingRecord changed = store->Lookup(id);
+    changed.title = "Budget 2";
+    SetMeetingSheetRunner([&](const SheetRequest& r) {
+        EXPECT_FALSE(r.wizard);
+        EXPECT_EQ(r.caption, "Modify Meeting");
+        store->ModifyMeeting(changed);
+        return SheetResult::Ok;
+    });
+    Frame().RunCommand(cmd::kModify);
+    EXPECT_EQ(Frame().quickViewMap().find(id)->title, "Budget 2");
+    EXPECT_EQ(Page().currentDate.year(), OleDateTime::Now().year());
+    EXPECT_EQ(Page().currentMode, ModeAgenda);
+}
+
+TEST_F(FrameTest, AddToQuickViewTwiceAddsOnce) {
+    const std::string id = Put("2004010109000010", "Budget");
+    Frame().AddToQuickView(id);
+    Frame().AddToQuickView(id);
+    Frame().AddToQuickView("");
+    EXPECT_EQ(Frame().quickViewMap().size(), 1u);
+    EXPECT_EQ(Frame().quickViewPane()->count(), 4);
+}
+
+TEST_F(FrameTest, RefreshReloadsFromDisk) {
+    Frame();
+    EXPECT_TRUE(store->map().empty());
+    Put("2004010109000010", "Budget");
+    Frame().RunCommand(cmd::kRefresh);
+    EXPECT_EQ(store->Lookup("2004010109000010").title, "Budget");
+}
+
+TEST_F(FrameTest, DamagedFilesAreReportedOncePerLoadWithoutBlocking) {
+    QFile f(dir.path() + "/meeting2004010109000010.mtg");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\x10" "2004");
+    f.close();
+    Frame();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].contains("meeting2004010109000010.mtg"));
+    Frame().RunCommand(cmd::kRefresh);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notices.size(), 2u);
+}
+
+TEST_F(FrameTest, AFailedWriteIsShownAndNothingIsAdded) {
+    Frame();
+    workingDirectory = dir.path().toStdString() + "/missing/folder";
+    Frame().RunCommand(cmd::kAdd);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("could not be saved"));
+    EXPECT_TRUE(sheets.empty());
+    EXPECT_TRUE(store->map().empty());
+}
+
+TEST_F(FrameTest, PreferencesWithTheSameFolderReloadsNothing) {
+    const std::string id = Put("2004010109000010", "Budget");
+    Frame().AddToQuickView(id);
+    CPreferencesDlg::SetRunner([](CPreferencesDlg& dlg) {
+        dlg.PressOk();
+        return dlg.result();
+    });
+    Frame().RunCommand(cmd::kPreferences);
+    EXPECT_EQ(workingDirectory, dir.path().toStdString());
+    EXPECT_TRUE(Frame().quickViewMap().contains(id));
+}
+
+TEST_F(FrameTest, PreferencesWithANewFolderLoadsItAndClearsShortcuts) {
+    const std::string id = Put("2004010109000010", "Budget");
+    Frame().AddToQuickView(id);
+    QTemporaryDir other;
+    CPreferencesDlg::SetFolderBrowser([&] { return other.path(); });
+    CPreferencesDlg::SetRunner([](CPreferencesDlg& dlg) {
+        dlg.Browse();
+        dlg.PressOk();
+        return dlg.result();
+    });
+    Frame().RunCommand(cmd::kPreferences);
+    EXPECT_EQ(workingDirectory, other.path().toStdString() + "/Meeting Files");
+    EXPECT_TRUE(QFileInfo(other.path() + "/Meeting Files").isDir());
+    EXPECT_TRUE(store->map().empty());
+    EXPECT_TRUE(Frame().quickViewMap().empty());
+    EXPECT_EQ(OpenUserSettings()->value("Directory/Path").toString().toStdString(), workingDirectory);
+}
+
+TEST_F(FrameTest, HelpOpensTheFileBesideTheProgram) {
+    QUrl opened;
+    SetUrlOpener([&](const QUrl& u) { opened = u; });
+    Frame().RunCommand(cmd::kHelp);
+    SetUrlOpener({});
+    EXPECT_EQ(opened.toLocalFile(), QCoreApplication::applicationDirPath() + "/krxhelp40beta.chm");
+}
+
+TEST_F(FrameTest, AboutClosesWhenItsPictureIsClicked) {
+    int result = -1;
+    CMainFrame::SetDialogRunner([&](QDialog& dlg) {
+        EXPECT_EQ(dlg.windowTitle(), "About Kestrix");
+        auto* picture = dlg.findChild<QWidget*>("picture");
+        QMetaObject::invokeMethod(picture, "clicked");
+        result = dlg.result();
+        return result;
+    });
+    Frame().RunCommand(cmd::kAbout);
+    EXPECT_EQ(result, QDialog::Accepted);
+}
+
+}  // namespace
+}  // namespace krx::test
