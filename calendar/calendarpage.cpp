@@ -3,6 +3,7 @@
 #include <QResizeEvent>
 
 #include "calendar/calendarhost.h"
+#include "calendar/daylistctrl.h"
 #include "calendar/meetinglistctrl.h"
 #include "calendar/modeplaceholder.h"
 
@@ -12,7 +13,7 @@ CCalendarPage::CCalendarPage(CalendarHost* host, QWidget* parent)
     : QWidget(parent),
       host_(host),
       agenda_(new CMeetingListCtrl(host, this)),
-      day_(new CModePlaceholder(QStringLiteral("Day"), this)),
+      day_(new CDayListCtrl(host, this)),
       week_(new CModePlaceholder(QStringLiteral("Week"), this)),
       month_(new CModePlaceholder(QStringLiteral("Month"), this)),
       report_(new CModePlaceholder(QStringLiteral("Meeting"), this)) {
@@ -62,7 +63,7 @@ void CCalendarPage::SwitchMode(int mode) {
 
 void CCalendarPage::Refresh() {
     switch (currentMode) {
-    case ModeDay: day_->ShowDate(currentDate); break;
+    case ModeDay: day_->ShowDay(currentDate); break;
     case ModeWeek: week_->ShowDate(currentDate); break;
     case ModeMonth: month_->ShowDate(currentDate); break;
     case ModeMeeting: report_->ShowMeeting(std::string(viewedMeetingId)); break;

@@ -11,6 +11,7 @@
 namespace krx {
 
 class CalendarHost;
+class CDayListCtrl;
 class CMeetingListCtrl;
 class CModePlaceholder;
 
@@ -41,7 +42,7 @@ public:
 
     // The control of a mode (nullptr outside 0..4).
     QWidget* modeControl(int mode) const;
-    CModePlaceholder* dayControl() const { return day_; }
+    CDayListCtrl* dayList() const { return day_; }
     CModePlaceholder* weekControl() const { return week_; }
     CModePlaceholder* monthControl() const { return month_; }
     CModePlaceholder* reportControl() const { return report_; }
@@ -52,7 +53,7 @@ protected:
 private:
     CalendarHost* host_;
     CMeetingListCtrl* agenda_;
-    CModePlaceholder* day_;
+    CDayListCtrl* day_;
     CModePlaceholder* week_;
     CModePlaceholder* month_;
     CModePlaceholder* report_;

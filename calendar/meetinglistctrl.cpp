@@ -128,7 +128,9 @@ void CMeetingListCtrl::mousePressEvent(QMouseEvent* event) {
 
 void CMeetingListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    // The first press of the double click has already moved the mark.
+    // The second press selects like the first one did.
+    const int row = rowAt(event->position().toPoint().y());
+    if (row >= 0) setSelectionMark(row);
     if (!hasSelectionMark()) return;
     contextRow_ = selectionMark_;
     RunCommand(cmd::kView);

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <QResizeEvent>
+#include <QCoreApplication>
 
 #include "calendar/calendarpage.h"
 #include "calendar/calendarview.h"
+#include "calendar/daylistctrl.h"
 #include "calendar/meetinglistctrl.h"
 #include "calendar/modeplaceholder.h"
 #include "res/strings.h"
@@ -52,9 +53,8 @@ TEST(CalendarPage, OpensInDayModeOnTodayWithEveryControlSetUp) {
     EXPECT_EQ(host.pickerFormatCalls, 1);
     EXPECT_TRUE(page.viewedMeetingId.empty());
     EXPECT_TRUE(page.currentDate.sameDay(before) || page.currentDate.sameDay(OleDateTime::Now()));
-    EXPECT_EQ(page.dayControl()->fillCount(), 1);
-    EXPECT_TRUE(page.currentDate == page.dayControl()->shownDate());
-    for (CModePlaceholder* c : {page.dayControl(), page.weekControl(), page.monthControl(), page.reportControl()})
+    EXPECT_TRUE(page.currentDate == page.dayList()->shownDate());
+    for (CModePlaceholder* c : {page.weekControl(), page.monthControl(), page.reportControl()})
         EXPECT_TRUE(c->isSetUp()) << c->name().toStdString();
     // Every control starts at the calendar width and the layout height.
     for (int m = 0; m < kDisplayModeCount; ++m) EXPECT_EQ(page.modeControl(m)->geometry(), QRect(0, 0, 710, 650));
@@ -119,11 +119,13 @@ TEST(CalendarPage, RefreshFillsOnlyTheVisibleControl) {
     page.SwitchMode(ModeAgenda);
     EXPECT_EQ(page.meetingList()->rowCount(), 0);  // today's month
 
-    const int dayFills = page.dayControl()->fillCount();
+    const OleDateTime dayShown = page.dayList()->shownDate();
     page.SetDate(At(2004, 3, 20));
     EXPECT_EQ(page.currentMode, ModeAgenda);
     EXPECT_EQ(page.meetingList()->rowCount(), 1);
-    EXPECT_EQ(page.dayControl()->fillCount(), dayFills);
+    EXPECT_TRUE(page.dayList()->shownDate() == dayShown);
+    page.SwitchMode(ModeDay);
+    EXPECT_TRUE(page.dayList()->shownDate() == At(2004, 3, 20));
 
     page.viewedMeetingId = "20040101000000010";
     page.SwitchMode(ModeMeeting);

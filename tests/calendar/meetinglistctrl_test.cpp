@@ -60,7 +60,9 @@ TEST_F(MeetingListTest, RowsArePaintedWithTheirColoursAndLines) {
         for (int x = 0; x < 200; ++x) {
             const QColor c = img.pixelColor(x, y);
             if (c == QColor(61, 110, 196)) ++titlePixels;
-            if (c != Qt::white) EXPECT_GE(x, 6) << x << "," << y;
+            if (c != Qt::white) {
+                EXPECT_GE(x, 6) << x << "," << y;
+            }
         }
     // Date line: black text from x = 40; the icon occupies x < 32.
     for (int y = 17; y < 28; ++y)

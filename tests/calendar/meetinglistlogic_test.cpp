@@ -86,7 +86,9 @@ TEST(SortByDate, EqualDatesKeepTheirOrderAndManyRowsSortCleanly) {
             EXPECT_EQ(rows[i].title, "bad" + std::to_string(i));
             continue;
         }
-        if (prev) EXPECT_LE(prev->date.compare(rows[i].date), 0) << i;
+        if (prev) {
+            EXPECT_LE(prev->date.compare(rows[i].date), 0) << i;
+        }
         prev = &rows[i];
     }
     std::vector<MeetingListItem> same{Item("one", At(2004, 1, 1, 9)), Item("two", At(2004, 1, 1, 9))};
