@@ -1,25 +1,31 @@
 #include "storage/meetingmap.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <utility>
 
 namespace krx {
 
 // Each bucket is an intrusive doubly linked chain (head = most recently
-// inserted); the hash index points straight at the nodes, whose keys never
-// move, so it can key on views of them.
+// inserted). Beside the chains, an open-addressing table of node pointers
+// (linear probing, at most half full) finds a key without walking a chain;
+// it needs no allocation per key, which keeps loading large folders cheap.
 struct MeetingMap::Impl {
     struct Node {
         std::string key;
         MeetingRecord value;
+        std::size_t hash = 0;  // of the index, not the bucket hash
         Node* prev = nullptr;
         Node* next = nullptr;
         int bucket = 0;
     };
 
     Node* heads[kBuckets] = {};
-    std::unordered_map<std::string_view, Node*> index;
+    std::vector<Node*> slots;  // size is zero or a power of two
+    std::size_t count = 0;
 
     ~Impl() { clear(); }
+
+    static std::size_t IndexHash(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
     void clear() {
         for (Node*& head : heads) {
@@ -29,7 +35,61 @@ struct MeetingMap::Impl {
                 head = next;
             }
         }
-        index.clear();
+        std::fill(slots.begin(), slots.end(), nullptr);
+        count = 0;
+    }
+
+    std::size_t mask() const { return slots.size() - 1; }
+
+    // The slot holding `key`, or the empty slot where it would go.
+    std::size_t probe(std::string_view key, std::size_t hash) const {
+        std::size_t i = hash & mask();
+        while (slots[i] && !(slots[i]->hash == hash && slots[i]->key == key)) i = (i + 1) & mask();
+        return i;
+    }
+
+    Node* lookup(std::string_view key) const {
+        if (count == 0) return nullptr;
+        return slots[probe(key, IndexHash(key))];
+    }
+
+    void rehash(std::size_t capacity) {
+        std::vector<Node*> old = std::move(slots);
+        slots.assign(capacity, nullptr);
+        for (Node* n : old) {
+            if (n) slots[probe(n->key, n->hash)] = n;
+        }
+    }
+
+    void reserve(std::size_t keys) {
+        std::size_t capacity = 16;
+        while (capacity < keys * 2) capacity *= 2;
+        if (capacity > slots.size()) rehash(capacity);
+    }
+
+    void index(Node* node) {
+        reserve(count + 1);
+        slots[probe(node->key, node->hash)] = node;
+        ++count;
+    }
+
+    // Removes a slot and moves later members of its probe run back, so that
+    // no lookup ever stops early at the gap.
+    void unindex(std::size_t hole) {
+        std::size_t i = hole;
+        for (;;) {
+            i = (i + 1) & mask();
+            if (!slots[i]) break;
+            const std::size_t home = slots[i]->hash & mask();
+            // Move slots[i] into the hole unless its home lies cyclically in (hole, i].
+            const bool stays = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
+            if (!stays) {
+                slots[hole] = slots[i];
+                hole = i;
+            }
+        }
+        slots[hole] = nullptr;
+        --count;
     }
 
     void link(Node* node, Node* after) {
@@ -43,19 +103,28 @@ struct MeetingMap::Impl {
             if (node->next) node->next->prev = node;
             after->next = node;
         }
-        index.emplace(node->key, node);
+        index(node);
     }
 
     void copyFrom(const Impl& other) {
-        index.reserve(other.index.size());
+        reserve(other.count);
         for (int b = 0; b < kBuckets; ++b) {
             Node* tail = nullptr;
             for (const Node* n = other.heads[b]; n; n = n->next) {
-                Node* copy = new Node{n->key, n->value, nullptr, nullptr, b};
+                Node* copy = new Node{n->key, n->value, n->hash, nullptr, nullptr, b};
                 link(copy, tail);
                 tail = copy;
             }
         }
+    }
+
+    template <class Value>
+    void set(const std::string& key, Value&& value) {
+        if (Node* found = lookup(key)) {
+            found->value = std::forward<Value>(value);
+            return;
+        }
+        link(new Node{key, std::forward<Value>(value), IndexHash(key), nullptr, nullptr, Bucket(key)}, nullptr);
     }
 };
 
@@ -91,40 +160,25 @@ MeetingMap& MeetingMap::operator=(MeetingMap&& other) noexcept {
     return *this;
 }
 
-std::size_t MeetingMap::size() const { return impl_->index.size(); }
+std::size_t MeetingMap::size() const { return impl_->count; }
 
-bool MeetingMap::contains(std::string_view key) const { return impl_->index.count(key) != 0; }
+bool MeetingMap::contains(std::string_view key) const { return impl_->lookup(key) != nullptr; }
 
 const MeetingRecord* MeetingMap::find(std::string_view key) const {
-    const auto it = impl_->index.find(key);
-    return it == impl_->index.end() ? nullptr : &it->second->value;
+    const Impl::Node* node = impl_->lookup(key);
+    return node ? &node->value : nullptr;
 }
 
-void MeetingMap::set(const std::string& key, const MeetingRecord& value) {
-    const auto it = impl_->index.find(key);
-    if (it != impl_->index.end()) {
-        it->second->value = value;
-        return;
-    }
-    auto* node = new Impl::Node{key, value, nullptr, nullptr, Bucket(key)};
-    impl_->link(node, nullptr);
-}
+void MeetingMap::set(const std::string& key, const MeetingRecord& value) { impl_->set(key, value); }
 
-void MeetingMap::set(const std::string& key, MeetingRecord&& value) {
-    const auto it = impl_->index.find(key);
-    if (it != impl_->index.end()) {
-        it->second->value = std::move(value);
-        return;
-    }
-    auto* node = new Impl::Node{key, std::move(value), nullptr, nullptr, Bucket(key)};
-    impl_->link(node, nullptr);
-}
+void MeetingMap::set(const std::string& key, MeetingRecord&& value) { impl_->set(key, std::move(value)); }
 
 bool MeetingMap::remove(std::string_view key) {
-    const auto it = impl_->index.find(key);
-    if (it == impl_->index.end()) return false;
-    Impl::Node* node = it->second;
-    impl_->index.erase(it);
+    if (impl_->count == 0) return false;
+    const std::size_t slot = impl_->probe(key, Impl::IndexHash(key));
+    Impl::Node* node = impl_->slots[slot];
+    if (!node) return false;
+    impl_->unindex(slot);
     if (node->prev) node->prev->next = node->next;
     else impl_->heads[node->bucket] = node->next;
     if (node->next) node->next->prev = node->prev;
@@ -133,6 +187,8 @@ bool MeetingMap::remove(std::string_view key) {
 }
 
 void MeetingMap::clear() { impl_->clear(); }
+
+void MeetingMap::reserve(std::size_t count) { impl_->reserve(count); }
 
 void MeetingMap::forEach(const std::function<void(const std::string&, const MeetingRecord&)>& fn) const {
     for (const Impl::Node* head : impl_->heads) {

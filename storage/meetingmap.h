@@ -36,6 +36,8 @@ public:
     void set(const std::string& key, MeetingRecord&& value);
     bool remove(std::string_view key);
     void clear();
+    // Makes room in the lookup index for `count` keys (the order is unaffected).
+    void reserve(std::size_t count);
 
     // Visits every entry in iteration order. The callback must not change the map.
     void forEach(const std::function<void(const std::string& key, const MeetingRecord& value)>& fn) const;

@@ -163,6 +163,7 @@ void MeetingStore::LoadAll() {
     }
     std::vector<std::string> names;
     ListOpened(folder.handle, names);
+    map_.reserve(names.size());
     std::string bytes;
     MeetingRecord record;
     for (const std::string& name : names) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace krx {
@@ -104,6 +105,42 @@ TEST(MeetingMap, ManyKeysStayFindableAndOrdered) {
         }
     }
     EXPECT_EQ(map.keys(), expected);
+}
+
+}  // namespace
+}  // namespace krx
+
+namespace krx {
+namespace {
+
+// Random sets and removals checked against a plain model of the buckets, so
+// that the index and the chains never disagree (also after many removals).
+TEST(MeetingMap, RandomEditsMatchAModelOfTheChains) {
+    std::vector<std::vector<std::string>> model(MeetingMap::kBuckets);
+    MeetingMap map;
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int step = 0; step < 20000; ++step) {
+        const std::string key = "20040305" + std::to_string(next() % 600);
+        auto& chain = model[MeetingMap::Bucket(key)];
+        const auto at = std::find(chain.begin(), chain.end(), key);
+        if (next() % 3 == 0) {
+            EXPECT_EQ(map.remove(key), at != chain.end());
+            if (at != chain.end()) chain.erase(at);
+        } else {
+            map.set(key, Titled(std::to_string(step)));
+            if (at == chain.end()) chain.insert(chain.begin(), key);
+            ASSERT_EQ(map.find(key)->title, std::to_string(step));
+        }
+    }
+    Keys expected;
+    for (const auto& chain : model) expected.insert(expected.end(), chain.begin(), chain.end());
+    EXPECT_EQ(map.keys(), expected);
+    EXPECT_EQ(map.size(), expected.size());
+    for (int i = 0; i < 600; ++i) {
+        const std::string key = "20040305" + std::to_string(i);
+        EXPECT_EQ(map.contains(key), std::find(expected.begin(), expected.end(), key) != expected.end()) << key;
+    }
 }
 
 }  // namespace
