@@ -136,9 +136,13 @@ TEST(ArchiveFiles, CommitThenOpen) {
     int entries = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries, (void)e;
     EXPECT_EQ(entries, 1);
-    struct stat info{};
+
+    // The file gets the permissions of any new file here, not a private 0600.
+    test::WriteFile(dir.file("plain"), "x");
+    struct stat info{}, plain{};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
-    EXPECT_NE(info.st_mode & 0044, 0u) << "a replaced file keeps the usual permissions, not 0600";
+    ASSERT_EQ(::stat(dir.file("plain").c_str(), &plain), 0);
+    EXPECT_EQ(info.st_mode & 0777, plain.st_mode & 0777);
 }
 
 TEST(ArchiveFiles, FailedCommitReportsAndKeepsTheOldFile) {
