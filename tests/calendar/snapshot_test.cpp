@@ -2,7 +2,9 @@
 // KRX_SNAPSHOT_DIR names a folder.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QScrollBar>
 
 #include "calendar/calendarview.h"
 #include "calendar/calendarpage.h"
@@ -29,6 +31,11 @@ TEST(Snapshot, AgendaWithADozenMeetingsAndAnEmptyMonth) {
     view.page()->SwitchMode(ModeAgenda);
     view.page()->meetingList()->setSelectionMark(2);
     view.grab().save(QDir(dir).filePath("agenda.png"));
+    view.resize(500, 300);
+    QCoreApplication::processEvents();  // the scroll bar appears on a queued call
+    view.page()->meetingList()->verticalScrollBar()->setValue(100);
+    view.grab().save(QDir(dir).filePath("agenda-scrolled.png"));
+    view.resize(710, 650);
     view.page()->SetDate(test::At(2004, 7, 1));
     view.grab().save(QDir(dir).filePath("agenda-empty.png"));
     view.page()->SwitchMode(ModeWeek);

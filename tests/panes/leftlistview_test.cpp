@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QScrollBar>
 #include <QTest>
 #include <vector>
 
@@ -49,6 +50,17 @@ TEST_F(LeftPaneTest, ClicksSwitchModesAndBelowTheLastEntryNothing) {
     QTest::mouseClick(vp(), Qt::LeftButton, {}, QPoint(70, 4 * 90 + 5));   // below Month
     QTest::mouseClick(vp(), Qt::RightButton, {}, QPoint(70, 100));
     EXPECT_EQ(modes, (std::vector<int>{2, 2, 0, 3}));
+}
+
+TEST_F(LeftPaneTest, ShortPaneScrollsByWholeEntries) {
+    pane.resize(150, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane.verticalScrollBar()->maximum(), MaxTopIndex(vp()->height()));
+    pane.verticalScrollBar()->setValue(1);
+    EXPECT_EQ(pane.topIndex(), 1);
+    QTest::mouseClick(vp(), Qt::LeftButton, {}, QPoint(70, 5));
+    QTest::mouseClick(vp(), Qt::LeftButton, {}, QPoint(70, 90 + 85));
+    EXPECT_EQ(modes, (std::vector<int>{1, 2}));
 }
 
 TEST_F(LeftPaneTest, PicturesStayCentredWhenThePaneChangesWidth) {
