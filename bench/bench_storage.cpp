@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "storage/meetingstore.h"
@@ -83,25 +84,37 @@ std::size_t BareLoop(const std::vector<std::string>& paths) {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// CPU time of this thread (user and kernel): unlike the wall clock it does
+// not grow while other programs on a busy machine hold the CPU.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Both loops run in every iteration (in alternating order, so neither always
 // finds the caches warmed by the other); the reported time is LoadAll's.
+// `ratio` compares wall time, `cpu_ratio` the CPU time the two spent.
 void BM_LoadAllVsBareLoop(benchmark::State& state) {
     Fixture& fixture = FixtureOf(static_cast<int>(state.range(0)));
     krx::MeetingStore store([&] { return fixture.dir; });
-    double loadAll = 0, bare = 0;
+    double loadAll = 0, bare = 0, loadAllCpu = 0, bareCpu = 0;
     bool loadFirst = false;
     for (auto _ : state) {
         loadFirst = !loadFirst;
         for (int pass = 0; pass < 2; ++pass) {
             const auto start = Clock::now();
+            const double cpuStart = ThreadCpuSeconds();
             if ((pass == 0) == loadFirst) {
                 store.LoadAll();
                 const double t = Seconds(Clock::now() - start);
                 loadAll += t;
+                loadAllCpu += ThreadCpuSeconds() - cpuStart;
                 state.SetIterationTime(t);
             } else {
                 benchmark::DoNotOptimize(BareLoop(fixture.paths));
                 bare += Seconds(Clock::now() - start);
+                bareCpu += ThreadCpuSeconds() - cpuStart;
             }
         }
         if (store.map().size() != fixture.paths.size()) state.SkipWithError("not every meeting loaded");
@@ -110,6 +123,7 @@ void BM_LoadAllVsBareLoop(benchmark::State& state) {
     state.counters["bare_ms"] = bare / n * 1e3;
     state.counters["loadall_ms"] = loadAll / n * 1e3;
     state.counters["ratio"] = loadAll / bare;
+    state.counters["cpu_ratio"] = loadAllCpu / bareCpu;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_LoadAllVsBareLoop)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
