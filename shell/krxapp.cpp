@@ -29,6 +29,7 @@ bool CKrxApp::InitInstance() {
     // manager honours the maximised state.
     if (QScreen* screen = QGuiApplication::primaryScreen()) frame_->setGeometry(screen->availableGeometry());
     frame_->showMaximized();
+    frame_->FocusCalendar();
     return true;
 }
 

@@ -164,8 +164,15 @@ void CMainFrame::BuildPanes() {
 
     splitter_ = new CPaneSplitterWnd(this);
     splitter_->SetPercentTargets(&firstSplit_, &secondSplit_);
-    left_ = new CLeftListView([this](int mode) { if (calendar()) calendar()->SwitchMode(mode); },
-                              layoutSize().width(), splitter_);
+    left_ = new CLeftListView(
+        [this](int mode) {
+            CCalendarPage* page = calendar();
+            if (!page) return;
+            page->SwitchMode(mode);
+            // The pictures take no focus; the keys go to the control now shown.
+            if (QWidget* control = page->modeControl(mode)) control->setFocus(Qt::MouseFocusReason);
+        },
+        layoutSize().width(), splitter_);
     view_ = new CCalendarView(this, splitter_);
     connect(view_->page()->meetingList(), &CMeetingListCtrl::selectionMarkChanged, this,
             &CMainFrame::ScheduleCommandUpdate);
@@ -186,6 +193,12 @@ void CMainFrame::BuildPanes() {
 
     splitter_->setSizes({150, CalendarWidth(layoutSize().width()), 200});
     panesReady_ = true;
+}
+
+void CMainFrame::FocusCalendar() {
+    CCalendarPage* page = calendar();
+    if (!page) return;
+    if (QWidget* control = page->modeControl(page->currentMode)) control->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- layout -----------------------------------------------------------------

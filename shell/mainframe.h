@@ -73,6 +73,9 @@ public:
     int secondSplitPercent() const { return secondSplit_; }
     QRect layoutRect() const { return layout_; }
 
+    // Gives the keyboard to the calendar's visible control.
+    void FocusCalendar();
+
     // Saves the settings once (the window's close or destruction).
     void SaveSettings();
 
