@@ -6,6 +6,7 @@
 #include "calendar/daylistctrl.h"
 #include "calendar/meetinglistctrl.h"
 #include "calendar/modeplaceholder.h"
+#include "controls/calendartooltip.h"
 
 namespace krx {
 
@@ -16,8 +17,11 @@ CCalendarPage::CCalendarPage(CalendarHost* host, QWidget* parent)
       day_(new CDayListCtrl(host, this)),
       week_(new CModePlaceholder(QStringLiteral("Week"), this)),
       month_(new CModePlaceholder(QStringLiteral("Month"), this)),
-      report_(new CModePlaceholder(QStringLiteral("Meeting"), this)) {
+      report_(new CModePlaceholder(QStringLiteral("Meeting"), this)),
+      toolTip_(new CCalendarToolTipCtrl(this)) {
     setAutoFillBackground(true);
+    toolTip_->AddWindowTool(week_, QString());
+    toolTip_->AddWindowTool(month_, QString());
     for (int m = 0; m < kDisplayModeCount; ++m) modeControl(m)->hide();
 
     // The controls start at the calendar width and the layout height; from

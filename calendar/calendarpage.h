@@ -11,6 +11,7 @@
 namespace krx {
 
 class CalendarHost;
+class CCalendarToolTipCtrl;
 class CDayListCtrl;
 class CMeetingListCtrl;
 class CModePlaceholder;
@@ -47,6 +48,9 @@ public:
     CModePlaceholder* monthControl() const { return month_; }
     CModePlaceholder* reportControl() const { return report_; }
 
+    // The tooltip of the week and month grids, whose texts they set.
+    CCalendarToolTipCtrl* toolTip() const { return toolTip_; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -57,6 +61,7 @@ private:
     CModePlaceholder* week_;
     CModePlaceholder* month_;
     CModePlaceholder* report_;
+    CCalendarToolTipCtrl* toolTip_;
 };
 
 }  // namespace krx
