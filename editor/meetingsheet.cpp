@@ -1,5 +1,7 @@
 #include "editor/meetingsheet.h"
 
+#include "editor/interimsheet.h"
+
 namespace krx {
 namespace {
 SheetRunner& Runner() {
@@ -9,12 +11,10 @@ SheetRunner& Runner() {
 }  // namespace
 
 SheetResult RunMeetingSheet(CalendarHost& host, const SheetRequest& request, QWidget* parent) {
-    (void)host;
-    (void)parent;
     if (Runner()) return Runner()(request);
-    // Until the five-page sheet exists, a new meeting is kept as it was made
-    // (its date from the picker) and a change is a no-op.
-    return request.wizard ? SheetResult::Finish : SheetResult::Cancel;
+    CInterimMeetingSheet sheet(host, request.meetingId, request.wizard, request.caption, parent);
+    if (sheet.exec() != QDialog::Accepted) return SheetResult::Cancel;
+    return request.wizard ? SheetResult::Finish : SheetResult::Ok;
 }
 
 void SetMeetingSheetRunner(SheetRunner runner) { Runner() = std::move(runner); }

@@ -1,0 +1,43 @@
+#pragma once
+// A one-page stand-in for the meeting sheet: the details of a meeting
+// (reference, title, date, venue, presided by, notes) edited in one form.
+// The five-page sheet replaces it; until then Add and Modify stay usable.
+#include <QDialog>
+
+#include "storage/meetingstore.h"
+
+class QDateTimeEdit;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace krx {
+
+class CalendarHost;
+
+class CInterimMeetingSheet : public QDialog {
+    Q_OBJECT
+public:
+    // `wizard`: the buttons read Finish / Cancel, otherwise OK / Cancel.
+    CInterimMeetingSheet(CalendarHost& host, const MeetingId& id, bool wizard, const QString& caption,
+                         QWidget* parent = nullptr);
+
+    QLineEdit* titleEdit() const { return title_; }
+    QLineEdit* venueEdit() const { return venue_; }
+
+    // Writes the form back; false (and the failure shown) when it could not be saved.
+    bool Commit();
+
+    void accept() override;
+
+private:
+    CalendarHost& host_;
+    MeetingRecord record_;
+    QLineEdit* reference_;
+    QLineEdit* title_;
+    QDateTimeEdit* date_;
+    QLineEdit* venue_;
+    QLineEdit* presidedBy_;
+    QPlainTextEdit* notes_;
+};
+
+}  // namespace krx
