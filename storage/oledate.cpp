@@ -45,8 +45,10 @@ int DaysInMonth(int y, int m) {
     return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
 }
 
-// Splits a value into whole days and seconds of the day, rounded to the
-// nearest second. The time of a negative value counts away from zero.
+// Splits a value into its calendar day and the seconds of that day, rounded
+// to the nearest second. The time of a negative value counts away from zero
+// but is still a time of that day, so rounding up past midnight always moves
+// to the following calendar day (-0.9999999 is just before 1899-12-31).
 bool Split(double value, long long& days, long long& seconds) {
     if (!std::isfinite(value) || std::fabs(value) > kLimit) return false;
     const double whole = std::trunc(value);
@@ -55,7 +57,7 @@ bool Split(double value, long long& days, long long& seconds) {
     seconds = std::llround(fraction * kSecondsPerDay);
     if (seconds >= kSecondsPerDay) {
         seconds -= kSecondsPerDay;
-        days += value < 0 ? -1 : 1;
+        ++days;
     }
     return true;
 }

@@ -40,7 +40,16 @@ TEST(OleDateTime, PartsRoundToTheNearestSecond) {
     EXPECT_EQ(*OleDateTime(-1.25, 0).parts(), (DateParts{1899, 12, 29, 6, 0, 0}));
     // -0.25 and 0.25 both name 06:00 on day 0.
     EXPECT_EQ(*OleDateTime(-0.25, 0).parts(), (DateParts{1899, 12, 30, 6, 0, 0}));
-    EXPECT_EQ(*OleDateTime(-1.9999999, 0).parts(), (DateParts{1899, 12, 28, 0, 0, 0}));
+    // Before day 0 rounding up past midnight still moves forward in time:
+    // -1.9999999 is 1899-12-29 23:59:59.99 and -0.9999999 is 1899-12-30
+    // 23:59:59.99, so each becomes the midnight that follows.
+    EXPECT_EQ(*OleDateTime(-1.9999999, 0).parts(), (DateParts{1899, 12, 30, 0, 0, 0}));
+    EXPECT_EQ(*OleDateTime(-0.9999999, 0).parts(), (DateParts{1899, 12, 31, 0, 0, 0}));
+    EXPECT_EQ(OleDateTime(-0.9999999, 0).dayOfWeek(), 1);  // Sunday 1899-12-31
+    EXPECT_EQ(*OleDateTime(-657434.9999999, 0).parts(), (DateParts{100, 1, 2, 0, 0, 0}));
+    // Breaking down and comparing agree on which side of a midnight a value lies.
+    EXPECT_EQ(OleDateTime(-0.9999999, 0).compare(OleDateTime::FromParts(1899, 12, 31)), -1);
+    EXPECT_EQ(OleDateTime(-0.9999999, 0).compare(OleDateTime::FromParts(1899, 12, 30, 23, 59, 59)), 1);
 }
 
 TEST(OleDateTime, PartsNeedAValidStatusAndRange) {
