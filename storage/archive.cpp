@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace krx {
@@ -48,10 +49,27 @@ bool ReadOpened(int fd, std::string& out, int* error) {
         if (error) *error = errno;
         return false;
     }
-    // Meeting and item files are small: one read usually takes all of it,
-    // and the second one sees the end.
+    // Only a regular file can be a meeting or item file: a pipe, a device or
+    // a socket given such a name would block or never end.
+    struct stat info{};
+    int reason = 0;
+    if (::fstat(fd, &info) != 0) reason = errno;
+    else if (S_ISDIR(info.st_mode)) reason = EISDIR;
+    else if (!S_ISREG(info.st_mode)) reason = EINVAL;
+    if (reason != 0) {
+        if (error) *error = reason;
+        ::close(fd);
+        return false;
+    }
+    // Meeting and item files are small: one read usually takes all of it.
+    // Once the size the file had when opened has arrived, the read that
+    // would only report the end is saved (files are replaced by rename,
+    // never grown in place). An empty size, as some special file systems
+    // report, reads on to the end.
+    const auto expected = static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0);
     char buffer[4096];
     for (;;) {
+        if (expected != 0 && out.size() >= expected) break;
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got > 0) {
             out.append(buffer, static_cast<std::size_t>(got));
@@ -71,7 +89,9 @@ bool ReadOpened(int fd, std::string& out, int* error) {
 int OpenForReading(int folderFd, const char* path) {
     int fd;
     do {
-        fd = ::openat(folderFd, path, O_RDONLY | O_CLOEXEC);
+        // Non-blocking so that opening a pipe returns at once; the file
+        // type is checked before anything is read.
+        fd = ::openat(folderFd, path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }

@@ -180,6 +180,23 @@ TEST(ArchiveFiles, OpenFailsForMissingFile) {
     test::WriteFile(dir.file("big"), big);
     ASSERT_TRUE(ReadWholeFile(dir.file("big"), bytes));
     EXPECT_EQ(bytes, big);
+    test::WriteFile(dir.file("empty"), "");
+    ASSERT_TRUE(ReadWholeFile(dir.file("empty"), bytes));
+    EXPECT_TRUE(bytes.empty());
+}
+
+TEST(ArchiveFiles, OnlyRegularFilesAreRead) {
+    // A pipe without a writer would block a plain open for ever.
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("pipe.mtg").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("folder"));
+    std::string bytes;
+    int err = 0;
+    EXPECT_FALSE(ReadWholeFile(dir.file("pipe.mtg"), bytes, &err));
+    EXPECT_EQ(err, EINVAL);
+    EXPECT_FALSE(ReadWholeFile(dir.file("folder"), bytes, &err));
+    EXPECT_EQ(err, EISDIR);
+    EXPECT_FALSE(ArchiveReader().open(dir.file("pipe.mtg")));
 }
 
 }  // namespace

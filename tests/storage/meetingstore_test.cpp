@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "storage/archive.h"
 #include "storage/itemfiles.h"
 #include "storage_support.h"
@@ -134,6 +136,7 @@ TEST_F(StoreTest, LoadAllSkipsAndRecordsDamagedAndUnsafeFiles) {
     Put("dots.mtg", WithId(".."));
     Put("slash.mtg", WithId("../../etc/x"));
     Put("nul.mtg", WithId(std::string("2004\0x", 6)));
+    ASSERT_EQ(::mkfifo(dir.file("pipe.mtg").c_str(), 0600), 0);  // cannot be opened as a file: passed over
     store.LoadAll();
     EXPECT_EQ(store.map().keys(), (Keys{"2004030509070210"}));
     std::vector<std::string> names;
