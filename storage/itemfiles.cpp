@@ -37,11 +37,12 @@ namespace {
 
 // Reads the count and then entries until the count is reached or the bytes
 // end. Entries are appended as they are read, so a damaged file still gives
-// what came before the break; the count itself never sizes anything.
+// what came before the break; the count itself never sizes anything. A file
+// that exists but is empty ends before its count: it was cut off too (a
+// missing file never gets here).
 template <class T, class ReadOne>
 ItemList<T> DecodeList(std::string_view bytes, ReadOne readOne) {
     ItemList<T> list;
-    if (bytes.empty()) return list;
     ArchiveReader in(bytes);
     try {
         const std::int32_t count = in.readInt32();

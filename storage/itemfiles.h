@@ -42,7 +42,7 @@ struct ItemList {
     std::string error;  // reason when damaged
 };
 
-// Decoding from bytes (missing file = empty bytes = empty list).
+// Decoding the bytes of an existing file (even empty bytes must hold a count).
 ItemList<AgendaItem> DecodeAgenda(std::string_view bytes);
 ItemList<std::string> DecodeStrings(std::string_view bytes);  // attendees and minutes
 ItemList<TodoItem> DecodeTodos(std::string_view bytes);

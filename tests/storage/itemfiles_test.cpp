@@ -55,8 +55,8 @@ TEST(ItemFiles, DecodeRoundTrips) {
     EXPECT_EQ(DecodeStrings(EncodeStrings({"x", "", "line\r\nbreak"})).items, (Strings{"x", "", "line\r\nbreak"}));
 }
 
-TEST(ItemFiles, EmptyZeroAndNegativeCountsGiveEmptyLists) {
-    for (const std::string& bytes : {std::string(), Hex("00 00 00 00"), Hex("FF FF FF FF"), Hex("00 00 00 80 41 42")}) {
+TEST(ItemFiles, ZeroAndNegativeCountsGiveEmptyLists) {
+    for (const std::string& bytes : {Hex("00 00 00 00"), Hex("FF FF FF FF"), Hex("00 00 00 80 41 42")}) {
         EXPECT_TRUE(DecodeAgenda(bytes).items.empty());
         EXPECT_FALSE(DecodeAgenda(bytes).damaged) << ToHex(bytes);
         EXPECT_FALSE(DecodeStrings(bytes).damaged);
@@ -89,7 +89,7 @@ TEST(ItemFiles, HugeCountInASmallFileAllocatesNothing) {
 // says it is damaged; only the whole file is sound.
 template <class Decode>
 void CheckEveryTruncation(const std::string& bytes, std::size_t firstEntryEnd, Decode decode) {
-    for (std::size_t n = 1; n <= bytes.size(); ++n) {
+    for (std::size_t n = 0; n <= bytes.size(); ++n) {
         const auto list = decode(bytes.substr(0, n));
         const bool whole = n == bytes.size();
         EXPECT_EQ(list.damaged, !whole) << "cut at " << n;
@@ -144,6 +144,10 @@ TEST_F(ItemFileTest, DamagedFileKeepsEntriesBeforeTheBreak) {
     const auto list = ReadMinutes(dir.path(), kId);
     EXPECT_EQ(list.items, (Strings{"a", "b"}));
     EXPECT_TRUE(list.damaged);
+    // An empty file is not a missing one: it lost even its count.
+    WriteFile(dir.file("todo" + kId + ".tdo"), "");
+    EXPECT_TRUE(ReadTodos(dir.path(), kId).damaged);
+    EXPECT_TRUE(ReadTodos(dir.path(), kId).items.empty());
 }
 
 TEST_F(ItemFileTest, UnsafeIdsNeverReachAPath) {
