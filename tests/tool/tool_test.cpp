@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "storage/itemfiles.h"
 #include "storage/meetingstore.h"
 
@@ -121,14 +123,18 @@ TEST_F(ToolTest, CheckReportsDamagedAndUnsafeFiles) {
     Put("meeting2004030509010810.mtg", EncodeMeeting(Meeting("2004030509010810", "x")).substr(0, 30));
     Put("evil.mtg", EncodeMeeting(Meeting("../../x", "x")));
     Put(QString::fromStdString("krx" + id + ".krx"), EncodeStrings({"a", "b"}).substr(0, 7));
+    Put(QString::fromStdString("Attendees" + id + ".atn"), "");  // lost even its count
     QDir(dir.path()).mkdir("folder.mtg");
+    ASSERT_EQ(::mkfifo(dir.filePath("pipe.mtg").toLocal8Bit().constData(), 0600), 0);
     run = Tool({"check", dir.path()});
     EXPECT_EQ(run.exitCode, 1);
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
-    EXPECT_TRUE(lines[0].startsWith("evil.mtg: unsafe")) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].startsWith(QString::fromStdString("krx" + id + ".krx: damaged")));
-    EXPECT_TRUE(lines[2].startsWith("meeting2004030509010810.mtg: damaged"));
+    ASSERT_EQ(lines.size(), 5) << run.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QString::fromStdString("Attendees" + id + ".atn: damaged")));
+    EXPECT_TRUE(lines[1].startsWith("evil.mtg: unsafe")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QString::fromStdString("krx" + id + ".krx: damaged")));
+    EXPECT_TRUE(lines[3].startsWith("meeting2004030509010810.mtg: damaged"));
+    EXPECT_TRUE(lines[4].startsWith("pipe.mtg: not a regular file")) << lines[4].toStdString();
 }
 
 TEST_F(ToolTest, UnreadableFolderAndBadArguments) {
@@ -137,7 +143,8 @@ TEST_F(ToolTest, UnreadableFolderAndBadArguments) {
     EXPECT_EQ(Tool({"list", missing}).exitCode, 2);
     for (const QStringList& args : {QStringList{}, QStringList{"list"}, QStringList{"list", "--json"},
                                     QStringList{"check"}, QStringList{"check", "a", "b"},
-                                    QStringList{"show", dir.path()}, QStringList{"list", "--xml", dir.path()}}) {
+                                    QStringList{"show", dir.path()}, QStringList{"list", "--xml", dir.path()},
+                                    QStringList{"list", "--xml"}, QStringList{"check", "--json"}}) {
         const ToolRun run = Tool(args);
         EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains("Usage: kestrix-tool")) << args.join(' ').toStdString();

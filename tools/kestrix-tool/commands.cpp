@@ -128,7 +128,13 @@ int CheckCommand(const QString& dir, QTextStream& out, QTextStream& err) {
         if (!meeting && !ItemKindOf(name, kind)) continue;
         const std::string path = folder + "/" + name;
         struct stat info{};
-        if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
+        if (::stat(path.c_str(), &info) == 0) {
+            if (S_ISDIR(info.st_mode)) continue;
+            if (!S_ISREG(info.st_mode)) {
+                report(name, "not a regular file, cannot be read");
+                continue;
+            }
+        }
         std::string bytes;
         int error = 0;
         if (!ReadWholeFile(path, bytes, &error)) {

@@ -31,11 +31,16 @@ int main(int argc, char** argv) {
         out << kUsage;
         return krx::tool::Ok;
     }
-    if (args.size() == 2 && args[0] == "check") return krx::tool::CheckCommand(args[1], out, err);
-    if (args.size() == 2 && args[0] == "list" && args[1] != "--json") {
+    // A DIR that looks like an option is a mistyped option (a folder named
+    // so can still be given as ./-name).
+    auto isDir = [](const QString& arg) { return !arg.isEmpty() && !arg.startsWith('-'); };
+    if (args.size() == 2 && args[0] == "check" && isDir(args[1])) {
+        return krx::tool::CheckCommand(args[1], out, err);
+    }
+    if (args.size() == 2 && args[0] == "list" && isDir(args[1])) {
         return krx::tool::ListCommand(args[1], false, out, err);
     }
-    if (args.size() == 3 && args[0] == "list" && args[1] == "--json") {
+    if (args.size() == 3 && args[0] == "list" && args[1] == "--json" && isDir(args[2])) {
         return krx::tool::ListCommand(args[2], true, out, err);
     }
     err << kUsage;
