@@ -25,7 +25,12 @@ const QString kDateFormat = QStringLiteral("dd MMM, yyyy  hh:mm AP");
 }  // namespace
 
 QString QuickAddTitle(const QString& typed) {
-    const QString trimmed = typed.trimmed();
+    // Only blanks are cut from the ends; any other character the user typed
+    // or pasted (a tab, say) stays part of the title.
+    qsizetype first = 0, end = typed.size();
+    while (first < end && typed.at(first) == QLatin1Char(' ')) ++first;
+    while (end > first && typed.at(end - 1) == QLatin1Char(' ')) --end;
+    const QString trimmed = typed.mid(first, end - first);
     return trimmed.isEmpty() ? QStringLiteral("No Subject") : trimmed;
 }
 

@@ -38,7 +38,9 @@ protected:
 TEST_F(QuickSheetTest, OkTrimsTheTitleKeepsTheVenueAndAddsTheMeeting) {
     struct Case { QString title, venue, storedTitle; };
     for (const Case& c : {Case{"  Budget  ", "  Room 4 ", "Budget"}, {"", "", "No Subject"},
-                          {" \t ", "Hall", "No Subject"}, {"Q1 plan", "", "Q1 plan"}}) {
+                          {"   ", "Hall", "No Subject"}, {"Q1 plan", "", "Q1 plan"},
+                          // Only blanks are cut: a tab stays.
+                          {" \tAgenda\t ", "", "\tAgenda\t"}, {"\t", "", "\t"}}) {
         CQuickSheet sheet(store, "Quickly Add a Meeting");
         ASSERT_EQ(runWith(sheet, c.title, c.venue, when), QDialog::Accepted);
         const MeetingRecord stored = store.Lookup(sheet.addedId());
