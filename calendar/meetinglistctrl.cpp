@@ -31,7 +31,9 @@ CMeetingListCtrl::CMeetingListCtrl(CalendarHost* host, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The right button opens the meeting menu from the press itself.
     setContextMenuPolicy(Qt::PreventContextMenu);
-    verticalScrollBar()->setSingleStep(kMeetingRowHeight);
+    // Like any list control, it scrolls by whole rows: the bar's value is the
+    // top row.
+    verticalScrollBar()->setSingleStep(1);
 }
 
 void CMeetingListCtrl::SetUp() {
@@ -43,6 +45,8 @@ void CMeetingListCtrl::FillMonthList(const OleDateTime& date) {
     rows_ = host_ ? MonthRows(host_->store().map(), date) : std::vector<MeetingListItem>{};
     const bool hadMark = selectionMark_ != -1;
     selectionMark_ = -1;
+    // A new month starts at its first row.
+    verticalScrollBar()->setValue(0);
     updateScrollRange();
     viewport()->update();
     if (hadMark) emit selectionMarkChanged(-1);
@@ -87,18 +91,17 @@ void CMeetingListCtrl::RunCommand(int command) {
 int CMeetingListCtrl::rowAt(int y) const { return MeetingRowAt(y, verticalScrollBar()->value(), rowCount()); }
 
 void CMeetingListCtrl::updateScrollRange() {
-    const int content = rowCount() * kMeetingRowHeight;
-    verticalScrollBar()->setPageStep(viewport()->height());
-    verticalScrollBar()->setRange(0, std::max(0, content - viewport()->height()));
+    const int height = viewport()->height();
+    verticalScrollBar()->setPageStep(MeetingRowsPerPage(height));
+    verticalScrollBar()->setRange(0, MeetingMaxTopIndex(rowCount(), height));
 }
 
 void CMeetingListCtrl::ensureVisible(int row) {
     if (row < 0) return;
     QScrollBar* bar = verticalScrollBar();
-    const int top = row * kMeetingRowHeight;
-    if (top < bar->value()) bar->setValue(top);
-    else if (top + kMeetingRowHeight > bar->value() + viewport()->height())
-        bar->setValue(top + kMeetingRowHeight - viewport()->height());
+    const int perPage = MeetingRowsPerPage(viewport()->height());
+    if (row < bar->value()) bar->setValue(row);
+    else if (row >= bar->value() + perPage) bar->setValue(row - perPage + 1);
 }
 
 void CMeetingListCtrl::resizeEvent(QResizeEvent* event) {
@@ -158,11 +161,10 @@ void CMeetingListCtrl::paintEvent(QPaintEvent*) {
         paintEmptyMonth(p);
         return;
     }
-    const int scrollY = verticalScrollBar()->value();
-    // Start one row early: the icon of the row above reaches into the first
-    // visible one, and the rows are painted top to bottom as they overlap.
-    const int first = std::max(0, scrollY / kMeetingRowHeight - 1);
-    const int last = std::min(rowCount() - 1, (scrollY + viewport()->height()) / kMeetingRowHeight);
+    // Top to bottom: each row's icon reaches into the row below, whose
+    // background then covers it.
+    const int first = verticalScrollBar()->value();
+    const int last = std::min(rowCount() - 1, first + viewport()->height() / kMeetingRowHeight);
     for (int i = first; i <= last; ++i) paintRow(p, i);
 }
 

@@ -1,6 +1,7 @@
 #include "calendar/meetinglistlogic.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "controls/qtdate.h"
 
@@ -25,7 +26,7 @@ void SortByDate(std::vector<MeetingListItem>& rows) {
     std::vector<std::size_t> places;
     std::vector<MeetingListItem> valid;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!rows[i].date.isValid()) continue;
+        if (!rows[i].date.isValid() || std::isnan(rows[i].date.value())) continue;
         places.push_back(i);
         valid.push_back(std::move(rows[i]));
     }
@@ -60,16 +61,19 @@ MeetingRowLayout LayoutMeetingRow(const Edges& r) {
     return l;
 }
 
-Edges MeetingRowBounds(int index, int columnWidth, int scrollY) {
-    const int top = index * kMeetingRowHeight - scrollY;
+Edges MeetingRowBounds(int index, int columnWidth, int topIndex) {
+    const int top = (index - topIndex) * kMeetingRowHeight;
     return {0, top, columnWidth, top + kMeetingRowHeight};
 }
 
-int MeetingRowAt(int y, int scrollY, int rowCount) {
-    const int content = y + scrollY;
-    if (content < 0) return -1;
-    const int row = content / kMeetingRowHeight;
+int MeetingRowAt(int y, int topIndex, int rowCount) {
+    if (y < 0) return -1;
+    const int row = topIndex + y / kMeetingRowHeight;
     return row < rowCount ? row : -1;
 }
+
+int MeetingRowsPerPage(int height) { return std::max(1, height / kMeetingRowHeight); }
+
+int MeetingMaxTopIndex(int rowCount, int height) { return std::max(0, rowCount - MeetingRowsPerPage(height)); }
 
 }  // namespace krx

@@ -30,10 +30,10 @@ MeetingListItem MakeMeetingListItem(const MeetingRecord& record);
 // another invalid date.
 bool InSameMonth(const OleDateTime& date, const OleDateTime& month);
 
-// Ascending date order. Rows whose date is invalid count as equal to every
-// other row, which is no ordering a standard sort may be given; so they stay
-// exactly where they are and the valid rows are sorted (stably) among the
-// places the valid rows occupied.
+// Ascending date order. Rows whose date is invalid (or whose value is not a
+// number) count as equal to every other row, which is no ordering a standard
+// sort may be given; so they stay exactly where they are and the other rows
+// are sorted (stably) among the places those rows occupied.
 void SortByDate(std::vector<MeetingListItem>& rows);
 
 // The rows for the month of `month`: the map's meetings of that month, in
@@ -63,12 +63,17 @@ struct MeetingRowLayout {
 // text lines start at fixed client x positions (6, 40, 44).
 MeetingRowLayout LayoutMeetingRow(const Edges& row);
 
-// Bounds of row `index` for a column `columnWidth` wide, with the list
-// scrolled down by `scrollY` pixels.
-Edges MeetingRowBounds(int index, int columnWidth, int scrollY);
+// The list scrolls by whole rows: `topIndex` is the row shown at the top.
+// Bounds of row `index` for a column `columnWidth` wide.
+Edges MeetingRowBounds(int index, int columnWidth, int topIndex);
 
 // The row under client y, or -1 on empty space.
-int MeetingRowAt(int y, int scrollY, int rowCount);
+int MeetingRowAt(int y, int topIndex, int rowCount);
+
+// Whole rows that fit a client `height` (at least one), and the largest top
+// row, which brings the last row fully into view.
+int MeetingRowsPerPage(int height);
+int MeetingMaxTopIndex(int rowCount, int height);
 
 // Where the empty-month picture goes and which point of it lands there.
 inline constexpr QPoint kEmptyPictureAt{60, 60};

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QScrollBar>
 #include <QTest>
 
 #include "calendar/meetinglistctrl.h"
@@ -173,6 +175,30 @@ TEST_F(MeetingListTest, StaleContextRowDoesNothing) {
     fill(At(2004, 4, 1));  // rebuilt without that row
     list.RunCommand(cmd::kDelete);
     EXPECT_TRUE(f.host.calls.empty());
+}
+
+TEST_F(MeetingListTest, ScrollsByWholeRowsAndARefillStartsAtTheTop) {
+    std::vector<std::string> ids;
+    for (int day = 1; day <= 12; ++day) ids.push_back(f.add("M", At(2004, 3, day, 9, 0)));
+    fill(At(2004, 3, 1));
+    list.resize(600, 200);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = list.verticalScrollBar();
+    EXPECT_EQ(bar->maximum(), MeetingMaxTopIndex(12, vp()->height()));
+    bar->setValue(bar->maximum());
+    // The last row ends in view and its separator is drawn.
+    const int last = vp()->height() / 45 - 1;
+    EXPECT_EQ(grab().pixelColor(300, last * 45 + 44), QColor(132, 130, 132));
+    QTest::mouseClick(vp(), Qt::LeftButton, {}, QPoint(200, last * 45 + 20));
+    EXPECT_EQ(list.selectedMeetingId(), ids.back());
+    bar->setValue(3);
+    QTest::mouseClick(vp(), Qt::LeftButton, {}, QPoint(200, 5));
+    EXPECT_EQ(list.selectedMeetingId(), ids[3]);
+    const QImage scrolled = grab();
+    EXPECT_EQ(scrolled.pixelColor(300, 44), QColor(132, 130, 132));  // a whole row at the top
+    EXPECT_EQ(scrolled.pixelColor(300, 20), QColor(233, 233, 233));
+    fill(At(2004, 3, 1));
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(MeetingListTest, DoubleClickViewsTheRowAndEmptyListDoesNothing) {

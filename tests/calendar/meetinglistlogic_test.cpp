@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "calendar/meetinglistlogic.h"
 #include "controls/qtdate.h"
 #include "tests/calendar/calendar_fixture.h"
@@ -91,6 +93,13 @@ TEST(SortByDate, EqualDatesKeepTheirOrderAndManyRowsSortCleanly) {
         }
         prev = &rows[i];
     }
+    // A date marked valid whose value is not a number orders against nothing
+    // either; it stays put like an invalid one.
+    std::vector<MeetingListItem> nan{Item("b", At(2004, 1, 2)), Item("n", OleDateTime(std::nan(""), 0)),
+                                     Item("a", At(2004, 1, 1))};
+    SortByDate(nan);
+    EXPECT_EQ(Titles(nan), (std::vector<std::string>{"a", "n", "b"}));
+
     std::vector<MeetingListItem> same{Item("one", At(2004, 1, 1, 9)), Item("two", At(2004, 1, 1, 9))};
     SortByDate(same);
     EXPECT_EQ(Titles(same), (std::vector<std::string>{"one", "two"}));
@@ -107,14 +116,20 @@ TEST(MeetingRowGeometry, FortyFivePixelRowInThreeBands) {
     EXPECT_EQ(l.icon, QPoint(0, 105));
 }
 
-TEST(MeetingRowGeometry, BoundsAndHitTestAgreeWhenScrolled) {
+TEST(MeetingRowGeometry, ScrollingByWholeRowsKeepsBoundsAndHitTestInStep) {
     EXPECT_EQ(MeetingRowBounds(2, 500, 0), (Edges{0, 90, 500, 135}));
-    EXPECT_EQ(MeetingRowBounds(2, 500, 60), (Edges{0, 30, 500, 75}));
-    struct Case { int y, scroll, count, row; };
+    EXPECT_EQ(MeetingRowBounds(2, 500, 1), (Edges{0, 45, 500, 90}));
+    struct Case { int y, top, count, row; };
     for (const Case c : {Case{0, 0, 3, 0}, {44, 0, 3, 0}, {45, 0, 3, 1}, {134, 0, 3, 2}, {135, 0, 3, -1},
-                         {400, 0, 3, -1}, {0, 0, 0, -1}, {30, 60, 3, 2}, {29, 60, 3, 1}, {-1, 0, 3, -1}}) {
-        EXPECT_EQ(MeetingRowAt(c.y, c.scroll, c.count), c.row) << c.y << " " << c.scroll;
+                         {400, 0, 3, -1}, {0, 0, 0, -1}, {0, 2, 3, 2}, {44, 2, 3, 2}, {45, 2, 3, -1},
+                         {30, 1, 3, 1}, {-1, 0, 3, -1}}) {
+        EXPECT_EQ(MeetingRowAt(c.y, c.top, c.count), c.row) << c.y << " top " << c.top;
     }
+    // The last row ends fully in view; a client lower than a row still shows one.
+    EXPECT_EQ(MeetingMaxTopIndex(12, 300), 12 - 6);
+    EXPECT_EQ(MeetingMaxTopIndex(12, 650), 0);
+    EXPECT_EQ(MeetingMaxTopIndex(3, 30), 2);
+    EXPECT_EQ(MeetingRowsPerPage(30), 1);
 }
 
 }  // namespace

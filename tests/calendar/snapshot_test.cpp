@@ -33,10 +33,11 @@ TEST(Snapshot, AgendaWithADozenMeetingsAndAnEmptyMonth) {
     view.grab().save(QDir(dir).filePath("agenda.png"));
     view.resize(500, 300);
     QCoreApplication::processEvents();  // the scroll bar appears on a queued call
-    view.page()->meetingList()->verticalScrollBar()->setValue(100);
+    view.page()->meetingList()->verticalScrollBar()->setValue(2);  // rows scroll whole
     view.grab().save(QDir(dir).filePath("agenda-scrolled.png"));
     view.resize(710, 650);
     view.page()->SetDate(test::At(2004, 7, 1));
+    QCoreApplication::processEvents();  // the scroll bar goes on a queued call
     view.grab().save(QDir(dir).filePath("agenda-empty.png"));
     view.page()->SwitchMode(ModeWeek);
     view.grab().save(QDir(dir).filePath("week-placeholder.png"));
