@@ -40,4 +40,6 @@ std::string TrimmedId(std::string_view id) {
 
 bool IsSafeMeetingId(std::string_view id) { return SafeForm(id) && SafeForm(TrimmedId(id)); }
 
+bool IsStorableMeetingId(std::string_view id) { return SafeForm(id) && TrimmedId(id) == id; }
+
 }  // namespace krx

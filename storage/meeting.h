@@ -33,6 +33,11 @@ MeetingId NewMeetingId();
 // built from that form.
 bool IsSafeMeetingId(std::string_view id);
 
+// True when `id` may be the key of a stored meeting: safe as above and
+// without surrounding white space. Item files and deleting use the trimmed
+// id, so a padded key would name (and delete) another meeting's files.
+bool IsStorableMeetingId(std::string_view id);
+
 // Strips leading and trailing white space (as used when building item file names).
 std::string TrimmedId(std::string_view id);
 

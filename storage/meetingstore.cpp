@@ -103,7 +103,7 @@ std::string CheckMeetingBytes(std::string_view bytes, MeetingRecord& record) {
     } catch (const ArchiveEndOfFile& e) {
         return e.what();
     }
-    if (!IsSafeMeetingId(record.id)) return "the stored meeting id cannot be used in a file name";
+    if (!IsStorableMeetingId(record.id)) return "the stored meeting id cannot be used in a file name";
     return {};
 }
 
@@ -186,7 +186,7 @@ MeetingRecord MeetingStore::Lookup(std::string_view id) const {
 }
 
 StoreStatus MeetingStore::SaveMeetingFile(const MeetingRecord& record) const {
-    if (!IsSafeMeetingId(record.id)) {
+    if (!IsStorableMeetingId(record.id)) {
         return Failure(record.id, "the meeting id cannot be used in a file name");
     }
     const std::string path = MeetingFileName("meeting", record.id, ".mtg");
@@ -238,7 +238,10 @@ StoreStatus MeetingStore::DeleteMeeting(std::string_view id) {
     if (::unlink(path.c_str()) != 0) {
         return Failure(path, std::string("cannot delete ") + path + ": " + std::strerror(errno));
     }
-    map_.remove(id);
+    // The entry whose files just went: keys never carry surrounding white
+    // space, so the trimmed id is the key (removing the padded form would
+    // leave an entry without a file).
+    map_.remove(trimmed);
     return StoreStatus{true, path, {}};
 }
 

@@ -51,8 +51,10 @@ public:
     // could not be written; the map is then unchanged.
     MeetingId AddMeeting(MeetingRecord record, StoreStatus* status = nullptr);
     StoreStatus ModifyMeeting(const MeetingRecord& record);
-    // Removes the item files (ignoring failures), then the meeting file; if
-    // that fails the map entry stays and the failure is returned.
+    // Removes the item files (ignoring failures), then the meeting file, then
+    // the map entry, all under the id with surrounding white space removed;
+    // if the meeting file cannot be removed the entry stays and the failure
+    // is returned.
     StoreStatus DeleteMeeting(std::string_view id);
 
     const MeetingMap& map() const { return map_; }

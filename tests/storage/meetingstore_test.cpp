@@ -70,6 +70,12 @@ TEST(MeetingId, FormatAndSafety) {
         EXPECT_FALSE(IsSafeMeetingId(id)) << ToHex(id);
     }
     EXPECT_EQ(TrimmedId(" \t2004 \r\n"), "2004");
+    // A stored key must be its own trimmed form: the item files and deleting
+    // use that form, so " 2004030509070210" would reach another meeting's files.
+    EXPECT_TRUE(IsStorableMeetingId("2004030509070210"));
+    for (const std::string id : {" 2004030509070210", "2004030509070210 ", "2004030509070210\r", "", ".."}) {
+        EXPECT_FALSE(IsStorableMeetingId(id)) << ToHex(id);
+    }
 }
 
 class StoreTest : public ::testing::Test {
@@ -136,6 +142,7 @@ TEST_F(StoreTest, LoadAllSkipsAndRecordsDamagedAndUnsafeFiles) {
     Put("dots.mtg", WithId(".."));
     Put("slash.mtg", WithId("../../etc/x"));
     Put("nul.mtg", WithId(std::string("2004\0x", 6)));
+    Put("padded.mtg", WithId(" 2004030509070210"));  // would delete good.mtg's meeting
     ASSERT_EQ(::mkfifo(dir.file("pipe.mtg").c_str(), 0600), 0);  // cannot be opened as a file: passed over
     store.LoadAll();
     EXPECT_EQ(store.map().keys(), (Keys{"2004030509070210"}));
@@ -144,11 +151,11 @@ TEST_F(StoreTest, LoadAllSkipsAndRecordsDamagedAndUnsafeFiles) {
         names.push_back(s.fileName);
         EXPECT_FALSE(s.reason.empty());
     }
-    EXPECT_EQ(names, (Keys{"cut.mtg", "dots.mtg", "empty.mtg", "nul.mtg", "slash.mtg"}));
+    EXPECT_EQ(names, (Keys{"cut.mtg", "dots.mtg", "empty.mtg", "nul.mtg", "padded.mtg", "slash.mtg"}));
     // A fresh load starts a fresh list.
     std::filesystem::remove(dir.file("cut.mtg"));
     store.LoadAll();
-    EXPECT_EQ(store.skippedFiles().size(), 4u);
+    EXPECT_EQ(store.skippedFiles().size(), 5u);
 }
 
 TEST_F(StoreTest, LoadAllSkipsEveryTruncationOfAMeetingFile) {
@@ -216,7 +223,7 @@ TEST_F(StoreTest, FailedWritesLeaveTheMapAlone) {
 TEST_F(StoreTest, ModifyAddsMissingEntriesAndRefusesUnsafeIds) {
     ASSERT_TRUE(store.ModifyMeeting(Budget()));
     EXPECT_EQ(store.Lookup("2004030509070210").title, "Budget");
-    for (const std::string id : {"", "..", "../escape", "a/b"}) {
+    for (const std::string id : {"", "..", "../escape", "a/b", " 2004030509070210"}) {
         const StoreStatus status = store.ModifyMeeting(WithId(id));
         EXPECT_FALSE(status) << id;
         EXPECT_FALSE(store.map().contains(id));
@@ -237,8 +244,8 @@ TEST_F(StoreTest, DeleteRemovesAllFilesThenTheEntry) {
     const StoreStatus status = store.DeleteMeeting(" " + id + " ");
     ASSERT_TRUE(status) << status.message;
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-    // The map key is the id as given; the padded form was not a key.
-    EXPECT_TRUE(store.map().contains(id));
+    // The entry goes with its files, so the map still mirrors the folder.
+    EXPECT_FALSE(store.map().contains(id));
     ASSERT_TRUE(store.ModifyMeeting(Budget()));
     ASSERT_TRUE(store.DeleteMeeting(id));  // no item files: still fine
     EXPECT_FALSE(store.map().contains(id));

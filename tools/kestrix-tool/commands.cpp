@@ -144,7 +144,7 @@ int CheckCommand(const QString& dir, QTextStream& out, QTextStream& err) {
         if (meeting) {
             try {
                 const MeetingRecord record = DecodeMeeting(bytes);
-                if (!IsSafeMeetingId(record.id)) report(name, "unsafe meeting id, not loaded");
+                if (!IsStorableMeetingId(record.id)) report(name, "unsafe meeting id, not loaded");
             } catch (const ArchiveEndOfFile& e) {
                 report(name, std::string("damaged meeting file: ") + e.what());
             }
