@@ -123,6 +123,22 @@ TEST_F(DayListTest, DropsThatChangeNothing) {
     EXPECT_EQ(ctrl->selectionMark(), 10);       // the title press selected its row
 }
 
+TEST_F(DayListTest, MeetingDeletedDuringTheDragIsNotWrittenBack) {
+    const std::string id = Add(10, 15, 37);
+    ctrl->ShowDay(kDay);
+
+    Mouse(QEvent::MouseButtonPress, At(10, 40, 5));
+    ASSERT_TRUE(ctrl->isDragging());
+    ASSERT_TRUE(host.store().DeleteMeeting(id));
+    Mouse(QEvent::MouseMove, At(16, 300, 30));
+    Mouse(QEvent::MouseButtonRelease, At(16, 300, 30));
+
+    EXPECT_FALSE(ctrl->isDragging());
+    EXPECT_TRUE(host.store().Lookup(id).isBlank());
+    EXPECT_TRUE(host.failures.empty());  // nothing to tell: nothing was tried
+    EXPECT_TRUE(QDir(QString::fromStdString(host.dir())).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(DayListTest, FailedWriteIsReportedAndTheBoxStays) {
     const std::string id = Add(10, 15, 37);
     ctrl->ShowDay(kDay);
