@@ -1,6 +1,9 @@
 #include "editor/quicksheet.h"
 
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QEvent>
+#include <QScreen>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +25,29 @@ CQuickSheet::Runner& TheRunner() {
 
 // Two blanks before the hour; AP is the AM/PM marker.
 const QString kDateFormat = QStringLiteral("dd MMM, yyyy  hh:mm AP");
+
+// Opens the picker's drop-down calendar with its right edge under the
+// picker's right edge (Qt lines up the left edges), kept on the screen.
+class RightAlignedCalendar : public QObject {
+public:
+    explicit RightAlignedCalendar(QDateTimeEdit* edit) : QObject(edit), edit_(edit) {
+        edit->calendarWidget()->window()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* popup = static_cast<QWidget*>(watched);
+            int x = edit_->mapToGlobal(QPoint(edit_->width(), 0)).x() - popup->width();
+            if (const QScreen* screen = edit_->screen()) x = std::max(x, screen->availableGeometry().left());
+            popup->move(x, popup->y());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDateTimeEdit* edit_;
+};
 }  // namespace
 
 QString QuickAddTitle(const QString& typed) {
@@ -48,6 +74,7 @@ CQuickAddPage::CQuickAddPage(QWidget* parent)
     label("Venue", 7, 70);
     date_->setGeometry(DluRect(58, 42, 117, 12));
     date_->setCalendarPopup(true);
+    new RightAlignedCalendar(date_);
     date_->setDisplayFormat(kDateFormat);
     venue_->setGeometry(DluRect(58, 68, 117, 12));
     // Tab order follows the control order: title, date, venue.

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "controls/dlu.h"
 #include "controls/qtdate.h"
@@ -96,6 +98,18 @@ TEST_F(QuickSheetTest, OnePageWithItsControlsWhereTheDialogPutsThem) {
         return QDialog::Rejected;
     });
     sheet.run();
+}
+
+TEST_F(QuickSheetTest, DropDownCalendarLinesUpWithThePickersRightEdge) {
+    CQuickSheet sheet(store, "Quickly Add a Meeting");
+    sheet.show();
+    QDateTimeEdit* edit = sheet.page()->dateEdit();
+    QWidget* popup = edit->calendarWidget()->window();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 5, edit->height() / 2));
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->geometry().right(), edit->mapToGlobal(QPoint(edit->width() - 1, 0)).x());
+    EXPECT_GE(popup->geometry().top(), edit->mapToGlobal(QPoint(0, edit->height() - 1)).y());
+    popup->hide();
 }
 
 }  // namespace
