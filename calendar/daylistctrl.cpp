@@ -162,8 +162,7 @@ void CDayListCtrl::select(int row) {
 
 void CDayListCtrl::keyPressEvent(QKeyEvent* event) {
     if (dragging_ && event->key() == Qt::Key_Escape) {
-        endDrag();
-        draggedId_.clear();
+        cancelDrag();
         return;
     }
     int target = -1;
@@ -235,11 +234,22 @@ void CDayListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CDayListCtrl::hideEvent(QHideEvent* event) {
     // A control taken off screen mid-drag will not see the release.
-    if (dragging_) {
-        endDrag();
-        draggedId_.clear();
-    }
+    cancelDrag();
     QAbstractScrollArea::hideEvent(event);
+}
+
+void CDayListCtrl::changeEvent(QEvent* event) {
+    // When another window takes over (the window manager switched windows),
+    // the release will not come here: end the drag rather than leave the
+    // picture on screen and drop at the next click.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) cancelDrag();
+    QAbstractScrollArea::changeEvent(event);
+}
+
+void CDayListCtrl::cancelDrag() {
+    if (!dragging_) return;
+    endDrag();
+    draggedId_.clear();
 }
 
 // ---- dragging ----

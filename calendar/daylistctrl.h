@@ -48,6 +48,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void paintRow(QPainter& painter, int row, int scroll);
@@ -58,6 +59,8 @@ private:
     void beginDrag(const std::string& id, QPoint globalPos);
     void moveDrag(QPoint globalPos);
     void endDrag();
+    // Ends a drag without dropping (Escape, hidden, or the window lost the mouse).
+    void cancelDrag();
     void drop(QPoint viewportPos, QPoint globalPos);
 
     void runCommand(int command);

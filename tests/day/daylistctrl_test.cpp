@@ -123,6 +123,18 @@ TEST_F(DayListTest, DropsThatChangeNothing) {
     EXPECT_EQ(ctrl->selectionMark(), 10);       // the title press selected its row
 }
 
+TEST_F(DayListTest, LosingTheWindowMidDragEndsItWithoutADrop) {
+    const std::string id = Add(10, 15, 37);
+    ctrl->ShowDay(kDay);
+    Mouse(QEvent::MouseButtonPress, At(10, 40, 5));
+    ASSERT_TRUE(ctrl->isDragging());
+    QEvent deactivated(QEvent::ActivationChange);  // the window is not the active one now
+    QCoreApplication::sendEvent(ctrl.get(), &deactivated);
+    EXPECT_FALSE(ctrl->isDragging());
+    Mouse(QEvent::MouseButtonRelease, At(16, 300, 30));
+    EXPECT_EQ(StoredParts(id).hour, 10);
+}
+
 TEST_F(DayListTest, MeetingDeletedDuringTheDragIsNotWrittenBack) {
     const std::string id = Add(10, 15, 37);
     ctrl->ShowDay(kDay);
