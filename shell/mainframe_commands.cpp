@@ -1,0 +1,251 @@
+#include "shell/mainframe.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+#include "calendar/calendarpage.h"
+#include "calendar/displaymode.h"
+#include "controls/meetingmenu.h"
+#include "editor/meetingsheet.h"
+#include "editor/quicksheet.h"
+#include "panes/rightlistview.h"
+#include "res/strings.h"
+#include "shell/aboutdlg.h"
+#include "shell/help.h"
+#include "shell/preferencesdlg.h"
+#include "shell/settings.h"
+#include "shell/storemessages.h"
+#include "shell/synclauncher.h"
+
+// The main frame's commands: the meeting commands of the menu, toolbar and
+// context menus, the Quick View operations, Refresh, Preferences, Synchronize,
+// Help and About, and when each is enabled.
+
+namespace krx {
+
+namespace {
+CMainFrame::DialogRunner& Runner() {
+    static CMainFrame::DialogRunner runner;
+    return runner;
+}
+QString ToQ(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+}  // namespace
+
+// ---- commands ---------------------------------------------------------------
+
+void CMainFrame::RunCommand(int id) {
+    switch (id) {
+    case cmd::kExit: close(); break;
+    case cmd::kAdd: OnAdd(); break;
+    case cmd::kQuickAdd: OnQuickAdd(); break;
+    case cmd::kModify: OnModify(); break;
+    case cmd::kDelete: OnDelete(); break;
+    case cmd::kView: OnView(); break;
+    case cmd::kAddToQuickView: OnAddToQuickView(); break;
+    case cmd::kRefresh: OnRefresh(); break;
+    case cmd::kSynchronize: SyncLauncher().Run(); break;
+    case cmd::kPreferences: OnPreferences(); break;
+    case cmd::kHelp: OpenHelp(); break;
+    case cmd::kAbout: OnAbout(); break;
+    default: break;
+    }
+    UpdateCommandStates();
+}
+
+std::string CMainFrame::SelectedMeetingId() const {
+    const CCalendarPage* page = calendar();
+    if (!page) return {};
+    if (page->currentMode == ModeAgenda) return page->hasSelectionMark() ? page->selectedMeetingId() : std::string();
+    if (page->currentMode == ModeMeeting) return page->viewedMeetingId;
+    return {};
+}
+
+void CMainFrame::UpdateCommandStates() {
+    updateQueued_ = false;
+    const CCalendarPage* page = calendar();
+    const bool agendaSelection = page && page->currentMode == ModeAgenda && page->hasSelectionMark();
+    const bool report = page && page->currentMode == ModeMeeting;
+    action(cmd::kModify)->setEnabled(agendaSelection || report);
+    action(cmd::kDelete)->setEnabled(agendaSelection || report);
+    action(cmd::kView)->setEnabled(agendaSelection);
+    action(cmd::kAddToQuickView)->setEnabled(agendaSelection);
+}
+
+void CMainFrame::ScheduleCommandUpdate() {
+    if (updateQueued_) return;
+    updateQueued_ = true;
+    QTimer::singleShot(0, this, &CMainFrame::UpdateCommandStates);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // Like an idle-time update: after any input, bring the enabled state of
+    // the meeting commands up to date with the calendar's mode and selection.
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+        ScheduleCommandUpdate();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::OnAdd() { AddMeetingAt(pickerDateTime()); }
+
+void CMainFrame::AddMeetingAt(const OleDateTime& date) {
+    MeetingRecord record;
+    record.date = date;
+    StoreStatus status;
+    const MeetingId id = store_->AddMeeting(record, &status);
+    if (id.empty()) {
+        ReportSaveFailure(this, status);
+        return;
+    }
+    SheetRequest request{id, true, QString()};
+    const SheetResult result = RunMeetingSheet(*this, request, nullptr);
+    if (result == SheetResult::Finish) {
+        if (CCalendarPage* page = calendar()) {
+            page->SetDate(date);
+            if (page->currentMode == ModeMeeting) page->SwitchMode(ModeAgenda);
+        }
+        return;
+    }
+    const StoreStatus removed = store_->DeleteMeeting(id);
+    if (!removed) ReportDeleteFailure(this, removed);
+}
+
+void CMainFrame::OnQuickAdd() {
+    CQuickSheet sheet(*store_, QStringLiteral("Quickly Add a Meeting"),
+                      [this](const StoreStatus& s) { ReportSaveFailure(this, s); }, this);
+    if (sheet.run() != QDialog::Accepted) return;
+    if (CCalendarPage* page = calendar()) {
+        page->SetDate(sheet.record().date);
+        if (page->currentMode == ModeMeeting) page->SwitchMode(ModeAgenda);
+    }
+}
+
+void CMainFrame::OnModify() {
+    const std::string id = SelectedMeetingId();
+    if (!id.empty()) ModifyMeetingById(id);
+}
+
+void CMainFrame::ModifyMeetingById(const std::string& id) {
+    SheetRequest request{id, false, QStringLiteral("Modify Meeting")};
+    if (RunMeetingSheet(*this, request, this) != SheetResult::Ok) return;
+    if (CCalendarPage* page = calendar()) page->SetDate(OleDateTime::Now());
+    RefreshQuickView();
+}
+
+void CMainFrame::OnDelete() {
+    const std::string id = SelectedMeetingId();
+    if (id.empty()) return;
+    DeleteMeetingById(id);
+    CCalendarPage* page = calendar();
+    if (page && page->currentMode == ModeMeeting && store_->Lookup(page->viewedMeetingId).isBlank())
+        page->SwitchMode(ModeAgenda);
+}
+
+void CMainFrame::DeleteMeetingById(const std::string& id) {
+    if (ShowMessage(str::kConfirmDelete, MessageKind::Confirm, this) != MessageAnswer::Yes) return;
+    const StoreStatus status = store_->DeleteMeeting(id);
+    if (!status) {
+        ReportDeleteFailure(this, status);
+        return;
+    }
+    if (CCalendarPage* page = calendar()) page->SetDate(OleDateTime::Now());
+    RemoveFromQuickView(id);
+}
+
+void CMainFrame::OnView() {
+    const CCalendarPage* page = calendar();
+    if (page && page->currentMode == ModeAgenda && page->hasSelectionMark()) ViewMeeting(page->selectedMeetingId());
+}
+
+void CMainFrame::ViewMeeting(const std::string& id) {
+    CCalendarPage* page = calendar();
+    if (!page) return;
+    page->viewedMeetingId = id;
+    page->SwitchMode(ModeMeeting);
+}
+
+void CMainFrame::OnAddToQuickView() {
+    const CCalendarPage* page = calendar();
+    if (page && page->currentMode == ModeAgenda && page->hasSelectionMark())
+        AddToQuickView(page->selectedMeetingId());
+}
+
+void CMainFrame::AddToQuickView(const std::string& id) {
+    if (id.empty()) return;
+    const MeetingRecord* held = quickView_.find(id);
+    if (held && !held->isBlank()) return;
+    quickView_.set(id, store_->Lookup(id));
+    if (right_) right_->AppendShortcut(id);
+}
+
+void CMainFrame::RefreshQuickView() {
+    for (const std::string& key : quickView_.keys()) quickView_.set(key, store_->Lookup(key));
+    if (right_) right_->RebuildShortcuts();
+}
+
+void CMainFrame::RemoveFromQuickView(const std::string& id) {
+    const MeetingRecord* held = quickView_.find(id);
+    if (!held || held->isBlank()) return;
+    quickView_.remove(id);
+    if (right_) right_->RebuildShortcuts();
+}
+
+void CMainFrame::ClearQuickView() { quickView_.clear(); }
+
+void CMainFrame::OnRefresh() {
+    LoadAllMeetings();
+    if (CCalendarPage* page = calendar()) page->Refresh();
+}
+
+void CMainFrame::OnPreferences() {
+    CPreferencesDlg dlg(CPreferencesDlg::FromCommand, *workingDirectory_, this);
+    if (dlg.Run() != QDialog::Accepted) return;
+    const std::string chosen = dlg.ResultingWorkingDirectory(*workingDirectory_);
+    if (chosen == *workingDirectory_) return;
+    *workingDirectory_ = chosen;
+    SaveAfterDirectoryChange(chosen);
+    QDir().mkdir(ToQ(chosen));  // may exist already
+    LoadAllMeetings();
+    OnPickerDateChanged();
+    ClearQuickView();
+    if (right_) right_->RebuildShortcuts();
+}
+
+void CMainFrame::OnAbout() {
+    CAboutDlg dlg(this);
+    RunDialog(dlg);
+}
+
+int CMainFrame::RunDialog(QDialog& dialog) {
+    if (Runner()) return Runner()(dialog);
+    return dialog.exec();
+}
+
+void CMainFrame::SetDialogRunner(DialogRunner runner) { Runner() = std::move(runner); }
+
+void CMainFrame::reportStoreFailure(const StoreStatus& status) { ReportSaveFailure(this, status); }
+
+void CMainFrame::CloseMainWindow() { close(); }
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    SaveSettings();
+    QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::SaveSettings() {
+    if (settingsSaved_) return;
+    settingsSaved_ = true;
+    SaveAllSettings(quickView_, PaneSettings{firstSplit_, secondSplit_}, *workingDirectory_);
+}
+
+}  // namespace krx
