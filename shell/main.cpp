@@ -4,6 +4,7 @@
 #include "res/appicon.h"
 #include "res/strings.h"
 #include "shell/krxapp.h"
+#include "shell/termination.h"
 
 int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(krx::kDesktopFileName));
     QApplication::setWindowIcon(krx::AppIcon());
 
+    krx::QuitOnTerminationSignals();
     krx::CKrxApp app;
     if (!app.InitInstance()) return 0;
     return QApplication::exec();
