@@ -13,7 +13,10 @@ bool CMainToolBar::SetImageLists(int buttonWidth, int normalBitmap, QColor norma
                                  QColor hotTransparent) {
     normal_ = LoadImageList(normalBitmap, buttonWidth, ImageOptions{normalTransparent.rgb()});
     if (normal_.isEmpty()) return false;
-    hot_ = LoadImageList(hotBitmap, buttonWidth, ImageOptions{hotTransparent.rgb()});
+    // The main frame gives both lists the same strip: cut it once.
+    hot_ = hotBitmap == normalBitmap && hotTransparent == normalTransparent
+               ? normal_
+               : LoadImageList(hotBitmap, buttonWidth, ImageOptions{hotTransparent.rgb()});
     return !hot_.isEmpty();
 }
 
