@@ -7,6 +7,7 @@
 #include "calendar/meetinglistctrl.h"
 #include "calendar/modeplaceholder.h"
 #include "controls/calendartooltip.h"
+#include "controls/layoutsize.h"
 
 namespace krx {
 
@@ -15,80 +16,85 @@ CCalendarPage::CCalendarPage(CalendarHost* host, QWidget* parent)
       host_(host),
       agenda_(new CMeetingListCtrl(host, this)),
       day_(new CDayListCtrl(host, this)),
-      week_(new CModePlaceholder(QStringLiteral("Week"), this)),
-      month_(new CModePlaceholder(QStringLiteral("Month"), this)),
-      report_(new CModePlaceholder(QStringLiteral("Meeting"), this)),
       toolTip_(new CCalendarToolTipCtrl(this)) {
     setAutoFillBackground(true);
-    toolTip_->AddWindowTool(week_, QString());
-    toolTip_->AddWindowTool(month_, QString());
-    for (int m = 0; m < kDisplayModeCount; ++m) modeControl(m)->hide();
+    auto* week = new CModePlaceholder(QStringLiteral("Week"), this);
+    auto* month = new CModePlaceholder(QStringLiteral("Month"), this);
+    auto* report = new CModePlaceholder(QStringLiteral("Meeting"), this);
+    modes_ = {agenda_, day_, week, month, report};
+    toolTip_->AddWindowTool(week, QString());
+    toolTip_->AddWindowTool(month, QString());
+    for (CModeView* mode : modes_) mode->widget()->hide();
 
     // The controls start at the calendar width and the layout height; from
-    // then on they follow the page's own size.
-    const QSize layout = host_ ? host_->layoutSize() : QSize(995, 650);
+    // then on they follow the page's own size. Day first, as the day grid
+    // takes its column width from its first placing.
+    const QSize layout = host_ ? host_->layoutSize() : DefaultLayoutSize();
     const QRect area(0, 0, CalendarWidth(layout.width()), layout.height());
-    const auto place = [&](QWidget* w) { w->setGeometry(area); };
-    place(day_);
-    day_->SetUp();
-    place(week_);
-    week_->SetUp();
-    place(month_);
-    month_->SetUp();
-    place(agenda_);
-    agenda_->SetUp();
-    place(report_);
-    report_->SetUp();
-
+    for (int mode : {ModeDay, ModeWeek, ModeMonth, ModeAgenda, ModeMeeting}) {
+        modes_[mode]->widget()->setGeometry(area);
+        modes_[mode]->SetUp();
+    }
     SwitchMode(ModeDay);
 }
 
+CModeView* CCalendarPage::modeView(int mode) const {
+    if (mode < 0 || mode >= kDisplayModeCount) return nullptr;
+    return modes_[static_cast<std::size_t>(mode)];
+}
+
 QWidget* CCalendarPage::modeControl(int mode) const {
-    switch (mode) {
-    case ModeAgenda: return agenda_;
-    case ModeDay: return day_;
-    case ModeWeek: return week_;
-    case ModeMonth: return month_;
-    case ModeMeeting: return report_;
-    default: return nullptr;
-    }
+    CModeView* view = modeView(mode);
+    return view ? view->widget() : nullptr;
 }
 
 void CCalendarPage::SwitchMode(int mode) {
-    for (int m = 0; m < kDisplayModeCount; ++m) modeControl(m)->hide();
-    // Every switch removes the Quick View pane's export entry, also a switch
-    // to the report itself: the report puts it back when it is built.
-    if (host_ && host_->panesReady() && host_->exportEntryShown()) host_->hideExportEntry();
+    for (CModeView* view : modes_) view->widget()->hide();
     if (QWidget* control = modeControl(mode)) control->show();
-    currentMode = mode;
+    currentMode_ = mode;
     if (host_) host_->SetPickerFormat();
     Refresh();
+    emit modeChanged(mode);
 }
 
 void CCalendarPage::Refresh() {
-    switch (currentMode) {
-    case ModeDay: day_->ShowDay(currentDate); break;
-    case ModeWeek: week_->ShowDate(currentDate); break;
-    case ModeMonth: month_->ShowDate(currentDate); break;
-    case ModeMeeting: report_->ShowMeeting(std::string(viewedMeetingId)); break;
-    default: agenda_->FillMonthList(currentDate); break;
-    }
+    // Any value outside the five fills the agenda list, which is hidden then.
+    CModeView* view = modeView(currentMode_);
+    if (!view) view = agenda_;
+    view->Show(currentDate_, viewedMeetingId_);
+}
+
+void CCalendarPage::setCurrentDate(const OleDateTime& date) {
+    currentDate_ = date;
+    emit dateChanged(currentDate_);
 }
 
 void CCalendarPage::SetDate(const OleDateTime& date) {
-    currentDate = date;
+    setCurrentDate(date);
     Refresh();
 }
 
-bool CCalendarPage::hasSelectionMark() const { return agenda_->hasSelectionMark(); }
+void CCalendarPage::GoToDate(const OleDateTime& date) {
+    setCurrentDate(date);
+    SwitchMode(currentMode_);
+}
 
-std::string CCalendarPage::selectedMeetingId() const { return agenda_->selectedMeetingId(); }
+void CCalendarPage::ShowMeetingReport(const std::string& id) {
+    viewedMeetingId_ = id;
+    SwitchMode(ModeMeeting);
+}
+
+std::string CCalendarPage::selectedMeetingId() const {
+    if (currentMode_ == ModeMeeting) return viewedMeetingId_;
+    const CModeView* view = modeView(currentMode_);
+    return view ? view->selectedMeetingId() : std::string();
+}
 
 void CCalendarPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // Hidden controls too, so a later switch never needs a resize.
     const QRect area(QPoint(0, 0), event->size());
-    for (int m = 0; m < kDisplayModeCount; ++m) modeControl(m)->setGeometry(area);
+    for (CModeView* view : modes_) view->widget()->setGeometry(area);
 }
 
 }  // namespace krx

@@ -14,7 +14,7 @@ class CalendarHost;
 class CCalendarToolTipCtrl;
 class CDayListCtrl;
 class CMeetingListCtrl;
-class CModePlaceholder;
+class CModeView;
 
 class CCalendarPage : public QWidget {
     Q_OBJECT
@@ -26,41 +26,53 @@ public:
     // Shows the control of `mode` (none for a value outside 0..4), asks the
     // frame for the matching picker format and refreshes.
     void SwitchMode(int mode);
-    // Refills the visible control for currentDate (viewedMeetingId in
-    // ModeMeeting).
+    // Refills the visible control for the current date (the viewed meeting
+    // in the report).
     void Refresh();
-    // currentDate = date, then Refresh(); the mode stays.
+    // Sets the current date and refreshes; the mode stays.
     void SetDate(const OleDateTime& date);
+    // Sets the current date and shows it again in the current mode (as a
+    // mode switch does: the picker format is set again too).
+    void GoToDate(const OleDateTime& date);
+    // Shows the report of a meeting.
+    void ShowMeetingReport(const std::string& id);
 
-    OleDateTime currentDate = OleDateTime::Now();
-    int currentMode = ModeAgenda;  // ModeDay once constructed
-    std::string viewedMeetingId;
+    const OleDateTime& currentDate() const { return currentDate_; }
+    int currentMode() const { return currentMode_; }
+    const std::string& viewedMeetingId() const { return viewedMeetingId_; }
 
-    CMeetingListCtrl* meetingList() const { return agenda_; }
-    // The agenda list's selection, for the frame's meeting commands.
-    bool hasSelectionMark() const;
+    // The meeting the frame's meeting commands act on in the current mode.
     std::string selectedMeetingId() const;
 
     // The control of a mode (nullptr outside 0..4).
     QWidget* modeControl(int mode) const;
+    CModeView* modeView(int mode) const;
+    QWidget* visibleControl() const { return modeControl(currentMode_); }
+    CMeetingListCtrl* meetingList() const { return agenda_; }
     CDayListCtrl* dayList() const { return day_; }
-    CModePlaceholder* weekControl() const { return week_; }
-    CModePlaceholder* monthControl() const { return month_; }
-    CModePlaceholder* reportControl() const { return report_; }
 
     // The tooltip of the week and month grids, whose texts they set.
     CCalendarToolTipCtrl* toolTip() const { return toolTip_; }
+
+signals:
+    // After every mode switch, once the new mode's control is filled.
+    void modeChanged(int mode);
+    // Whenever the current date is set, also to the same value.
+    void dateChanged(const krx::OleDateTime& date);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void setCurrentDate(const OleDateTime& date);
+
     CalendarHost* host_;
+    OleDateTime currentDate_ = OleDateTime::Now();
+    int currentMode_ = ModeAgenda;  // ModeDay once constructed
+    std::string viewedMeetingId_;
     CMeetingListCtrl* agenda_;
     CDayListCtrl* day_;
-    CModePlaceholder* week_;
-    CModePlaceholder* month_;
-    CModePlaceholder* report_;
+    std::array<CModeView*, kDisplayModeCount> modes_{};
     CCalendarToolTipCtrl* toolTip_;
 };
 

@@ -4,12 +4,13 @@
 
 #include "calendar/calendarhost.h"
 #include "calendar/calendarpage.h"
+#include "controls/layoutsize.h"
 
 namespace krx {
 
 CCalendarView::CCalendarView(CalendarHost* host, QWidget* parent)
     : QWidget(parent), page_(new CCalendarPage(host, this)) {
-    const QSize layout = host ? host->layoutSize() : QSize(995, 650);
+    const QSize layout = host ? host->layoutSize() : DefaultLayoutSize();
     page_->setGeometry(0, 0, CalendarWidth(layout.width()), layout.height());
 }
 

@@ -10,14 +10,14 @@
 #include <algorithm>
 
 #include "calendar/calendarhost.h"
+#include "controls/layoutsize.h"
 #include "controls/meetingmenu.h"
 #include "controls/text.h"
+#include "res/bitmapids.h"
 
 namespace krx {
 namespace {
 
-constexpr int kBoxPictureBitmap = 131;
-constexpr int kDragPictureBitmap = 132;
 constexpr int kPictureCellWidth = 16;
 // The drag picture's hot spot is (-8, -8): the picture sits 8 pixels right of
 // and below the pointer, so it never hides what the pointer is over.
@@ -57,11 +57,11 @@ CDayListCtrl::CDayListCtrl(CalendarHost* host, QWidget* parent)
 CDayListCtrl::~CDayListCtrl() = default;
 
 void CDayListCtrl::SetUp() {
-    boxPicture_ = LoadImageList(kBoxPictureBitmap, kPictureCellWidth);
+    boxPicture_ = LoadImageList(bmp::kDayBoxPicture, kPictureCellWidth);
     // The column spans the calendar width until the control is sized; a
     // control already on screen has its size, so it takes its own width.
     if (host_ && !isVisible())
-        columnWidth_ = host_->layoutSize().width() * 5 / 7;
+        columnWidth_ = CalendarWidth(host_->layoutSize().width());
     else
         columnWidth_ = viewport()->width();
     selectionMark_ = -1;
@@ -71,7 +71,7 @@ void CDayListCtrl::SetUp() {
 
 void CDayListCtrl::ShowDay(const OleDateTime& date) {
     shownDate_ = date;
-    table_ = host_ ? BuildDaySlotTable(host_->store().map(), date) : DaySlotTable{};
+    table_ = host_ ? BuildDaySlotTable(host_->meetings().map(), date) : DaySlotTable{};
     viewport()->update();
 }
 
@@ -262,7 +262,7 @@ bool CDayListCtrl::isOverSelf(QPoint globalPos) const {
 void CDayListCtrl::beginDrag(const std::string& id, QPoint globalPos) {
     draggedId_ = id;
     dragging_ = true;
-    const ImageList pictures = LoadImageList(kDragPictureBitmap, kPictureCellWidth);
+    const ImageList pictures = LoadImageList(bmp::kDayDragPicture, kPictureCellWidth);
     const QPixmap& picture = pictures.image(0);
     dragImage_ = std::make_unique<QLabel>(
         nullptr, Qt::Tool | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint |
@@ -304,26 +304,20 @@ void CDayListCtrl::drop(QPoint viewportPos, QPoint globalPos) {
     if (!viewport()->rect().contains(viewportPos)) return;
     const int row = DayRowAt(viewportPos.x(), viewportPos.y(), columnWidth_, scrollY());
     if (row < 0) return;
-    MeetingRecord record = host_->store().Lookup(draggedId_);
+    const MeetingRecord record = host_->meetings().Lookup(draggedId_);
     if (record.isBlank()) return;
     const std::optional<OleDateTime> moved = DayDropDate(record.date, row);
     if (!moved) return;
-    record.date = *moved;
-    const StoreStatus status = host_->store().ModifyMeeting(record);
-    if (!status) {
-        // The file keeps the old time, and so does the map: show it there.
-        host_->reportStoreFailure(status);
-        ShowDay(shownDate_);
-        return;
-    }
-    ShowDay(*moved);
+    // A failed write is reported by the frame; the file and the map keep
+    // the old time, and the box is shown there again.
+    ShowDay(host_->commands().RescheduleMeeting(record.id, *moved) ? *moved : shownDate_);
 }
 
 // ---- commands ----
 
 void CDayListCtrl::addAt(int hour, int minute) {
     if (!host_) return;
-    host_->AddMeetingAt(DayAddDate(host_->pickerDateTime(), hour, minute));
+    host_->commands().AddMeetingAt(DayAddDate(host_->pickerDateTime(), hour, minute));
 }
 
 void CDayListCtrl::runCommand(int command) {
@@ -332,16 +326,7 @@ void CDayListCtrl::runCommand(int command) {
         if (contextRow_ >= 0 && contextRow_ < kDayRows) addAt(contextRow_, 0);
         return;
     }
-    // Copy: the host may refresh this control while it works.
-    const std::string id = contextMeetingId_;
-    if (id.empty()) return;
-    switch (command) {
-    case cmd::kModify: host_->ModifyMeetingById(id); break;
-    case cmd::kDelete: host_->DeleteMeetingById(id); break;
-    case cmd::kView: host_->ViewMeeting(id); break;
-    case cmd::kAddToQuickView: host_->AddToQuickView(id); break;
-    default: break;
-    }
+    RunMeetingCommand(host_->commands(), command, contextMeetingId_, OleDateTime());
 }
 
 }  // namespace krx

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "calendar/daygeometry.h"
+#include "calendar/modeview.h"
 #include "controls/imagelist.h"
 #include "storage/oledate.h"
 
@@ -17,14 +18,16 @@ namespace krx {
 
 class CalendarHost;
 
-class CDayListCtrl : public QAbstractScrollArea {
+class CDayListCtrl : public QAbstractScrollArea, public CModeView {
     Q_OBJECT
 public:
     explicit CDayListCtrl(CalendarHost* host, QWidget* parent = nullptr);
     ~CDayListCtrl() override;
 
     // Called once by the calendar page after it has placed the control.
-    void SetUp();
+    void SetUp() override;
+    QWidget* widget() override { return this; }
+    void Show(const OleDateTime& date, const std::string&) override { ShowDay(date); }
     // Rebuilds the slot table from the meeting map for `date` and redraws.
     void ShowDay(const OleDateTime& date);
 

@@ -1,5 +1,5 @@
 #pragma once
-// The calendar's display modes and the width rule its controls share.
+// The calendar's display modes.
 
 namespace krx {
 
@@ -11,10 +11,6 @@ enum DisplayMode : int {
     ModeMeeting = 4,  // one meeting as a read-only report
 };
 inline constexpr int kDisplayModeCount = 5;
-
-// The calendar's width: the frame's recorded layout width x 5 / 7, product
-// first, truncating (995 gives 710).
-constexpr int CalendarWidth(int layoutWidth) { return layoutWidth * 5 / 7; }
 
 // The string-table id of the month picker's display format for a mode: the
 // day format in day and week mode, the month format otherwise.

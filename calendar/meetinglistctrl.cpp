@@ -9,11 +9,10 @@
 #include "calendar/cellfont.h"
 #include "controls/meetingmenu.h"
 #include "controls/text.h"
+#include "res/bitmapids.h"
 
 namespace krx {
 namespace {
-constexpr int kEmptyPictureId = 140;
-constexpr int kMeetingIconsId = 141;
 constexpr int kMeetingIconWidth = 32;
 
 const QColor kSelectedBackground(233, 233, 233);
@@ -23,7 +22,7 @@ const QColor kSeparatorColour(132, 130, 132);
 }  // namespace
 
 CMeetingListCtrl::CMeetingListCtrl(CalendarHost* host, QWidget* parent)
-    : QAbstractScrollArea(parent), host_(host), emptyPicture_(LoadBitmap(kEmptyPictureId)) {
+    : QAbstractScrollArea(parent), host_(host), emptyPicture_(LoadBitmap(bmp::kEmptyMonth)) {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setFocusPolicy(Qt::StrongFocus);
@@ -37,12 +36,12 @@ CMeetingListCtrl::CMeetingListCtrl(CalendarHost* host, QWidget* parent)
 }
 
 void CMeetingListCtrl::SetUp() {
-    icons_ = LoadImageList(kMeetingIconsId, kMeetingIconWidth);
+    icons_ = LoadImageList(bmp::kMeetingIcons, kMeetingIconWidth);
     columnWidth_ = host_ ? host_->layoutSize().width() - 400 : viewport()->width();
 }
 
 void CMeetingListCtrl::FillMonthList(const OleDateTime& date) {
-    rows_ = host_ ? MonthRows(host_->store().map(), date) : std::vector<MeetingListItem>{};
+    rows_ = host_ ? MonthRows(host_->meetings().map(), date) : std::vector<MeetingListItem>{};
     const bool hadMark = selectionMark_ != -1;
     selectionMark_ = -1;
     // A new month starts at its first row.
@@ -72,20 +71,11 @@ const MeetingListItem* CMeetingListCtrl::contextItem() const {
 void CMeetingListCtrl::RunCommand(int command) {
     if (!host_) return;
     if (command == cmd::kAdd) {
-        host_->AddMeetingAt(host_->pickerDateTime());
+        host_->commands().AddMeetingAt(host_->pickerDateTime());
         return;
     }
-    // Copy the id: the host's operation may rebuild the rows.
     const MeetingListItem* item = contextItem();
-    if (!item) return;
-    const std::string id = item->id;
-    switch (command) {
-    case cmd::kModify: host_->ModifyMeetingById(id); break;
-    case cmd::kDelete: host_->DeleteMeetingById(id); break;
-    case cmd::kAddToQuickView: host_->AddToQuickView(id); break;
-    case cmd::kView: host_->ViewMeeting(id); break;
-    default: break;
-    }
+    if (item) RunMeetingCommand(host_->commands(), command, item->id, OleDateTime());
 }
 
 int CMeetingListCtrl::rowAt(int y) const { return MeetingRowAt(y, verticalScrollBar()->value(), rowCount()); }

@@ -7,19 +7,22 @@
 #include <vector>
 
 #include "calendar/meetinglistlogic.h"
+#include "calendar/modeview.h"
 #include "controls/imagelist.h"
 
 namespace krx {
 
 class CalendarHost;
 
-class CMeetingListCtrl : public QAbstractScrollArea {
+class CMeetingListCtrl : public QAbstractScrollArea, public CModeView {
     Q_OBJECT
 public:
     explicit CMeetingListCtrl(CalendarHost* host, QWidget* parent = nullptr);
 
     // Called once by the calendar page: icons, column width.
-    void SetUp();
+    void SetUp() override;
+    QWidget* widget() override { return this; }
+    void Show(const OleDateTime& date, const std::string&) override { FillMonthList(date); }
     // Rebuilds the rows from the store's meetings of the month of `date`.
     // The selection mark is cleared; the context row is kept.
     void FillMonthList(const OleDateTime& date);
@@ -31,7 +34,7 @@ public:
     // Add to Quick View act on it.
     int selectionMark() const { return selectionMark_; }
     bool hasSelectionMark() const { return selectionMark_ >= 0 && selectionMark_ < rowCount(); }
-    std::string selectedMeetingId() const;
+    std::string selectedMeetingId() const override;
     void setSelectionMark(int row);
 
     // The row last right-clicked or double-clicked (-1 before that).

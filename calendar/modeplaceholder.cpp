@@ -6,13 +6,8 @@ namespace krx {
 
 CModePlaceholder::CModePlaceholder(const QString& name, QWidget* parent) : QWidget(parent), name_(name) {}
 
-void CModePlaceholder::ShowDate(const OleDateTime& date) {
+void CModePlaceholder::Show(const OleDateTime& date, const std::string& meetingId) {
     date_ = date;
-    ++fills_;
-    update();
-}
-
-void CModePlaceholder::ShowMeeting(const std::string& meetingId) {
     meetingId_ = meetingId;
     ++fills_;
     update();

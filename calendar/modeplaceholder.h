@@ -5,18 +5,19 @@
 #include <QWidget>
 #include <string>
 
+#include "calendar/modeview.h"
 #include "storage/oledate.h"
 
 namespace krx {
 
-class CModePlaceholder : public QWidget {
+class CModePlaceholder : public QWidget, public CModeView {
     Q_OBJECT
 public:
     CModePlaceholder(const QString& name, QWidget* parent = nullptr);
 
-    void SetUp() { setUp_ = true; }
-    void ShowDate(const OleDateTime& date);           // week, month, day
-    void ShowMeeting(const std::string& meetingId);   // the meeting report
+    QWidget* widget() override { return this; }
+    void SetUp() override { setUp_ = true; }
+    void Show(const OleDateTime& date, const std::string& meetingId) override;
 
     QString name() const { return name_; }
     bool isSetUp() const { return setUp_; }

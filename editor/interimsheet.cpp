@@ -8,15 +8,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "calendar/calendarhost.h"
 #include "controls/qtdate.h"
 #include "controls/text.h"
 
 namespace krx {
 
-CInterimMeetingSheet::CInterimMeetingSheet(CalendarHost& host, const MeetingId& id, bool wizard,
-                                           const QString& caption, QWidget* parent)
-    : QDialog(parent), host_(host), record_(host.store().Lookup(id)) {
+CInterimMeetingSheet::CInterimMeetingSheet(MeetingStore& store, FailureReporter reportFailure, const MeetingId& id,
+                                           bool wizard, const QString& caption, QWidget* parent)
+    : QDialog(parent), store_(store), reportFailure_(std::move(reportFailure)), record_(store.Lookup(id)) {
     setWindowTitle(caption.isEmpty() ? QStringLiteral("Meeting Detail") : caption);
     auto* form = new QFormLayout;
     reference_ = new QLineEdit(DisplayText(record_.reference));
@@ -58,9 +57,9 @@ bool CInterimMeetingSheet::Commit() {
     QString notes = notes_->toPlainText();
     notes.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     r.notes = StoredTextKeeping(notes, record_.notes);
-    const StoreStatus status = host_.store().ModifyMeeting(r);
+    const StoreStatus status = store_.ModifyMeeting(r);
     if (!status) {
-        host_.reportStoreFailure(status);
+        if (reportFailure_) reportFailure_(status);
         return false;
     }
     record_ = r;

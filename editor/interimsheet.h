@@ -3,6 +3,7 @@
 // (reference, title, date, venue, presided by, notes) edited in one form.
 // The five-page sheet replaces it; until then Add and Modify stay usable.
 #include <QDialog>
+#include <functional>
 
 #include "storage/meetingstore.h"
 
@@ -12,14 +13,13 @@ class QPlainTextEdit;
 
 namespace krx {
 
-class CalendarHost;
-
 class CInterimMeetingSheet : public QDialog {
     Q_OBJECT
 public:
     // `wizard`: the buttons read Finish / Cancel, otherwise OK / Cancel.
-    CInterimMeetingSheet(CalendarHost& host, const MeetingId& id, bool wizard, const QString& caption,
-                         QWidget* parent = nullptr);
+    using FailureReporter = std::function<void(const StoreStatus&)>;
+    CInterimMeetingSheet(MeetingStore& store, FailureReporter reportFailure, const MeetingId& id, bool wizard,
+                         const QString& caption, QWidget* parent = nullptr);
 
     QLineEdit* titleEdit() const { return title_; }
     QLineEdit* venueEdit() const { return venue_; }
@@ -30,7 +30,8 @@ public:
     void accept() override;
 
 private:
-    CalendarHost& host_;
+    MeetingStore& store_;
+    FailureReporter reportFailure_;
     MeetingRecord record_;
     QLineEdit* reference_;
     QLineEdit* title_;

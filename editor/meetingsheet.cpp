@@ -10,9 +10,10 @@ SheetRunner& Runner() {
 }
 }  // namespace
 
-SheetResult RunMeetingSheet(CalendarHost& host, const SheetRequest& request, QWidget* parent) {
+SheetResult RunMeetingSheet(MeetingStore& store, const SheetFailureReporter& reportFailure,
+                            const SheetRequest& request, QWidget* parent) {
     if (Runner()) return Runner()(request);
-    CInterimMeetingSheet sheet(host, request.meetingId, request.wizard, request.caption, parent);
+    CInterimMeetingSheet sheet(store, reportFailure, request.meetingId, request.wizard, request.caption, parent);
     if (sheet.exec() != QDialog::Accepted) return SheetResult::Cancel;
     return request.wizard ? SheetResult::Finish : SheetResult::Ok;
 }

@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
+#include "storage/meetingstore.h"
+
 class QWidget;
 
 namespace krx {
-
-class CalendarHost;
 
 enum class SheetResult { Finish, Ok, Cancel };
 
@@ -20,7 +20,10 @@ struct SheetRequest {
 };
 
 // Opens the sheet modally and returns how it ended.
-SheetResult RunMeetingSheet(CalendarHost& host, const SheetRequest& request, QWidget* parent);
+// A write that fails goes to `reportFailure`.
+using SheetFailureReporter = std::function<void(const StoreStatus&)>;
+SheetResult RunMeetingSheet(MeetingStore& store, const SheetFailureReporter& reportFailure,
+                            const SheetRequest& request, QWidget* parent);
 
 // Test seam: when set, it answers instead of the sheet.
 using SheetRunner = std::function<SheetResult(const SheetRequest& request)>;

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "res/bitmapids.h"
+
 namespace krx {
 namespace leftpane {
 
@@ -28,14 +30,10 @@ int MaxTopIndex(int height) {
 
 }  // namespace leftpane
 
-namespace {
-constexpr int kPicturesId = 130;
-}
-
 CLeftListView::CLeftListView(SwitchModeFn switchMode, int layoutWidth, QWidget* parent)
     : QAbstractScrollArea(parent),
       switchMode_(std::move(switchMode)),
-      pictures_(LoadImageList(kPicturesId, leftpane::kPictureWidth)),
+      pictures_(LoadImageList(bmp::kNavigationPictures, leftpane::kPictureWidth)),
       columnWidth_(layoutWidth / 7) {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);

@@ -14,6 +14,7 @@
 #include "calendar/meetinglistctrl.h"
 #include "controls/maintoolbar.h"
 #include "controls/meetingmenu.h"
+#include "res/bitmapids.h"
 #include "controls/monthpicker.h"
 #include "controls/panesplitter.h"
 #include "panes/leftlistview.h"
@@ -27,6 +28,7 @@ namespace krx {
 CMainFrame::CMainFrame(std::string* workingDirectory, MeetingStore* store, QWidget* parent)
     : QMainWindow(parent), workingDirectory_(workingDirectory), store_(store) {
     setWindowTitle(KrxString(str::kAppTitle));
+    store_->AddObserver(this);
     CreateActions();
     CreateMenus();
     CreateToolBar();
@@ -42,6 +44,7 @@ CMainFrame::CMainFrame(std::string* workingDirectory, MeetingStore* store, QWidg
 
 CMainFrame::~CMainFrame() {
     qApp->removeEventFilter(this);
+    store_->RemoveObserver(this);
     SaveSettings();
 }
 
@@ -95,7 +98,7 @@ void CMainFrame::CreateToolBar() {
     toolbar_ = new CMainToolBar(this);
     toolbar_->setObjectName(QStringLiteral("mainToolBar"));
     toolbar_->setWindowTitle(QStringLiteral("Toolbar"));
-    toolbar_->SetImageLists(16, 154, QColor(192, 192, 192), 154, QColor(192, 192, 192));
+    toolbar_->SetImageLists(16, bmp::kToolbarButtons, QColor(192, 192, 192), bmp::kToolbarButtons, QColor(192, 192, 192));
     addToolBar(Qt::TopToolBarArea, toolbar_);
 
     toolbar_->addWidget(toolbar_->picker());
@@ -142,7 +145,7 @@ void CMainFrame::CreateStatusBar() {
 
 void CMainFrame::BuildPanes() {
     LoadAllMeetings();
-    layout_ = QRect(0, 0, 995, 650);
+    layout_ = QRect(QPoint(0, 0), DefaultLayoutSize());
 
     splitter_ = new CPaneSplitterWnd(this);
     splitter_->SetPercentTargets(&firstSplit_, &secondSplit_);
@@ -158,6 +161,7 @@ void CMainFrame::BuildPanes() {
     view_ = new CCalendarView(this, splitter_);
     connect(view_->page()->meetingList(), &CMeetingListCtrl::selectionMarkChanged, this,
             &CMainFrame::ScheduleCommandUpdate);
+    connect(view_->page(), &CCalendarPage::modeChanged, this, &CMainFrame::OnModeChanged);
     right_ = new CRightListView(&quickView_, splitter_);
     splitter_->addWidget(left_);
     splitter_->addWidget(view_);
@@ -180,7 +184,7 @@ void CMainFrame::BuildPanes() {
 void CMainFrame::FocusCalendar() {
     CCalendarPage* page = calendar();
     if (!page) return;
-    if (QWidget* control = page->modeControl(page->currentMode)) control->setFocus(Qt::OtherFocusReason);
+    if (QWidget* control = page->visibleControl()) control->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- layout -----------------------------------------------------------------
@@ -209,26 +213,38 @@ void CMainFrame::setPickerDateTime(const OleDateTime& date) {
 
 void CMainFrame::SetPickerFormat() {
     if (!splitter_ || !picker() || !calendar()) return;
-    picker()->SetFormat(KrxString(PickerFormatStringId(calendar()->currentMode)));
+    picker()->SetFormat(KrxString(PickerFormatStringId(calendar()->currentMode())));
 }
 
 void CMainFrame::OnPickerDateChanged() {
     CCalendarPage* page = calendar();
     if (!page) return;
-    page->currentDate = pickerDateTime();
-    page->SwitchMode(page->currentMode);
+    page->GoToDate(pickerDateTime());
 }
 
 // ---- panes ------------------------------------------------------------------
 
 CCalendarPage* CMainFrame::calendar() const { return view_ ? view_->page() : nullptr; }
 
-bool CMainFrame::exportEntryShown() const { return right_ && right_->exportShown(); }
-void CMainFrame::showExportEntry() {
-    if (right_) right_->ShowExportEntry();
+void CMainFrame::OnModeChanged(int mode) {
+    // Every mode switch removes the "Export Meeting" entry, also a switch to
+    // the report itself, which then puts it back once it is built.
+    if (!panesReady_ || !right_) return;
+    if (right_->exportShown()) right_->HideExportEntry();
+    if (mode == ModeMeeting) right_->ShowExportEntry();
 }
-void CMainFrame::hideExportEntry() {
-    if (right_) right_->HideExportEntry();
+
+void CMainFrame::StoreChanged(const StoreNotice&) {
+    if (refreshQueued_) return;
+    refreshQueued_ = true;
+    QTimer::singleShot(0, this, &CMainFrame::RefreshViews);
+}
+
+void CMainFrame::RefreshViews() {
+    refreshQueued_ = false;
+    if (!panesReady_) return;
+    if (CCalendarPage* page = calendar()) page->Refresh();
+    RefreshQuickView();
 }
 
 void CMainFrame::LoadAllMeetings() {

@@ -9,8 +9,11 @@
 #include <string>
 
 #include "calendar/calendarhost.h"
+#include "controls/layoutsize.h"
+#include "controls/meetingcommands.h"
 #include "storage/meetingmap.h"
 #include "storage/meetingstore.h"
+#include "storage/storeobserver.h"
 
 class QAction;
 class QLabel;
@@ -25,7 +28,7 @@ class CCalendarPage;
 class CLeftListView;
 class CRightListView;
 
-class CMainFrame : public QMainWindow, public CalendarHost {
+class CMainFrame : public QMainWindow, public CalendarHost, public MeetingCommands, public StoreObserver {
     Q_OBJECT
 public:
     // `workingDirectory` is the application's; the frame changes it through Preferences.
@@ -33,21 +36,28 @@ public:
     ~CMainFrame() override;
 
     // CalendarHost
-    MeetingStore& store() override { return *store_; }
+    const MeetingStore& meetings() const override { return *store_; }
+    MeetingCommands& commands() override { return *this; }
     QSize layoutSize() const override;
     OleDateTime pickerDateTime() const override;
     void setPickerDateTime(const OleDateTime& date) override;
     void SetPickerFormat() override;
-    bool panesReady() const override { return panesReady_; }
-    bool exportEntryShown() const override;
-    void showExportEntry() override;
-    void hideExportEntry() override;
+
+    // MeetingCommands
     void AddMeetingAt(const OleDateTime& date) override;
     void ModifyMeetingById(const std::string& id) override;
     void DeleteMeetingById(const std::string& id) override;
     void ViewMeeting(const std::string& id) override;
     void AddToQuickView(const std::string& id) override;
-    void reportStoreFailure(const StoreStatus& status) override;
+    bool RescheduleMeeting(const std::string& id, const OleDateTime& date) override;
+
+    // StoreObserver: every change the store makes is followed by one queued
+    // refresh of the calendar and the Quick View pane, however many came.
+    void StoreChanged(const StoreNotice& notice) override;
+    bool refreshQueued() const { return refreshQueued_; }
+
+    bool panesReady() const { return panesReady_; }
+    void reportStoreFailure(const StoreStatus& status);
 
     void OnPickerDateChanged();
     void CloseMainWindow();
@@ -98,6 +108,8 @@ private:
     void ScheduleCommandUpdate();
     void FocusPane(int step);
     int RunDialog(QDialog& dialog);
+    void OnModeChanged(int mode);
+    void RefreshViews();
 
     void OnAdd();
     void OnQuickAdd();
@@ -111,7 +123,7 @@ private:
 
     std::string* workingDirectory_;
     MeetingStore* store_;
-    QRect layout_{0, 0, 995, 650};
+    QRect layout_{QPoint(0, 0), DefaultLayoutSize()};
     CPaneSplitterWnd* splitter_ = nullptr;
     int firstSplit_ = 15;
     int secondSplit_ = 85;
@@ -124,6 +136,7 @@ private:
     QMap<int, QAction*> actions_;
     bool updateQueued_ = false;
     bool settingsSaved_ = false;
+    bool refreshQueued_ = false;
 };
 
 }  // namespace krx

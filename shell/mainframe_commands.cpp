@@ -58,17 +58,14 @@ void CMainFrame::RunCommand(int id) {
 
 std::string CMainFrame::SelectedMeetingId() const {
     const CCalendarPage* page = calendar();
-    if (!page) return {};
-    if (page->currentMode == ModeAgenda) return page->hasSelectionMark() ? page->selectedMeetingId() : std::string();
-    if (page->currentMode == ModeMeeting) return page->viewedMeetingId;
-    return {};
+    return page ? page->selectedMeetingId() : std::string();
 }
 
 void CMainFrame::UpdateCommandStates() {
     updateQueued_ = false;
     const CCalendarPage* page = calendar();
-    const bool agendaSelection = page && page->currentMode == ModeAgenda && page->hasSelectionMark();
-    const bool report = page && page->currentMode == ModeMeeting;
+    const bool report = page && page->currentMode() == ModeMeeting;
+    const bool agendaSelection = page && !report && !page->selectedMeetingId().empty();
     action(cmd::kModify)->setEnabled(agendaSelection || report);
     action(cmd::kDelete)->setEnabled(agendaSelection || report);
     action(cmd::kView)->setEnabled(agendaSelection);
@@ -108,11 +105,11 @@ void CMainFrame::AddMeetingAt(const OleDateTime& date) {
         return;
     }
     SheetRequest request{id, true, QString()};
-    const SheetResult result = RunMeetingSheet(*this, request, nullptr);
+    const SheetResult result = RunMeetingSheet(*store_, [this](const StoreStatus& s) { reportStoreFailure(s); }, request, nullptr);
     if (result == SheetResult::Finish) {
         if (CCalendarPage* page = calendar()) {
             page->SetDate(date);
-            if (page->currentMode == ModeMeeting) page->SwitchMode(ModeAgenda);
+            if (page->currentMode() == ModeMeeting) page->SwitchMode(ModeAgenda);
         }
         return;
     }
@@ -126,7 +123,7 @@ void CMainFrame::OnQuickAdd() {
     if (sheet.run() != QDialog::Accepted) return;
     if (CCalendarPage* page = calendar()) {
         page->SetDate(sheet.record().date);
-        if (page->currentMode == ModeMeeting) page->SwitchMode(ModeAgenda);
+        if (page->currentMode() == ModeMeeting) page->SwitchMode(ModeAgenda);
     }
 }
 
@@ -137,7 +134,7 @@ void CMainFrame::OnModify() {
 
 void CMainFrame::ModifyMeetingById(const std::string& id) {
     SheetRequest request{id, false, QStringLiteral("Modify Meeting")};
-    if (RunMeetingSheet(*this, request, this) != SheetResult::Ok) return;
+    if (RunMeetingSheet(*store_, [this](const StoreStatus& s) { reportStoreFailure(s); }, request, this) != SheetResult::Ok) return;
     if (CCalendarPage* page = calendar()) page->SetDate(OleDateTime::Now());
     RefreshQuickView();
 }
@@ -147,7 +144,7 @@ void CMainFrame::OnDelete() {
     if (id.empty()) return;
     DeleteMeetingById(id);
     CCalendarPage* page = calendar();
-    if (page && page->currentMode == ModeMeeting && store_->Lookup(page->viewedMeetingId).isBlank())
+    if (page && page->currentMode() == ModeMeeting && store_->Lookup(page->viewedMeetingId()).isBlank())
         page->SwitchMode(ModeAgenda);
 }
 
@@ -164,19 +161,17 @@ void CMainFrame::DeleteMeetingById(const std::string& id) {
 
 void CMainFrame::OnView() {
     const CCalendarPage* page = calendar();
-    if (page && page->currentMode == ModeAgenda && page->hasSelectionMark()) ViewMeeting(page->selectedMeetingId());
+    if (page && page->currentMode() != ModeMeeting && !page->selectedMeetingId().empty())
+        ViewMeeting(page->selectedMeetingId());
 }
 
 void CMainFrame::ViewMeeting(const std::string& id) {
-    CCalendarPage* page = calendar();
-    if (!page) return;
-    page->viewedMeetingId = id;
-    page->SwitchMode(ModeMeeting);
+    if (CCalendarPage* page = calendar()) page->ShowMeetingReport(id);
 }
 
 void CMainFrame::OnAddToQuickView() {
     const CCalendarPage* page = calendar();
-    if (page && page->currentMode == ModeAgenda && page->hasSelectionMark())
+    if (page && page->currentMode() != ModeMeeting && !page->selectedMeetingId().empty())
         AddToQuickView(page->selectedMeetingId());
 }
 
@@ -204,7 +199,16 @@ void CMainFrame::ClearQuickView() { quickView_.clear(); }
 
 void CMainFrame::OnRefresh() {
     LoadAllMeetings();
-    if (CCalendarPage* page = calendar()) page->Refresh();
+    RefreshViews();
+}
+
+bool CMainFrame::RescheduleMeeting(const std::string& id, const OleDateTime& date) {
+    MeetingRecord record = store_->Lookup(id);
+    if (record.isBlank()) return false;
+    record.date = date;
+    const StoreStatus status = store_->ModifyMeeting(record);
+    if (!status) reportStoreFailure(status);
+    return status.ok;
 }
 
 void CMainFrame::OnPreferences() {

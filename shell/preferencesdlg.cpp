@@ -12,6 +12,7 @@
 #include "controls/dlu.h"
 #include "controls/imagelist.h"
 #include "controls/picturebutton.h"
+#include "res/bitmapids.h"
 #include "res/strings.h"
 #include "shell/help.h"
 
@@ -50,7 +51,7 @@ CPreferencesDlg::CPreferencesDlg(int preferencesMode, const std::string& directo
     setFixedSize(DluX(203), DluY(161));
 
     auto* background = new QLabel(this);
-    background->setPixmap(LoadBitmap(171));
+    background->setPixmap(LoadBitmap(bmp::kPreferencesBackground));
     background->setScaledContents(true);
     background->setGeometry(DluRect(0, 0, 203, 162));
 
@@ -67,10 +68,10 @@ CPreferencesDlg::CPreferencesDlg(int preferencesMode, const std::string& directo
         b->setGeometry(rect);
         connect(b, &PictureButton::clicked, this, std::move(action));
     };
-    button(177, DluRect(40, 48, 36, 14), "help", [] { OpenHelp(); });
-    button(170, DluRect(90, 48, 37, 14), "browse", [this] { Browse(); });
-    button(168, DluRect(22, 119, 37, 14), "ok", [this] { PressOk(); });
-    button(169, DluRect(131, 119, 37, 14), "cancel", [this] { PressCancel(); });
+    button(bmp::kHelpButton, DluRect(40, 48, 36, 14), "help", [] { OpenHelp(); });
+    button(bmp::kBrowseButton, DluRect(90, 48, 37, 14), "browse", [this] { Browse(); });
+    button(bmp::kOkButton, DluRect(22, 119, 37, 14), "ok", [this] { PressOk(); });
+    button(bmp::kCancelButton, DluRect(131, 119, 37, 14), "cancel", [this] { PressCancel(); });
 
     state_ = new QLabel(QString::fromLatin1(StateLabel(mode_)), this);
     state_->setGeometry(DluRect(95, 144, 82, 13));

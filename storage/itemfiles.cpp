@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "storage/archive.h"
+#include "storage/meeting.h"
 
 namespace krx {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "meetingstore.h"
 #include "oledate.h"
+#include "storestatus.h"
 
 namespace krx {
 

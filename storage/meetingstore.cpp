@@ -178,6 +178,7 @@ void MeetingStore::LoadAll() {
         const std::string key = record.id;
         map_.set(key, std::move(record));
     }
+    Notify(StoreChange::Reloaded, {});
 }
 
 MeetingRecord MeetingStore::Lookup(std::string_view id) const {
@@ -216,12 +217,15 @@ MeetingId MeetingStore::AddMeeting(MeetingRecord record, StoreStatus* status) {
     if (status) *status = saved;
     if (!saved) return {};
     map_.set(id, std::move(record));
+    Notify(StoreChange::Added, id);
     return id;
 }
 
 StoreStatus MeetingStore::ModifyMeeting(const MeetingRecord& record) {
     StoreStatus saved = SaveMeetingFile(record);
-    if (saved) map_.set(record.id, record);
+    if (!saved) return saved;
+    map_.set(record.id, record);
+    Notify(StoreChange::Modified, record.id);
     return saved;
 }
 
@@ -242,7 +246,49 @@ StoreStatus MeetingStore::DeleteMeeting(std::string_view id) {
     // space, so the trimmed id is the key (removing the padded form would
     // leave an entry without a file).
     map_.remove(trimmed);
+    Notify(StoreChange::Deleted, trimmed);
     return StoreStatus{true, path, {}};
+}
+
+ItemList<AgendaItem> MeetingStore::ReadAgenda(std::string_view id) const { return krx::ReadAgenda(dir_(), id); }
+ItemList<std::string> MeetingStore::ReadAttendees(std::string_view id) const {
+    return krx::ReadAttendees(dir_(), id);
+}
+ItemList<std::string> MeetingStore::ReadMinutes(std::string_view id) const { return krx::ReadMinutes(dir_(), id); }
+ItemList<TodoItem> MeetingStore::ReadTodos(std::string_view id) const { return krx::ReadTodos(dir_(), id); }
+
+StoreStatus MeetingStore::WriteAgenda(std::string_view id, const std::vector<AgendaItem>& items) {
+    return ItemsWritten(id, krx::WriteAgenda(dir_(), id, items));
+}
+StoreStatus MeetingStore::WriteAttendees(std::string_view id, const std::vector<std::string>& items) {
+    return ItemsWritten(id, krx::WriteAttendees(dir_(), id, items));
+}
+StoreStatus MeetingStore::WriteMinutes(std::string_view id, const std::vector<std::string>& items) {
+    return ItemsWritten(id, krx::WriteMinutes(dir_(), id, items));
+}
+StoreStatus MeetingStore::WriteTodos(std::string_view id, const std::vector<TodoItem>& items) {
+    return ItemsWritten(id, krx::WriteTodos(dir_(), id, items));
+}
+
+StoreStatus MeetingStore::ItemsWritten(std::string_view id, StoreStatus status) {
+    if (status) Notify(StoreChange::ItemsWritten, TrimmedId(id));
+    return status;
+}
+
+void MeetingStore::AddObserver(StoreObserver* observer) {
+    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void MeetingStore::RemoveObserver(StoreObserver* observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+void MeetingStore::Notify(StoreChange change, std::string_view id) {
+    const StoreNotice notice{change, std::string(id)};
+    // A copy: an observer may remove itself while it is told.
+    const std::vector<StoreObserver*> observers = observers_;
+    for (StoreObserver* observer : observers) observer->StoreChanged(notice);
 }
 
 }  // namespace krx

@@ -4,18 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include "itemfiles.h"
 #include "meeting.h"
 #include "meetingmap.h"
+#include "storeobserver.h"
+#include "storestatus.h"
 
 namespace krx {
-
-// Result of an operation that writes or deletes a file.
-struct StoreStatus {
-    bool ok = true;
-    std::string path;     // the file concerned
-    std::string message;  // human-readable reason when !ok
-    explicit operator bool() const { return ok; }
-};
 
 // A meeting file that LoadAll did not take, and why.
 struct SkippedFile {
@@ -57,7 +52,23 @@ public:
     // is returned.
     StoreStatus DeleteMeeting(std::string_view id);
 
+    // The four item files of a meeting. Every write of a meeting or of its
+    // items goes through the store, so that its observers hear of it.
+    ItemList<AgendaItem> ReadAgenda(std::string_view id) const;
+    ItemList<std::string> ReadAttendees(std::string_view id) const;
+    ItemList<std::string> ReadMinutes(std::string_view id) const;
+    ItemList<TodoItem> ReadTodos(std::string_view id) const;
+    StoreStatus WriteAgenda(std::string_view id, const std::vector<AgendaItem>& items);
+    StoreStatus WriteAttendees(std::string_view id, const std::vector<std::string>& items);
+    StoreStatus WriteMinutes(std::string_view id, const std::vector<std::string>& items);
+    StoreStatus WriteTodos(std::string_view id, const std::vector<TodoItem>& items);
+
     const MeetingMap& map() const { return map_; }
+
+    // Observers are told of every successful change, after it is on disk.
+    // The store does not own them; remove one before it is destroyed.
+    void AddObserver(StoreObserver* observer);
+    void RemoveObserver(StoreObserver* observer);
 
     std::string workingDirectory() const { return dir_(); }
     // WorkingDirectory + separator + prefix + id + extension.
@@ -67,6 +78,8 @@ public:
 private:
     StoreStatus SaveMeetingFile(const MeetingRecord& record) const;
     DateParts now() const;
+    void Notify(StoreChange change, std::string_view id);
+    StoreStatus ItemsWritten(std::string_view id, StoreStatus status);
 
     DirectoryFn dir_;
     ClockFn clock_;
@@ -74,6 +87,7 @@ private:
     MeetingMap map_;
     std::vector<SkippedFile> skipped_;
     std::string loadError_;
+    std::vector<StoreObserver*> observers_;
 };
 
 // The "*.mtg" entries of a folder that are not folders themselves, sorted by

@@ -25,17 +25,17 @@ struct RecordingHost : test::FakeHost {
         std::string visible;
         for (int m = 0; m < kDisplayModeCount; ++m)
             if (page->modeControl(m)->isVisibleTo(page)) visible += std::to_string(m);
-        return "mode=" + std::to_string(page->currentMode) + " visible=" + (visible.empty() ? "-" : visible);
-    }
-    void hideExportEntry() override {
-        FakeHost::hideExportEntry();
-        log.push_back("hideExport " + state());
+        return "mode=" + std::to_string(page->currentMode()) + " visible=" + (visible.empty() ? "-" : visible);
     }
     void SetPickerFormat() override {
         FakeHost::SetPickerFormat();
         log.push_back("format " + state());
     }
 };
+
+CModePlaceholder* Placeholder(const CCalendarPage& page, int mode) {
+    return static_cast<CModePlaceholder*>(page.modeView(mode));
+}
 
 std::vector<int> VisibleModes(const CCalendarPage& page) {
     std::vector<int> v;
@@ -48,13 +48,13 @@ TEST(CalendarPage, OpensInDayModeOnTodayWithEveryControlSetUp) {
     test::FakeHost host;
     const OleDateTime before = OleDateTime::Now();
     CCalendarPage page(&host);
-    EXPECT_EQ(page.currentMode, ModeDay);
+    EXPECT_EQ(page.currentMode(), ModeDay);
     EXPECT_EQ(VisibleModes(page), std::vector<int>{ModeDay});
     EXPECT_EQ(host.pickerFormatCalls, 1);
-    EXPECT_TRUE(page.viewedMeetingId.empty());
-    EXPECT_TRUE(page.currentDate.sameDay(before) || page.currentDate.sameDay(OleDateTime::Now()));
-    EXPECT_TRUE(page.currentDate == page.dayList()->shownDate());
-    for (CModePlaceholder* c : {page.weekControl(), page.monthControl(), page.reportControl()})
+    EXPECT_TRUE(page.viewedMeetingId().empty());
+    EXPECT_TRUE(page.currentDate().sameDay(before) || page.currentDate().sameDay(OleDateTime::Now()));
+    EXPECT_TRUE(page.currentDate() == page.dayList()->shownDate());
+    for (CModePlaceholder* c : {Placeholder(page, ModeWeek), Placeholder(page, ModeMonth), Placeholder(page, ModeMeeting)})
         EXPECT_TRUE(c->isSetUp()) << c->name().toStdString();
     // Every control starts at the calendar width and the layout height.
     for (int m = 0; m < kDisplayModeCount; ++m) EXPECT_EQ(page.modeControl(m)->geometry(), QRect(0, 0, 710, 650));
@@ -79,7 +79,7 @@ TEST(CalendarPage, EachModeShowsItsControlAndAsksForItsPickerFormat) {
         test::FakeHost host;
         CCalendarPage page(&host);
         page.SwitchMode(c.mode);
-        EXPECT_EQ(page.currentMode, c.mode);
+        EXPECT_EQ(page.currentMode(), c.mode);
         EXPECT_EQ(VisibleModes(page), std::vector<int>{c.mode});
         EXPECT_EQ(host.pickerFormatCalls, 2);
         EXPECT_EQ(PickerFormatStringId(c.mode), c.format) << c.mode;
@@ -88,28 +88,39 @@ TEST(CalendarPage, EachModeShowsItsControlAndAsksForItsPickerFormat) {
     EXPECT_EQ(KrxString(str::kPickerDayFormat), "MMMM dd, yyyy");
 }
 
-TEST(CalendarPage, SwitchHidesAllThenDropsExportEntryThenShowsThenSetsFormat) {
+TEST(CalendarPage, SwitchShowsThenSetsFormatThenFillsThenAnnounces) {
     RecordingHost host;
-    host.exportShown = true;
     CCalendarPage page(&host);
     host.page = &page;
     host.log.clear();
-    host.exportShown = true;
-    const int fills = page.weekControl()->fillCount();
+    QObject::connect(&page, &CCalendarPage::modeChanged, [&](int mode) {
+        host.log.push_back("changed " + std::to_string(mode) + " fills=" +
+                           std::to_string(Placeholder(page, ModeWeek)->fillCount()));
+    });
+    const int fills = Placeholder(page, ModeWeek)->fillCount();
 
     page.SwitchMode(ModeWeek);
-    EXPECT_EQ(host.log, (std::vector<std::string>{"hideExport mode=1 visible=-", "format mode=2 visible=2"}));
-    EXPECT_EQ(page.weekControl()->fillCount(), fills + 1);
-    EXPECT_TRUE(page.currentDate == page.weekControl()->shownDate());
+    EXPECT_EQ(host.log, (std::vector<std::string>{"format mode=2 visible=2",
+                                                  "changed 2 fills=" + std::to_string(fills + 1)}));
+    EXPECT_TRUE(page.currentDate() == Placeholder(page, ModeWeek)->shownDate());
+}
 
-    // Not shown, or panes not ready yet: the entry is left alone.
-    host.log.clear();
-    page.SwitchMode(ModeMonth);
-    host.exportShown = true;
-    host.ready = false;
-    page.SwitchMode(ModeMeeting);
-    EXPECT_EQ(host.hideExportCalls, 2);  // once at start-up, once above
-    EXPECT_TRUE(host.exportShown);
+TEST(CalendarPage, DatePathsAnnounceTheDate) {
+    test::FakeHost host;
+    CCalendarPage page(&host);
+    std::vector<OleDateTime> seen;
+    QObject::connect(&page, &CCalendarPage::dateChanged, [&](const OleDateTime& d) { seen.push_back(d); });
+    page.SwitchMode(ModeWeek);
+    page.SetDate(At(2004, 3, 20));
+    page.GoToDate(At(2004, 4, 2));
+    EXPECT_EQ(page.currentMode(), ModeWeek);
+    EXPECT_TRUE(Placeholder(page, ModeWeek)->shownDate() == At(2004, 4, 2));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0] == At(2004, 3, 20));
+    EXPECT_TRUE(seen[1] == At(2004, 4, 2));
+    page.ShowMeetingReport("2004010100000010");
+    EXPECT_EQ(page.currentMode(), ModeMeeting);
+    EXPECT_EQ(page.selectedMeetingId(), "2004010100000010");
 }
 
 TEST(CalendarPage, RefreshFillsOnlyTheVisibleControl) {
@@ -121,22 +132,21 @@ TEST(CalendarPage, RefreshFillsOnlyTheVisibleControl) {
 
     const OleDateTime dayShown = page.dayList()->shownDate();
     page.SetDate(At(2004, 3, 20));
-    EXPECT_EQ(page.currentMode, ModeAgenda);
+    EXPECT_EQ(page.currentMode(), ModeAgenda);
     EXPECT_EQ(page.meetingList()->rowCount(), 1);
     EXPECT_TRUE(page.dayList()->shownDate() == dayShown);
     page.SwitchMode(ModeDay);
     EXPECT_TRUE(page.dayList()->shownDate() == At(2004, 3, 20));
 
-    page.viewedMeetingId = "20040101000000010";
-    page.SwitchMode(ModeMeeting);
-    EXPECT_EQ(page.reportControl()->shownMeetingId(), "20040101000000010");
+    page.ShowMeetingReport("20040101000000010");
+    EXPECT_EQ(Placeholder(page, ModeMeeting)->shownMeetingId(), "20040101000000010");
 }
 
 TEST(CalendarPage, ModeOutsideTheRangeShowsNothing) {
     test::FakeHost host;
     CCalendarPage page(&host);
     page.SwitchMode(7);
-    EXPECT_EQ(page.currentMode, 7);
+    EXPECT_EQ(page.currentMode(), 7);
     EXPECT_TRUE(VisibleModes(page).empty());
     EXPECT_EQ(host.pickerFormatCalls, 2);
 }
@@ -158,15 +168,15 @@ TEST(CalendarPage, SelectionComesFromTheAgendaList) {
     test::MeetingFixture f;
     const std::string id = f.add("Budget", At(2004, 3, 9, 9, 0));
     CCalendarPage page(&f.host);
-    page.currentDate = At(2004, 3, 1);
     page.SwitchMode(ModeAgenda);
-    EXPECT_FALSE(page.hasSelectionMark());
+    page.SetDate(At(2004, 3, 1));
     EXPECT_EQ(page.selectedMeetingId(), "");
     page.meetingList()->setSelectionMark(0);
-    EXPECT_TRUE(page.hasSelectionMark());
     EXPECT_EQ(page.selectedMeetingId(), id);
     page.Refresh();  // a rebuild drops the mark
-    EXPECT_FALSE(page.hasSelectionMark());
+    EXPECT_EQ(page.selectedMeetingId(), "");
+    page.SwitchMode(ModeDay);  // the day grid selects hours, not meetings
+    EXPECT_EQ(page.selectedMeetingId(), "");
 }
 
 }  // namespace

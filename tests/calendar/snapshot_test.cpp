@@ -27,7 +27,7 @@ TEST(Snapshot, AgendaWithADozenMeetingsAndAnEmptyMonth) {
     CCalendarView view(&f.host);
     view.resize(710, 650);
     view.show();
-    view.page()->currentDate = test::At(2004, 3, 1);
+    view.page()->SetDate(test::At(2004, 3, 1));
     view.page()->SwitchMode(ModeAgenda);
     view.page()->meetingList()->setSelectionMark(2);
     view.grab().save(QDir(dir).filePath("agenda.png"));

@@ -31,14 +31,14 @@ protected:
 
 TEST_F(InterimSheetTest, UntouchedFieldsAreWrittenBackByteForByte) {
     const QByteArray before = FileBytes(path);
-    CInterimMeetingSheet sheet(host, "2004010114300010", false, "Modify Meeting");
+    CInterimMeetingSheet sheet(host.store(), host.reporter(), "2004010114300010", false, "Modify Meeting");
     sheet.accept();
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
     EXPECT_EQ(FileBytes(path), before);
 }
 
 TEST_F(InterimSheetTest, EditedFieldsAreStoredAsUtf8) {
-    CInterimMeetingSheet sheet(host, "2004010114300010", true, QString());
+    CInterimMeetingSheet sheet(host.store(), host.reporter(), "2004010114300010", true, QString());
     sheet.titleEdit()->setText(QString::fromUtf8("Caf\xC3\xA9 plans"));
     sheet.venueEdit()->setText("Hall");
     sheet.accept();
@@ -49,7 +49,7 @@ TEST_F(InterimSheetTest, EditedFieldsAreStoredAsUtf8) {
 }
 
 TEST_F(InterimSheetTest, AFailedWriteIsReportedAndTheSheetStaysOpen) {
-    CInterimMeetingSheet sheet(host, "2004010114300010", false, "Modify Meeting");
+    CInterimMeetingSheet sheet(host.store(), host.reporter(), "2004010114300010", false, "Modify Meeting");
     sheet.titleEdit()->setText("New");
     ASSERT_TRUE(QDir(QString::fromStdString(host.dir())).removeRecursively());
     sheet.accept();

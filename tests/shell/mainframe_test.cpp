@@ -1,9 +1,12 @@
 #include <QAction>
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QMenuBar>
 #include <QStatusBar>
 
 #include "calendar/calendarpage.h"
+#include "calendar/daylistctrl.h"
 #include "calendar/displaymode.h"
 #include "calendar/meetinglistctrl.h"
 #include "controls/meetingmenu.h"
@@ -31,8 +34,8 @@ protected:
     // Shows the agenda of January 2004 with row `row` selected.
     void SelectAgendaRow(int row) {
         Frame().setPickerDateTime(OleDateTime::FromParts(2004, 1, 1, 9, 0, 0));
-        Page().currentDate = OleDateTime::FromParts(2004, 1, 1, 9, 0, 0);
         Page().SwitchMode(ModeAgenda);
+        Page().SetDate(OleDateTime::FromParts(2004, 1, 1, 9, 0, 0));
         Page().meetingList()->setSelectionMark(row);
         Frame().UpdateCommandStates();
     }
@@ -102,7 +105,7 @@ TEST_F(FrameTest, MeetingCommandsFollowModeAndSelection) {
 
     Frame().ViewMeeting("2004010109000010");
     Frame().UpdateCommandStates();
-    EXPECT_EQ(Page().currentMode, ModeMeeting);
+    EXPECT_EQ(Page().currentMode(), ModeMeeting);
     EXPECT_TRUE(Enabled(cmd::kModify));
     EXPECT_TRUE(Enabled(cmd::kDelete));
     EXPECT_FALSE(Enabled(cmd::kView));
@@ -130,7 +133,7 @@ TEST_F(FrameTest, DeletingTheReportedMeetingReturnsToTheAgenda) {
     const std::string id = Put("2004010109000010", "Budget");
     Frame().ViewMeeting(id);
     Frame().RunCommand(cmd::kDelete);
-    EXPECT_EQ(Page().currentMode, ModeAgenda);
+    EXPECT_EQ(Page().currentMode(), ModeAgenda);
 }
 
 TEST_F(FrameTest, AddCancelledLeavesNoFileAndFinishShowsTheDate) {
@@ -146,8 +149,8 @@ TEST_F(FrameTest, AddCancelledLeavesNoFileAndFinishShowsTheDate) {
     sheetResult = SheetResult::Finish;
     Frame().RunCommand(cmd::kAdd);
     EXPECT_EQ(store->map().size(), 1u);
-    EXPECT_EQ(Page().currentMode, ModeAgenda);
-    EXPECT_EQ(Page().currentDate.month(), 2);
+    EXPECT_EQ(Page().currentMode(), ModeAgenda);
+    EXPECT_EQ(Page().currentDate().month(), 2);
 }
 
 TEST_F(FrameTest, ModifyOkMovesToTodayAndRefreshesShortcuts) {
@@ -165,8 +168,8 @@ TEST_F(FrameTest, ModifyOkMovesToTodayAndRefreshesShortcuts) {
     });
     Frame().RunCommand(cmd::kModify);
     EXPECT_EQ(Frame().quickViewMap().find(id)->title, "Budget 2");
-    EXPECT_EQ(Page().currentDate.year(), OleDateTime::Now().year());
-    EXPECT_EQ(Page().currentMode, ModeAgenda);
+    EXPECT_EQ(Page().currentDate().year(), OleDateTime::Now().year());
+    EXPECT_EQ(Page().currentMode(), ModeAgenda);
 }
 
 TEST_F(FrameTest, AddToQuickViewTwiceAddsOnce) {
@@ -259,6 +262,71 @@ TEST_F(FrameTest, AboutClosesWhenItsPictureIsClicked) {
     });
     Frame().RunCommand(cmd::kAbout);
     EXPECT_EQ(result, QDialog::Accepted);
+}
+
+}  // namespace
+}  // namespace krx::test
+
+namespace krx::test {
+namespace {
+
+void SendMouse(QWidget* target, QEvent::Type type, QPoint local) {
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent e(type, QPointF(local), QPointF(target->mapToGlobal(local)),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &e);
+}
+
+QString ShortcutCaption(CMainFrame& frame) {
+    CRightListView* pane = frame.quickViewPane();
+    return pane->item(pane->firstShortcutIndex())->text();
+}
+
+TEST_F(FrameTest, DragInDayModeReachesTheQuickViewThroughTheChangeNotice) {
+    const std::string id = Put("2004010109000010", "Budget");
+    Frame().resize(1280, 900);
+    Frame().show();
+    Frame().AddToQuickView(id);
+    Page().SetDate(OleDateTime::FromParts(2004, 1, 1, 8, 0, 0));
+    CDayListCtrl* day = Page().dayList();
+    day->verticalScrollBar()->setValue(day->rowBounds(8).top - day->rowBounds(0).top);
+    const QPoint from(40, day->rowBounds(9).top + 5);
+    const QPoint to(300, day->rowBounds(14).top + 20);
+    SendMouse(day->viewport(), QEvent::MouseButtonPress, from);
+    SendMouse(day->viewport(), QEvent::MouseMove, to);
+    SendMouse(day->viewport(), QEvent::MouseButtonRelease, to);
+    ASSERT_EQ(store->Lookup(id).date.parts()->hour, 14);
+
+    // The frame heard of the write and refreshes once, after the drop.
+    EXPECT_TRUE(Frame().refreshQueued());
+    EXPECT_EQ(Frame().quickViewMap().find(id)->date.parts()->hour, 9);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Frame().refreshQueued());
+    EXPECT_EQ(Frame().quickViewMap().find(id)->date.parts()->hour, 14);
+}
+
+TEST_F(FrameTest, RefreshUpdatesTheQuickViewCopies) {
+    const std::string id = Put("2004010109000010", "Budget");
+    Frame().AddToQuickView(id);
+    EXPECT_EQ(ShortcutCaption(Frame()), "Budget");
+    Put(id, "Budget, moved");  // another program changes the file
+    Frame().RunCommand(cmd::kRefresh);
+    EXPECT_EQ(Frame().quickViewMap().find(id)->title, "Budget, moved");
+    EXPECT_EQ(ShortcutCaption(Frame()), "Budget, moved");
+}
+
+TEST_F(FrameTest, ExportEntryOnlyWhileTheReportIsShown) {
+    const std::string id = Put("2004010109000010", "Budget");
+    CRightListView* pane = Frame().quickViewPane();
+    Frame().ViewMeeting(id);
+    EXPECT_TRUE(pane->exportShown());
+    Frame().ViewMeeting(id);  // shown again: still one entry
+    EXPECT_TRUE(pane->exportShown());
+    EXPECT_EQ(pane->count(), 4);
+    Page().SwitchMode(ModeWeek);
+    EXPECT_FALSE(pane->exportShown());
+    EXPECT_EQ(pane->count(), 3);
 }
 
 }  // namespace

@@ -301,3 +301,57 @@ TEST_F(StoreTest, ReadAndWriteAgainIsByteIdentical) {
 
 }  // namespace
 }  // namespace krx
+
+namespace krx {
+namespace {
+
+struct NoticeLog : StoreObserver {
+    std::vector<std::string> seen;
+    void StoreChanged(const StoreNotice& n) override {
+        static const char* names[] = {"added", "modified", "deleted", "items", "reloaded"};
+        seen.push_back(std::string(names[static_cast<int>(n.change)]) + " " + n.meetingId);
+    }
+};
+
+TEST_F(StoreTest, ObserversHearOfEverySuccessfulChangeOnly) {
+    NoticeLog log;
+    store.AddObserver(&log);
+    store.AddObserver(&log);  // once is enough
+    const std::string id = store.AddMeeting(Budget());
+    ASSERT_EQ(id, "2004030509070210");
+    MeetingRecord changed = store.Lookup(id);
+    changed.venue = "Room 4";
+    ASSERT_TRUE(store.ModifyMeeting(changed));
+    ASSERT_TRUE(store.WriteAgenda(id, {AgendaItem{OleDateTime::FromParts(2004, 1, 1, 9, 0, 0), "Open"}}));
+    ASSERT_TRUE(store.WriteAttendees(" " + id, {"Ann"}));  // item files use the trimmed id
+    store.LoadAll();
+    ASSERT_TRUE(store.DeleteMeeting(id));
+    EXPECT_EQ(log.seen, (std::vector<std::string>{"added " + id, "modified " + id, "items " + id, "items " + id,
+                                                  "reloaded ", "deleted " + id}));
+
+    // Failures are not announced.
+    log.seen.clear();
+    WriteFile(dir.file("file"), "x");
+    folder = dir.file("file");
+    EXPECT_FALSE(store.ModifyMeeting(changed));
+    EXPECT_FALSE(store.WriteTodos(id, {}));
+    EXPECT_TRUE(log.seen.empty());
+
+    store.RemoveObserver(&log);
+    folder = dir.path();
+    store.AddMeeting(Budget());
+    EXPECT_TRUE(log.seen.empty());
+}
+
+TEST_F(StoreTest, ItemFilesReadBackThroughTheStore) {
+    const std::string id = store.AddMeeting(Budget());
+    ASSERT_TRUE(store.WriteMinutes(id, {"one", "two"}));
+    ASSERT_TRUE(store.WriteTodos(id, {TodoItem{"t", Low, 1}}));
+    EXPECT_EQ(store.ReadMinutes(id).items, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(store.ReadTodos(id).items.at(0).priority, Low);
+    EXPECT_TRUE(store.ReadAgenda(id).items.empty());
+    EXPECT_TRUE(Exists("krx" + id + ".krx"));
+}
+
+}  // namespace
+}  // namespace krx

@@ -1,0 +1,32 @@
+#pragma once
+// What a view may ask of the program about meetings. The views read the
+// meetings themselves (a const store); every change goes through here, so the
+// frame decides what the user is asked and what is redrawn.
+#include <string>
+
+#include "storage/oledate.h"
+
+namespace krx {
+
+class MeetingCommands {
+public:
+    virtual ~MeetingCommands() = default;
+
+    // Opens the meeting sheet for a new meeting at `date`.
+    virtual void AddMeetingAt(const OleDateTime& date) = 0;
+    virtual void ModifyMeetingById(const std::string& id) = 0;
+    // Asks first; deletes the meeting and its item files on Yes.
+    virtual void DeleteMeetingById(const std::string& id) = 0;
+    virtual void ViewMeeting(const std::string& id) = 0;
+    virtual void AddToQuickView(const std::string& id) = 0;
+    // Moves a meeting to `date` (a drop). A failure is reported to the user;
+    // false then, and the meeting keeps its old date.
+    virtual bool RescheduleMeeting(const std::string& id, const OleDateTime& date) = 0;
+};
+
+// The context-menu dispatch the calendar modes share: Add at `addDate`, the
+// other commands on `meetingId` (nothing when it is empty).
+void RunMeetingCommand(MeetingCommands& commands, int command, const std::string& meetingId,
+                       const OleDateTime& addDate);
+
+}  // namespace krx

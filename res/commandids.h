@@ -1,0 +1,22 @@
+#pragma once
+// Command ids of the menus, the toolbar and the context menus.
+
+namespace krx::cmd {
+
+inline constexpr int kAdd = 32771;
+inline constexpr int kModify = 32772;
+inline constexpr int kDelete = 32773;
+inline constexpr int kRefresh = 32774;
+inline constexpr int kSynchronize = 32776;
+inline constexpr int kAddToQuickView = 32777;
+inline constexpr int kRemoveShortcut = 32778;
+inline constexpr int kPreferences = 32779;
+inline constexpr int kView = 32780;
+inline constexpr int kQuickAdd = 32784;
+inline constexpr int kAbout = 57664;
+inline constexpr int kExit = 57665;
+inline constexpr int kHelp = 57670;
+inline constexpr int kToolbar = 59392;
+inline constexpr int kStatusBar = 59393;
+
+}  // namespace krx::cmd

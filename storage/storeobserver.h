@@ -1,0 +1,28 @@
+#pragma once
+// How the store tells the rest of the program that something changed on disk
+// and in the map. Plain C++: whoever shows meetings decides how to redraw.
+#include <string>
+
+namespace krx {
+
+enum class StoreChange {
+    Added,         // a new meeting file and map entry
+    Modified,      // a meeting file rewritten
+    Deleted,       // a meeting and its item files removed
+    ItemsWritten,  // one of a meeting's item files rewritten
+    Reloaded,      // the whole map read again (LoadAll)
+};
+
+struct StoreNotice {
+    StoreChange change;
+    std::string meetingId;  // empty for Reloaded
+};
+
+class StoreObserver {
+public:
+    virtual ~StoreObserver() = default;
+    // Called after the change has been written and the map updated.
+    virtual void StoreChanged(const StoreNotice& notice) = 0;
+};
+
+}  // namespace krx
