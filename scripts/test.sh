@@ -29,5 +29,4 @@ done
 echo "== all tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$JOBS"
-# The snapshot tests only write pictures for looking at (KRX_SNAPSHOT_DIR); CI has no use for them.
-ctest --test-dir build --output-on-failure -j "$JOBS" -E "^Snapshot\\."
+ctest --test-dir build --output-on-failure -j "$JOBS"

@@ -1,7 +1,9 @@
-// Pictures of the shell's dialogs for looking at by eye: written only when
-// KRX_SNAPSHOT_DIR names a folder.
+// The shell's dialogs as drawn, probed at a few pixels (and saved for looking
+// at when KRX_SNAPSHOT_DIR names a folder).
 #include <QDir>
 #include <gtest/gtest.h>
+
+#include "tests/support/probes.h"
 
 #include "shell/aboutdlg.h"
 #include "shell/preferencesdlg.h"
@@ -10,14 +12,15 @@ namespace krx {
 namespace {
 
 TEST(Snapshot, Dialogs) {
-    const QString dir = qEnvironmentVariable("KRX_SNAPSHOT_DIR");
-    if (dir.isEmpty()) GTEST_SKIP() << "set KRX_SNAPSHOT_DIR to write the pictures";
     CPreferencesDlg prefs(CPreferencesDlg::FromCommand, "/home/user/Documents/Meeting Files");
     prefs.show();
-    prefs.grab().save(QDir(dir).filePath("preferences.png"));
+    const QImage prefsShot = test::Snapshot(prefs.grab(), "preferences.png");
+    // The background picture fills the dialog: far from one flat colour.
+    EXPECT_GT(test::InkIn(prefsShot, prefsShot.rect(), test::Pixel(prefsShot, 1, 1)), prefsShot.width() * 5);
     CAboutDlg about;
     about.show();
-    about.grab().save(QDir(dir).filePath("about.png"));
+    const QImage aboutShot = test::Snapshot(about.grab(), "about.png");
+    EXPECT_GT(test::InkIn(aboutShot, aboutShot.rect(), test::Pixel(aboutShot, 1, 1)), aboutShot.width() * 5);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST(ItemFiles, NamesUseTheTrimmedIdAndEachPrefix) {
     EXPECT_EQ(ItemFileName("/w", ItemKind::Todos, kId), "/w/todo2004030509070210.tdo");
 }
 
-TEST(ItemFiles, DocumentedBytes) {
+TEST(ItemFiles, KnownBytes) {
     EXPECT_EQ(ToHex(EncodeTodos({TodoItem{"Call", High, 0}})),
               "01 00 00 00 00 00 00 00 00 00 00 00 04 43 61 6C 6C");
     EXPECT_EQ(ToHex(EncodeStrings({"Ann", "Bo"})), "02 00 00 00 03 41 6E 6E 02 42 6F");

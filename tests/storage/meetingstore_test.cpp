@@ -39,7 +39,7 @@ MeetingRecord WithId(const std::string& id, const std::string& title = "t") {
     return r;
 }
 
-TEST(MeetingFile, EncodesTheDocumentedBytes) {
+TEST(MeetingFile, EncodesKnownBytes) {
     EXPECT_EQ(kBudgetBytes.size(), 44u);
     EXPECT_EQ(ToHex(EncodeMeeting(Budget())), ToHex(kBudgetBytes));
     const MeetingRecord back = DecodeMeeting(kBudgetBytes);
