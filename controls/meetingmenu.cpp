@@ -3,14 +3,9 @@
 #include <QAction>
 #include <QMenu>
 
-namespace krx {
-namespace {
-MenuHandler& Handler() {
-    static MenuHandler handler;
-    return handler;
-}
-}  // namespace
+#include "res/dialogs.h"
 
+namespace krx {
 void FillMeetingMenu(QMenu* menu) {
     auto add = [menu](const char* text, int id) {
         QAction* a = menu->addAction(QString::fromUtf8(text));
@@ -26,13 +21,9 @@ void FillMeetingMenu(QMenu* menu) {
 }
 
 int ExecMeetingMenu(QWidget* parent, QPoint globalPos) {
-    if (Handler()) return Handler()(globalPos);
     QMenu menu(parent);
     FillMeetingMenu(&menu);
-    QAction* chosen = menu.exec(globalPos);
-    return chosen ? chosen->data().toInt() : 0;
+    return CurrentDialogs().ExecMenu(menu, globalPos);
 }
-
-void SetMeetingMenuHandler(MenuHandler handler) { Handler() = std::move(handler); }
 
 }  // namespace krx

@@ -17,9 +17,4 @@ void FillMeetingMenu(QMenu* menu);
 // Shows the popup at `globalPos` and returns the chosen command id, 0 when none.
 int ExecMeetingMenu(QWidget* parent, QPoint globalPos);
 
-// Test seam: when set, no menu is shown; the handler gets the position and
-// returns the command to act on (0 for none).
-using MenuHandler = std::function<int(QPoint globalPos)>;
-void SetMeetingMenuHandler(MenuHandler handler);
-
 }  // namespace krx

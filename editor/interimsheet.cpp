@@ -15,7 +15,7 @@ namespace krx {
 
 CInterimMeetingSheet::CInterimMeetingSheet(MeetingStore& store, FailureReporter reportFailure, const MeetingId& id,
                                            bool wizard, const QString& caption, QWidget* parent)
-    : QDialog(parent), store_(store), reportFailure_(std::move(reportFailure)), record_(store.Lookup(id)) {
+    : QDialog(parent), store_(store), reportFailure_(std::move(reportFailure)), record_(store.Lookup(id)), wizard_(wizard) {
     setWindowTitle(caption.isEmpty() ? QStringLiteral("Meeting Detail") : caption);
     auto* form = new QFormLayout;
     reference_ = new QLineEdit(DisplayText(record_.reference));

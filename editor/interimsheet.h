@@ -21,6 +21,8 @@ public:
     CInterimMeetingSheet(MeetingStore& store, FailureReporter reportFailure, const MeetingId& id, bool wizard,
                          const QString& caption, QWidget* parent = nullptr);
 
+    const MeetingId& meetingId() const { return record_.id; }
+    bool isWizard() const { return wizard_; }
     QLineEdit* titleEdit() const { return title_; }
     QLineEdit* venueEdit() const { return venue_; }
 
@@ -33,6 +35,7 @@ private:
     MeetingStore& store_;
     FailureReporter reportFailure_;
     MeetingRecord record_;
+    bool wizard_;
     QLineEdit* reference_;
     QLineEdit* title_;
     QDateTimeEdit* date_;

@@ -1,23 +1,15 @@
 #include "editor/meetingsheet.h"
 
 #include "editor/interimsheet.h"
+#include "res/dialogs.h"
 
 namespace krx {
-namespace {
-SheetRunner& Runner() {
-    static SheetRunner runner;
-    return runner;
-}
-}  // namespace
-
 SheetResult RunMeetingSheet(MeetingStore& store, const SheetFailureReporter& reportFailure,
                             const SheetRequest& request, QWidget* parent) {
-    if (Runner()) return Runner()(request);
     CInterimMeetingSheet sheet(store, reportFailure, request.meetingId, request.wizard, request.caption, parent);
-    if (sheet.exec() != QDialog::Accepted) return SheetResult::Cancel;
+    if (CurrentDialogs().Exec(sheet) != QDialog::Accepted) return SheetResult::Cancel;
     return request.wizard ? SheetResult::Finish : SheetResult::Ok;
 }
 
-void SetMeetingSheetRunner(SheetRunner runner) { Runner() = std::move(runner); }
 
 }  // namespace krx

@@ -25,8 +25,4 @@ using SheetFailureReporter = std::function<void(const StoreStatus&)>;
 SheetResult RunMeetingSheet(MeetingStore& store, const SheetFailureReporter& reportFailure,
                             const SheetRequest& request, QWidget* parent);
 
-// Test seam: when set, it answers instead of the sheet.
-using SheetRunner = std::function<SheetResult(const SheetRequest& request)>;
-void SetMeetingSheetRunner(SheetRunner runner);
-
 }  // namespace krx

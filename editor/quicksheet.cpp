@@ -18,11 +18,6 @@
 
 namespace krx {
 namespace {
-CQuickSheet::Runner& TheRunner() {
-    static CQuickSheet::Runner runner;
-    return runner;
-}
-
 // Two blanks before the hour; AP is the AM/PM marker.
 const QString kDateFormat = QStringLiteral("dd MMM, yyyy  hh:mm AP");
 
@@ -118,12 +113,10 @@ CQuickSheet::CQuickSheet(MeetingStore& store, const QString& caption, FailureRep
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void CQuickSheet::SetRunner(Runner runner) { TheRunner() = std::move(runner); }
-
 int CQuickSheet::run() {
     page_->setValues(DisplayText(record_.title), record_.date, DisplayText(record_.venue));
     page_->titleEdit()->setFocus();
-    const int result = TheRunner() ? TheRunner()(*this) : exec();
+    const int result = CurrentDialogs().Exec(*this);
     if (result != QDialog::Accepted) return QDialog::Rejected;
     return commit() ? QDialog::Accepted : QDialog::Rejected;
 }

@@ -61,11 +61,6 @@ public:
     QTabWidget* tabs() const { return tabs_; }
     QPushButton* applyButton() const { return apply_; }
 
-    // Test seam: when set, run() calls the runner instead of exec(); it may
-    // fill the page and returns QDialog::Accepted or QDialog::Rejected.
-    using Runner = std::function<int(CQuickSheet& sheet)>;
-    static void SetRunner(Runner runner);
-
 private:
     // Applies the page's values to the record and adds it; false when the
     // store could not write it.

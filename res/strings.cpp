@@ -2,7 +2,7 @@
 #include "res/strings.h"
 
 #include <QHash>
-#include <QMessageBox>
+
 
 namespace krx {
 namespace {
@@ -71,11 +71,6 @@ const QHash<int, QString>& Table() {
     return table;
 }
 
-MessageHandler& Handler() {
-    static MessageHandler handler;
-    return handler;
-}
-
 }  // namespace
 
 QString KrxString(int id) { return Table().value(id); }
@@ -97,19 +92,7 @@ MessageAnswer ShowMessage(int id, MessageKind kind, QWidget* parent) {
 }
 
 MessageAnswer ShowMessageText(const QString& text, MessageKind kind, QWidget* parent) {
-    if (Handler()) return Handler()(text, kind);
-    const QString caption = KrxString(str::kAppTitle);
-    if (kind == MessageKind::Error) {
-        QMessageBox::warning(parent, caption, text, QMessageBox::Ok, QMessageBox::Ok);
-        return MessageAnswer::Ok;
-    }
-    // Confirmations are asked before the action; Escape and the close box
-    // count as No, which leaves everything as it was.
-    const auto button = QMessageBox::question(parent, caption, text,
-                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    return button == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    return CurrentDialogs().Message(text, kind, parent);
 }
-
-void SetMessageHandler(MessageHandler handler) { Handler() = std::move(handler); }
 
 }  // namespace krx

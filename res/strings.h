@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "res/dialogs.h"
+
 class QWidget;
 
 namespace krx {
@@ -26,17 +28,9 @@ QString KrxString(int id);
 QString CommandPrompt(int id);
 QString CommandTooltip(int id);
 
-enum class MessageKind { Error, Confirm };  // OK box / Yes-No box
-enum class MessageAnswer { Ok, Yes, No };
-
 // Shows string `id` in a message box captioned "Kestrix 4.0 Beta".
 MessageAnswer ShowMessage(int id, MessageKind kind, QWidget* parent = nullptr);
 // Same for a text that has no number (error reports built at run time).
 MessageAnswer ShowMessageText(const QString& text, MessageKind kind, QWidget* parent = nullptr);
-
-// Test seam: when set, message boxes are not shown; the handler gets the text
-// and kind and returns the answer.
-using MessageHandler = std::function<MessageAnswer(const QString& text, MessageKind kind)>;
-void SetMessageHandler(MessageHandler handler);  // empty handler = real boxes again
 
 }  // namespace krx

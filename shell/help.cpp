@@ -1,29 +1,18 @@
 #include "shell/help.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
+#include <QUrl>
+
+#include "res/dialogs.h"
 
 namespace krx {
-namespace {
-UrlOpener& Opener() {
-    static UrlOpener opener;
-    return opener;
-}
-}  // namespace
-
 QString HelpFilePath() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/krxhelp40beta.chm");
 }
 
 void OpenHelp() {
-    const QUrl url = QUrl::fromLocalFile(HelpFilePath());
-    if (Opener()) {
-        Opener()(url);
-        return;
-    }
-    QDesktopServices::openUrl(url);  // the result is deliberately ignored
+    // A missing file or viewer is deliberately not reported.
+    CurrentDialogs().OpenUrl(QUrl::fromLocalFile(HelpFilePath()));
 }
-
-void SetUrlOpener(UrlOpener opener) { Opener() = std::move(opener); }
 
 }  // namespace krx

@@ -1,6 +1,5 @@
 #pragma once
-#include <QUrl>
-#include <functional>
+#include <QString>
 
 namespace krx {
 
@@ -8,9 +7,5 @@ namespace krx {
 QString HelpFilePath();
 // Hands the help file to the desktop; a missing file or viewer is not reported.
 void OpenHelp();
-
-// Test seam: receives the URL instead of the desktop.
-using UrlOpener = std::function<void(const QUrl&)>;
-void SetUrlOpener(UrlOpener opener);
 
 }  // namespace krx

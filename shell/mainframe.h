@@ -89,10 +89,6 @@ public:
     // Saves the settings once (the window's close or destruction).
     void SaveSettings();
 
-    // Test seam for the about dialog (and other plain dialogs the frame opens).
-    using DialogRunner = std::function<int(QDialog&)>;
-    static void SetDialogRunner(DialogRunner runner);
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

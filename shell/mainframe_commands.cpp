@@ -28,10 +28,6 @@
 namespace krx {
 
 namespace {
-CMainFrame::DialogRunner& Runner() {
-    static CMainFrame::DialogRunner runner;
-    return runner;
-}
 QString ToQ(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 }  // namespace
 
@@ -230,12 +226,7 @@ void CMainFrame::OnAbout() {
     RunDialog(dlg);
 }
 
-int CMainFrame::RunDialog(QDialog& dialog) {
-    if (Runner()) return Runner()(dialog);
-    return dialog.exec();
-}
-
-void CMainFrame::SetDialogRunner(DialogRunner runner) { Runner() = std::move(runner); }
+int CMainFrame::RunDialog(QDialog& dialog) { return CurrentDialogs().Exec(dialog); }
 
 void CMainFrame::reportStoreFailure(const StoreStatus& status) { ReportSaveFailure(this, status); }
 

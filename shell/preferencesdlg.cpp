@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,15 +17,6 @@
 
 namespace krx {
 namespace {
-
-CPreferencesDlg::FolderBrowser& Browser() {
-    static CPreferencesDlg::FolderBrowser browser;
-    return browser;
-}
-CPreferencesDlg::Runner& DialogRunner() {
-    static CPreferencesDlg::Runner runner;
-    return runner;
-}
 
 QString ToQ(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string FromQ(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -85,14 +75,8 @@ std::string CPreferencesDlg::ResultingWorkingDirectory(const std::string& curren
 }
 
 void CPreferencesDlg::Browse() {
-    QString chosen;
-    if (Browser()) {
-        chosen = Browser()();
-    } else {
-        chosen = QFileDialog::getExistingDirectory(
-            nullptr, QStringLiteral("Pick a Directory"),
-            QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
-    }
+    const QString chosen = CurrentDialogs().BrowseFolder(
+        nullptr, QStringLiteral("Pick a Directory"), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
     if (chosen.isEmpty()) return;
     directoryText_ = FromQ(QDir::cleanPath(chosen));
     edit_->setText(ToQ(directoryText_));
@@ -123,12 +107,6 @@ void CPreferencesDlg::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void CPreferencesDlg::SetFolderBrowser(FolderBrowser browser) { Browser() = std::move(browser); }
-void CPreferencesDlg::SetRunner(Runner runner) { DialogRunner() = std::move(runner); }
-
-int CPreferencesDlg::Run() {
-    if (DialogRunner()) return DialogRunner()(*this);
-    return exec();
-}
+int CPreferencesDlg::Run() { return CurrentDialogs().Exec(*this); }
 
 }  // namespace krx

@@ -31,13 +31,7 @@ public:
     void PressOk();
     void PressCancel() { reject(); }
 
-    // Test seams: the folder browser (returns the chosen path, empty when
-    // cancelled) and the way the dialog is run.
-    using FolderBrowser = std::function<QString()>;
-    static void SetFolderBrowser(FolderBrowser browser);
-    using Runner = std::function<int(CPreferencesDlg&)>;
-    static void SetRunner(Runner runner);
-    // Runs the dialog modally (or through the test runner).
+    // Runs the dialog modally.
     int Run();
 
 protected:

@@ -12,6 +12,7 @@
 
 #include "calendar/daylistctrl.h"
 #include "controls/meetingmenu.h"
+#include "tests/support/dialogscript.h"
 #include "tests/support/fakehost.h"
 
 namespace krx {
@@ -35,7 +36,6 @@ protected:
         ctrl->show();
         ctrl->verticalScrollBar()->setValue(400);  // rows 8..18 in view
     }
-    void TearDown() override { SetMeetingMenuHandler({}); }
 
     std::string Add(int hour, int minute, int second, const std::string& title = "Board") {
         MeetingRecord r;
@@ -71,6 +71,7 @@ protected:
     }
 
     test::FakeHost host;
+    test::DialogScript script;
     std::unique_ptr<CDayListCtrl> ctrl;
 
 private:
@@ -199,7 +200,7 @@ TEST_F(DayListTest, RightClickMenu) {
     ctrl->ShowDay(kDay);
     int shown = 0;
     int answer = cmd::kModify;
-    SetMeetingMenuHandler([&](QPoint) { ++shown; return answer; });
+    script.menu = [&](QPoint) { ++shown; return answer; };
 
     Mouse(QEvent::MouseButtonPress, At(12, 200, 10), Qt::RightButton);  // empty: no menu
     EXPECT_EQ(shown, 0);

@@ -9,6 +9,7 @@
 #include "controls/imagelist.h"
 #include "controls/meetingmenu.h"
 #include "tests/calendar/calendar_fixture.h"
+#include "tests/support/dialogscript.h"
 
 namespace krx {
 namespace {
@@ -21,18 +22,18 @@ protected:
         list.SetUp();
         list.resize(600, 400);
         list.show();
-        SetMeetingMenuHandler([this](QPoint) {
+        script.menu = [this](QPoint) {
             ++menus;
             return menuAnswer;
-        });
+        };
     }
-    void TearDown() override { SetMeetingMenuHandler({}); }
 
     QImage grab() { return list.viewport()->grab().toImage(); }
     QWidget* vp() { return list.viewport(); }
     void fill(const OleDateTime& month) { list.FillMonthList(month); }
 
     test::MeetingFixture f;
+    test::DialogScript script;
     CMeetingListCtrl list{&f.host};
     int menus = 0;
     int menuAnswer = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/dialogscript.h"
+
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -18,17 +20,18 @@ namespace {
 
 class QuickSheetTest : public ::testing::Test {
 protected:
-    void TearDown() override { CQuickSheet::SetRunner({}); }
+    test::DialogScript script;
 
     // Runs the sheet with the user typing these values and pressing OK.
     int runWith(CQuickSheet& sheet, const QString& title, const QString& venue, const QDateTime& when,
                 int answer = QDialog::Accepted) {
-        CQuickSheet::SetRunner([&](CQuickSheet& s) {
+        script.exec = [&](QDialog& d) {
+            auto& s = static_cast<CQuickSheet&>(d);
             s.page()->titleEdit()->setText(title);
             s.page()->venueEdit()->setText(venue);
             s.page()->dateEdit()->setDateTime(when);
             return answer;
-        });
+        };
         return sheet.run();
     }
 
@@ -89,14 +92,15 @@ TEST_F(QuickSheetTest, OnePageWithItsControlsWhereTheDialogPutsThem) {
 
     // The picker starts at the time the sheet was made.
     const OleDateTime made = sheet.record().date;
-    CQuickSheet::SetRunner([&](CQuickSheet& s) {
+    script.exec = [&](QDialog& d) {
+        auto& s = static_cast<CQuickSheet&>(d);
         EXPECT_EQ(s.page()->dateEdit()->text(),
                   QLocale(QLocale::English, QLocale::UnitedStates)
                       .toString(s.page()->dateEdit()->dateTime(), "dd MMM, yyyy  hh:mm AP"));
         EXPECT_EQ(s.page()->date().compare(made), 0);
         EXPECT_TRUE(s.page()->title().isEmpty());
-        return QDialog::Rejected;
-    });
+        return int(QDialog::Rejected);
+    };
     sheet.run();
 }
 

@@ -2,6 +2,7 @@
 // looking at when KRX_SNAPSHOT_DIR names a folder).
 #include <gtest/gtest.h>
 
+#include "tests/support/dialogscript.h"
 #include "tests/support/probes.h"
 
 #include <QDir>
@@ -17,7 +18,9 @@ TEST(Snapshot, QuickAddSheet) {
     QTemporaryDir folder;
     MeetingStore store([&] { return folder.path().toStdString(); });
     CQuickSheet sheet(store, "Quickly Add a Meeting");
-    CQuickSheet::SetRunner([&](CQuickSheet& s) {
+    test::DialogScript script;
+    script.exec = [&](QDialog& d) {
+        auto& s = static_cast<CQuickSheet&>(d);
         s.page()->titleEdit()->setText("Budget review");
         s.page()->venueEdit()->setText("Room 4");
         s.show();
@@ -28,9 +31,8 @@ TEST(Snapshot, QuickAddSheet) {
         EXPECT_GT(test::InkIn(shot, box.adjusted(3, 3, -box.width() / 2, -3), base), 30) << "the typed title";
         EXPECT_EQ(test::InkIn(shot, QRect(box.right() - 30, box.top() + 4, 20, box.height() - 8), base), 0);
         return int(QDialog::Rejected);
-    });
+    };
     sheet.run();
-    CQuickSheet::SetRunner({});
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include "tests/support/dialogscript.h"
+
 namespace krx {
 namespace {
 
@@ -50,15 +52,15 @@ TEST(StringTable, CommandsSplitIntoPromptAndTooltip) {
 TEST(Messages, GoThroughTheHandlerWithTextAndKind) {
     QStringList texts;
     std::vector<MessageKind> kinds;
-    SetMessageHandler([&](const QString& text, MessageKind kind) {
+    test::DialogScript script;
+    script.message = [&](const QString& text, MessageKind kind) {
         texts << text;
         kinds.push_back(kind);
         return kind == MessageKind::Confirm ? MessageAnswer::No : MessageAnswer::Ok;
-    });
+    };
     EXPECT_EQ(ShowMessage(str::kConfirmDelete, MessageKind::Confirm), MessageAnswer::No);
     EXPECT_EQ(ShowMessage(str::kDirectoryInvalid, MessageKind::Error), MessageAnswer::Ok);
     EXPECT_EQ(ShowMessageText(QStringLiteral("Cannot write the file."), MessageKind::Error), MessageAnswer::Ok);
-    SetMessageHandler({});
     ASSERT_EQ(texts.size(), 3);
     EXPECT_EQ(texts[0], KrxString(61459));
     EXPECT_EQ(texts[1], KrxString(61462));

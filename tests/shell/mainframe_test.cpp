@@ -160,12 +160,12 @@ TEST_F(FrameTest, ModifyOkMovesToTodayAndRefreshesShortcuts) {
     sheetResult = SheetResult::Ok;
     MeetingRecord changed = store->Lookup(id);
     changed.title = "Budget 2";
-    SetMeetingSheetRunner([&](const SheetRequest& r) {
+    sheetAction = [&](const SheetRequest& r) {
         EXPECT_FALSE(r.wizard);
         EXPECT_EQ(r.caption, "Modify Meeting");
         store->ModifyMeeting(changed);
         return SheetResult::Ok;
-    });
+    };
     Frame().RunCommand(cmd::kModify);
     EXPECT_EQ(Frame().quickViewMap().find(id)->title, "Budget 2");
     EXPECT_EQ(Page().currentDate().year(), OleDateTime::Now().year());
@@ -216,10 +216,11 @@ TEST_F(FrameTest, AFailedWriteIsShownAndNothingIsAdded) {
 TEST_F(FrameTest, PreferencesWithTheSameFolderReloadsNothing) {
     const std::string id = Put("2004010109000010", "Budget");
     Frame().AddToQuickView(id);
-    CPreferencesDlg::SetRunner([](CPreferencesDlg& dlg) {
+    dialogExec = [](QDialog& d) {
+        auto& dlg = static_cast<CPreferencesDlg&>(d);
         dlg.PressOk();
         return dlg.result();
-    });
+    };
     Frame().RunCommand(cmd::kPreferences);
     EXPECT_EQ(workingDirectory, dir.path().toStdString());
     EXPECT_TRUE(Frame().quickViewMap().contains(id));
@@ -229,12 +230,13 @@ TEST_F(FrameTest, PreferencesWithANewFolderLoadsItAndClearsShortcuts) {
     const std::string id = Put("2004010109000010", "Budget");
     Frame().AddToQuickView(id);
     QTemporaryDir other;
-    CPreferencesDlg::SetFolderBrowser([&] { return other.path(); });
-    CPreferencesDlg::SetRunner([](CPreferencesDlg& dlg) {
+    script.browse = [&] { return other.path(); };
+    dialogExec = [](QDialog& d) {
+        auto& dlg = static_cast<CPreferencesDlg&>(d);
         dlg.Browse();
         dlg.PressOk();
         return dlg.result();
-    });
+    };
     Frame().RunCommand(cmd::kPreferences);
     EXPECT_EQ(workingDirectory, other.path().toStdString() + "/Meeting Files");
     EXPECT_TRUE(QFileInfo(other.path() + "/Meeting Files").isDir());
@@ -244,22 +246,20 @@ TEST_F(FrameTest, PreferencesWithANewFolderLoadsItAndClearsShortcuts) {
 }
 
 TEST_F(FrameTest, HelpOpensTheFileBesideTheProgram) {
-    QUrl opened;
-    SetUrlOpener([&](const QUrl& u) { opened = u; });
     Frame().RunCommand(cmd::kHelp);
-    SetUrlOpener({});
-    EXPECT_EQ(opened.toLocalFile(), QCoreApplication::applicationDirPath() + "/krxhelp40beta.chm");
+    ASSERT_EQ(script.opened.size(), 1u);
+    EXPECT_EQ(script.opened[0].toLocalFile(), QCoreApplication::applicationDirPath() + "/krxhelp40beta.chm");
 }
 
 TEST_F(FrameTest, AboutClosesWhenItsPictureIsClicked) {
     int result = -1;
-    CMainFrame::SetDialogRunner([&](QDialog& dlg) {
+    dialogExec = [&](QDialog& dlg) {
         EXPECT_EQ(dlg.windowTitle(), "About Kestrix");
         auto* picture = dlg.findChild<QWidget*>("picture");
         QMetaObject::invokeMethod(picture, "clicked");
         result = dlg.result();
         return result;
-    });
+    };
     Frame().RunCommand(cmd::kAbout);
     EXPECT_EQ(result, QDialog::Accepted);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/interimsheet.h"
 #include "editor/meetingsheet.h"
 #include "res/strings.h"
 #include "shell/mainframe.h"
@@ -15,6 +16,7 @@
 #include "shell/settings.h"
 #include "shell/storemessages.h"
 #include "storage/meetingstore.h"
+#include "tests/support/dialogscript.h"
 
 namespace krx::test {
 
@@ -23,24 +25,26 @@ protected:
     void SetUp() override {
         OpenUserSettings()->clear();
         messages.clear();
-        SetMessageHandler([this](const QString& text, MessageKind kind) {
+        script.message = [this](const QString& text, MessageKind kind) {
             messages.push_back(text);
             return kind == MessageKind::Confirm ? answer : MessageAnswer::Ok;
-        });
+        };
         SetNoticeHandler([this](const QString& text) { notices.push_back(text); });
-        SetMeetingSheetRunner([this](const SheetRequest& r) {
-            sheets.push_back(r);
-            return sheetResult;
-        });
+        // The meeting sheet answers with `sheetResult` (after `sheetAction`,
+        // when set); every other dialog goes to `dialogExec`.
+        script.exec = [this](QDialog& dialog) {
+            if (auto* sheet = dynamic_cast<CInterimMeetingSheet*>(&dialog)) {
+                const SheetRequest r{sheet->meetingId(), sheet->isWizard(), sheet->windowTitle()};
+                sheets.push_back(r);
+                const SheetResult result = sheetAction ? sheetAction(r) : sheetResult;
+                return result == SheetResult::Cancel ? int(QDialog::Rejected) : int(QDialog::Accepted);
+            }
+            return dialogExec ? dialogExec(dialog) : int(QDialog::Rejected);
+        };
         workingDirectory = dir.path().toStdString();
     }
     void TearDown() override {
-        SetMessageHandler({});
         SetNoticeHandler({});
-        SetMeetingSheetRunner({});
-        CPreferencesDlg::SetRunner({});
-        CPreferencesDlg::SetFolderBrowser({});
-        CMainFrame::SetDialogRunner({});
         OpenUserSettings()->clear();
     }
 
@@ -61,6 +65,9 @@ protected:
     std::string FilePath(const std::string& id) const { return workingDirectory + "/meeting" + id + ".mtg"; }
     bool Exists(const std::string& path) const { return QFileInfo::exists(QString::fromStdString(path)); }
 
+    DialogScript script;
+    std::function<SheetResult(const SheetRequest&)> sheetAction;
+    std::function<int(QDialog&)> dialogExec;
     QTemporaryDir dir;
     std::string workingDirectory;
     std::vector<QString> messages;

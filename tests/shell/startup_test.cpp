@@ -12,8 +12,9 @@ protected:
     // Scripts the preferences dialog: records how it was opened, browses to
     // `browseTo` (if any) and presses OK or Cancel.
     void ScriptDialog(const QString& browseTo, bool ok) {
-        CPreferencesDlg::SetFolderBrowser([browseTo] { return browseTo; });
-        CPreferencesDlg::SetRunner([this, browseTo, ok](CPreferencesDlg& dlg) {
+        script.browse = [browseTo] { return browseTo; };
+        dialogExec = [this, browseTo, ok](QDialog& d) {
+            auto& dlg = static_cast<CPreferencesDlg&>(d);
             openedMode.push_back(dlg.preferencesMode());
             openedText.push_back(dlg.directoryText());
             messagesBeforeDialog = messages.size();
@@ -21,7 +22,7 @@ protected:
             if (ok) dlg.PressOk();
             else dlg.PressCancel();
             return dlg.result();
-        });
+        };
     }
     std::vector<int> openedMode;
     std::vector<std::string> openedText;
@@ -87,7 +88,7 @@ TEST_F(StartupTest, VanishedFolderShowsMessageFirstThenAsks) {
 class PreferencesTest : public ShellTest {};
 
 TEST_F(PreferencesTest, BrowseShowsChosenFolderButProposesItsMeetingFiles) {
-    CPreferencesDlg::SetFolderBrowser([this] { return dir.path(); });
+    script.browse = [this] { return dir.path(); };
     CPreferencesDlg dlg(CPreferencesDlg::FromCommand, "/old");
     EXPECT_EQ(dlg.stateText(), "Current Working Directory");
     dlg.Browse();
@@ -107,7 +108,7 @@ TEST_F(PreferencesTest, OkWithoutBrowsingKeepsTheCurrentFolder) {
 
 TEST_F(PreferencesTest, FailedBrowseEmptiesTheFieldAndOkEndsAsCancel) {
     QString next = dir.path();
-    CPreferencesDlg::SetFolderBrowser([&next] { return next; });
+    script.browse = [&next] { return next; };
     CPreferencesDlg dlg(CPreferencesDlg::FromCommand, "/old");
     EXPECT_EQ(dlg.stateText(), "Current Working Directory");
     dlg.Browse();
@@ -123,7 +124,7 @@ TEST_F(PreferencesTest, FailedBrowseEmptiesTheFieldAndOkEndsAsCancel) {
 }
 
 TEST_F(PreferencesTest, CancelledBrowserChangesNothing) {
-    CPreferencesDlg::SetFolderBrowser([] { return QString(); });
+    script.browse = [] { return QString(); };
     CPreferencesDlg dlg(CPreferencesDlg::StartUp, "");
     EXPECT_EQ(dlg.stateText(), "Select Working Directory");
     dlg.Browse();
