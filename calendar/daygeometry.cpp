@@ -43,19 +43,16 @@ DaySlotTable BuildDaySlotTable(const MeetingMap& map, const OleDateTime& day) {
     return table;
 }
 
-DayRect DayRowBounds(int row, int columnWidth, int scrollY) {
-    const int top = row * kDayRowHeight - scrollY;
-    return {0, top, columnWidth, top + kDayRowHeight};
+EdgeRect DayRowBounds(int row, int columnWidth, int scrollY) {
+    return kDayHourRows.bounds(row, columnWidth, scrollY);
 }
 
 int DayRowAt(int x, int y, int columnWidth, int scrollY) {
     if (x < 0 || x >= columnWidth) return -1;
-    const int contentY = y + scrollY;
-    if (contentY < 0 || contentY >= kDayRows * kDayRowHeight) return -1;
-    return contentY / kDayRowHeight;
+    return kDayHourRows.at(y, scrollY);
 }
 
-DayRowLayout LayoutDayRow(const DayRect& r, int n) {
+DayRowLayout LayoutDayRow(const EdgeRect& r, int n) {
     DayRowLayout l;
     l.h = r.height();
     l.mid = r.top + l.h / 2;
@@ -64,9 +61,9 @@ DayRowLayout LayoutDayRow(const DayRect& r, int n) {
     return l;
 }
 
-DayRect DayBoxRect(const DayRect& r, int n, int j) {
+EdgeRect DayBoxRect(const EdgeRect& r, int n, int j) {
     const DayRowLayout l = LayoutDayRow(r, n);
-    DayRect box;
+    EdgeRect box;
     if (j < l.cols) {
         box.top = r.top - 1;
         box.bottom = r.top - 1 + l.h / 2;
@@ -84,7 +81,7 @@ DayHit HitTestDay(const DaySlotTable& table, int x, int y, int columnWidth, int 
     DayHit hit;
     hit.row = DayRowAt(x, y, columnWidth, scrollY);
     if (hit.row < 0) return hit;
-    const DayRect r = DayRowBounds(hit.row, columnWidth, scrollY);
+    const EdgeRect r = DayRowBounds(hit.row, columnWidth, scrollY);
     const int n = table.count(hit.row);
     const DayRowLayout l = LayoutDayRow(r, n);
     hit.lowerHalf = y >= l.mid;
@@ -118,7 +115,7 @@ DayRowColours DayRowColoursFor(int row, bool selected) {
     return c;
 }
 
-DayRowParts DayRowPartsFor(const DayRect& r) {
+DayRowParts DayRowPartsFor(const EdgeRect& r) {
     const int h = r.height();
     const int mid = r.top + h / 2;
     DayRowParts p;

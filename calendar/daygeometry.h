@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "controls/edgerect.h"
+#include "controls/fixedrows.h"
 #include "storage/meetingmap.h"
 #include "storage/oledate.h"
 
@@ -45,18 +47,12 @@ private:
 // meeting in one hour is left out.
 DaySlotTable BuildDaySlotTable(const MeetingMap& map, const OleDateTime& day);
 
-// A rectangle whose right and bottom edges are exclusive (right = left + width),
-// which is how all the row and box arithmetic below is written.
-struct DayRect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    bool operator==(const DayRect&) const = default;
-};
+// The 24 hour rows, scrolled by pixels.
+inline constexpr FixedRows kDayHourRows{kDayRowHeight, kDayRows};
 
 // Bounds of hour row `row` in viewport coordinates: the column is
 // `columnWidth` wide from x = 0, rows are 48 pixels from the scrolled top.
-DayRect DayRowBounds(int row, int columnWidth, int scrollY);
+EdgeRect DayRowBounds(int row, int columnWidth, int scrollY);
 // The row under a viewport point, or -1 (above, below or right of the column).
 int DayRowAt(int x, int y, int columnWidth, int scrollY);
 
@@ -67,14 +63,14 @@ struct DayRowLayout {
     int cols = 0;   // boxes per line: (n + 1) / 2
     int width = 0;  // box width: (r.width() - 35) / cols, 0 without boxes
 };
-DayRowLayout LayoutDayRow(const DayRect& r, int n);
+DayRowLayout LayoutDayRow(const EdgeRect& r, int n);
 // The box of slot `j` (0 <= j < n): upper line for j < cols, lower otherwise.
-DayRect DayBoxRect(const DayRect& r, int n, int j);
+EdgeRect DayBoxRect(const EdgeRect& r, int n, int j);
 
 struct DayHit {
     int row = -1;       // -1: no row under the point
     int slot = -1;      // slot index 0..7 of the box under the point, -1 for none
-    DayRect box;        // that box, when slot >= 0
+    EdgeRect box;        // that box, when slot >= 0
     bool onPicture = false;  // within the box picture (starts a drag)
     bool lowerHalf = false;  // y >= mid: a new meeting there starts at half past
     const DaySlot* meeting = nullptr;  // the table's slot, when slot >= 0
@@ -92,14 +88,14 @@ inline constexpr QRgb kDayBoxFrame = qRgb(39, 94, 148);
 
 // The painted parts of a row (all with exclusive right/bottom).
 struct DayRowParts {
-    DayRect background;  // (left, top + 1), width x (h - 2)
-    DayRect hourLabel;   // (left, top) - (left + 20, bottom)
-    DayRect label00;     // (left + 22, top) - (left + 37, mid)
-    DayRect label30;     // (left + 22, mid) - (left + 37, bottom)
-    DayRect hourLine;    // 2 pixels centred on the row's bottom edge
-    DayRect halfLine;    // 1 pixel at mid, from left + 20
+    EdgeRect background;  // (left, top + 1), width x (h - 2)
+    EdgeRect hourLabel;   // (left, top) - (left + 20, bottom)
+    EdgeRect label00;     // (left + 22, top) - (left + 37, mid)
+    EdgeRect label30;     // (left + 22, mid) - (left + 37, bottom)
+    EdgeRect hourLine;    // 2 pixels centred on the row's bottom edge
+    EdgeRect halfLine;    // 1 pixel at mid, from left + 20
 };
-DayRowParts DayRowPartsFor(const DayRect& r);
+DayRowParts DayRowPartsFor(const EdgeRect& r);
 // The text of hour row `row` on a 12-hour clock: "12", "1" .. "11", "12", "1" .. "11".
 std::string DayHourText(int row);
 

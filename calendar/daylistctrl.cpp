@@ -25,14 +25,14 @@ constexpr QPoint kDragImageOffset(8, 8);
 // One wheel notch (three steps) scrolls one hour row.
 constexpr int kWheelStep = kDayRowHeight / 3;
 
-QRect ToQRect(const DayRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+QRect ToQRect(const EdgeRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
 
-DayRect Shrunk(const DayRect& r, int by) {
+EdgeRect Shrunk(const EdgeRect& r, int by) {
     return {r.left + by, r.top + by, r.right - by, r.bottom - by};
 }
 
 // A 1-pixel frame just inside `r` (right and bottom exclusive).
-void FrameRect(QPainter& painter, const DayRect& r, const QColor& colour) {
+void FrameRect(QPainter& painter, const EdgeRect& r, const QColor& colour) {
     if (r.width() <= 0 || r.height() <= 0) return;
     painter.fillRect(r.left, r.top, r.width(), 1, colour);
     painter.fillRect(r.left, r.bottom - 1, r.width(), 1, colour);
@@ -77,7 +77,7 @@ void CDayListCtrl::ShowDay(const OleDateTime& date) {
 
 int CDayListCtrl::scrollY() const { return verticalScrollBar()->value(); }
 
-DayRect CDayListCtrl::rowBounds(int row) const { return DayRowBounds(row, columnWidth_, scrollY()); }
+EdgeRect CDayListCtrl::rowBounds(int row) const { return DayRowBounds(row, columnWidth_, scrollY()); }
 
 void CDayListCtrl::updateScrollRange() {
     const int visible = viewport()->height();
@@ -109,7 +109,7 @@ void CDayListCtrl::paintEvent(QPaintEvent* event) {
 }
 
 void CDayListCtrl::paintRow(QPainter& painter, int row, int scroll) {
-    const DayRect r = DayRowBounds(row, columnWidth_, scroll);
+    const EdgeRect r = DayRowBounds(row, columnWidth_, scroll);
     const DayRowColours colours = DayRowColoursFor(row, row == selectionMark_);
     const DayRowParts parts = DayRowPartsFor(r);
     const QColor text(colours.text);
@@ -139,12 +139,12 @@ void CDayListCtrl::paintRow(QPainter& painter, int row, int scroll) {
     for (int j = 0; j < kDaySlotsPerHour; ++j) {
         const DaySlot* slot = table_.find(DaySlotTable::SlotNumber(row, j));
         if (!slot || slot->id.empty()) continue;
-        const DayRect box = DayBoxRect(r, n, j);
-        const DayRect inner = Shrunk(box, 1);
+        const EdgeRect box = DayBoxRect(r, n, j);
+        const EdgeRect inner = Shrunk(box, 1);
         FrameRect(painter, box, frame);
         FrameRect(painter, inner, frame);
         boxPicture_.draw(painter, 0, QPoint(inner.left, inner.top));
-        DayRect titleRect = inner;
+        EdgeRect titleRect = inner;
         titleRect.left += 20;
         if (titleRect.width() <= 0) continue;
         painter.drawText(ToQRect(titleRect), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -39,7 +39,7 @@ public:
     int scrollY() const;
     bool isDragging() const { return dragging_; }
     // Bounds of hour row `row` in viewport coordinates at the current scroll.
-    DayRect rowBounds(int row) const;
+    EdgeRect rowBounds(int row) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -81,9 +81,7 @@ void CMeetingListCtrl::RunCommand(int command) {
 int CMeetingListCtrl::rowAt(int y) const { return MeetingRowAt(y, verticalScrollBar()->value(), rowCount()); }
 
 void CMeetingListCtrl::updateScrollRange() {
-    const int height = viewport()->height();
-    verticalScrollBar()->setPageStep(MeetingRowsPerPage(height));
-    verticalScrollBar()->setRange(0, MeetingMaxTopIndex(rowCount(), height));
+    SetWholeRowScrollRange(verticalScrollBar(), FixedRows{kMeetingRowHeight, rowCount()}, viewport()->height());
 }
 
 void CMeetingListCtrl::ensureVisible(int row) {
@@ -159,7 +157,7 @@ void CMeetingListCtrl::paintEvent(QPaintEvent*) {
 }
 
 void CMeetingListCtrl::paintRow(QPainter& p, int index) {
-    const Edges bounds = MeetingRowBounds(index, columnWidth_, verticalScrollBar()->value());
+    const EdgeRect bounds = MeetingRowBounds(index, columnWidth_, verticalScrollBar()->value());
     const MeetingRowLayout l = LayoutMeetingRow(bounds);
     const MeetingListItem& item = rows_[static_cast<std::size_t>(index)];
 

@@ -45,7 +45,7 @@ std::vector<MeetingListItem> MonthRows(const MeetingMap& map, const OleDateTime&
     return rows;
 }
 
-MeetingRowLayout LayoutMeetingRow(const Edges& r) {
+MeetingRowLayout LayoutMeetingRow(const EdgeRect& r) {
     const int h = r.bottom - r.top;
     const int band = h / 3;
     MeetingRowLayout l;
@@ -61,19 +61,17 @@ MeetingRowLayout LayoutMeetingRow(const Edges& r) {
     return l;
 }
 
-Edges MeetingRowBounds(int index, int columnWidth, int topIndex) {
-    const int top = (index - topIndex) * kMeetingRowHeight;
-    return {0, top, columnWidth, top + kMeetingRowHeight};
+EdgeRect MeetingRowBounds(int index, int columnWidth, int topIndex) {
+    return FixedRows{kMeetingRowHeight, index + 1}.bounds(index, columnWidth, topIndex * kMeetingRowHeight);
 }
 
 int MeetingRowAt(int y, int topIndex, int rowCount) {
-    if (y < 0) return -1;
-    const int row = topIndex + y / kMeetingRowHeight;
-    return row < rowCount ? row : -1;
+    if (y < 0) return -1;  // above the client area, not a row scrolled off
+    return FixedRows{kMeetingRowHeight, rowCount}.at(y, topIndex * kMeetingRowHeight);
 }
 
-int MeetingRowsPerPage(int height) { return std::max(1, height / kMeetingRowHeight); }
+int MeetingRowsPerPage(int height) { return FixedRows{kMeetingRowHeight, 0}.wholeRowsIn(height); }
 
-int MeetingMaxTopIndex(int rowCount, int height) { return std::max(0, rowCount - MeetingRowsPerPage(height)); }
+int MeetingMaxTopIndex(int rowCount, int height) { return FixedRows{kMeetingRowHeight, rowCount}.maxTopIndex(height); }
 
 }  // namespace krx

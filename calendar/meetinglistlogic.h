@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "controls/edgerect.h"
+#include "controls/fixedrows.h"
 #include "storage/meetingmap.h"
 #include "storage/oledate.h"
 
@@ -40,32 +42,26 @@ void SortByDate(std::vector<MeetingListItem>& rows);
 // map order, then sorted by date.
 std::vector<MeetingListItem> MonthRows(const MeetingMap& map, const OleDateTime& month);
 
-// Row geometry. Rectangles are edge coordinates: right and bottom lie one past
-// the last pixel.
-struct Edges {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    QRect rect() const { return QRect(left, top, right - left, bottom - top); }
-    bool operator==(const Edges&) const = default;
-};
+// Row geometry, in edge coordinates.
 
 inline constexpr int kMeetingRowHeight = 45;  // the height of a meeting icon
 
 struct MeetingRowLayout {
-    Edges background;  // selection or white fill; the bottom pixel row is left to the separator
-    Edges title;
-    Edges when;
-    Edges venue;
+    EdgeRect background;  // selection or white fill; the bottom pixel row is left to the separator
+    EdgeRect title;
+    EdgeRect when;
+    EdgeRect venue;
     QPoint separatorFrom, separatorTo;  // a 1-pixel line, both ends included
     QPoint icon;                        // top-left corner of the meeting icon
 };
 
 // `row` is the bounds of the row's only column in client coordinates. The
 // text lines start at fixed client x positions (6, 40, 44).
-MeetingRowLayout LayoutMeetingRow(const Edges& row);
+MeetingRowLayout LayoutMeetingRow(const EdgeRect& row);
 
 // The list scrolls by whole rows: `topIndex` is the row shown at the top.
 // Bounds of row `index` for a column `columnWidth` wide.
-Edges MeetingRowBounds(int index, int columnWidth, int topIndex);
+EdgeRect MeetingRowBounds(int index, int columnWidth, int topIndex);
 
 // The row under client y, or -1 on empty space.
 int MeetingRowAt(int y, int topIndex, int rowCount);

@@ -4,28 +4,32 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "controls/fixedrows.h"
 #include "res/bitmapids.h"
 
 namespace krx {
 namespace leftpane {
 
+namespace {
+constexpr FixedRows kEntries{kEntryHeight, kEntryCount};
+}
+
 EntryLayout LayoutEntry(int index, int topIndex, int width) {
-    const int top = (index - topIndex) * kEntryHeight;
+    const EdgeRect entry = kEntries.bounds(index, width, topIndex * kEntryHeight);
     EntryLayout l;
-    l.fill = QRect(0, top, width, kEntryHeight - 1);
+    l.fill = QRect(0, entry.top, width, kEntryHeight - 1);
+    const int top = entry.top;
     l.picture = QPoint((width - kPictureWidth) / 2, top + kPictureTop);
     return l;
 }
 
 int EntryAt(int y, int topIndex) {
-    if (y < 0) return -1;
-    const int row = topIndex + y / kEntryHeight;
-    return row < kEntryCount ? row : -1;
+    if (y < 0) return -1;  // above the client area, not an entry scrolled off
+    return kEntries.at(y, topIndex * kEntryHeight);
 }
 
 int MaxTopIndex(int height) {
-    const int whole = std::max(1, height / kEntryHeight);
-    return std::max(0, kEntryCount - whole);
+    return kEntries.maxTopIndex(height);
 }
 
 }  // namespace leftpane
@@ -54,8 +58,8 @@ void CLeftListView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     // The column follows the pane, so the pictures stay centred.
     columnWidth_ = viewport()->width();
-    verticalScrollBar()->setRange(0, leftpane::MaxTopIndex(viewport()->height()));
-    verticalScrollBar()->setPageStep(std::max(1, viewport()->height() / leftpane::kEntryHeight));
+    SetWholeRowScrollRange(verticalScrollBar(), FixedRows{leftpane::kEntryHeight, leftpane::kEntryCount},
+                           viewport()->height());
 }
 
 void CLeftListView::scrollContentsBy(int, int) { viewport()->update(); }

@@ -62,8 +62,8 @@ TEST(DaySlotTable, BuildTakesTheDayInMapOrder) {
 }
 
 TEST(DayGeometry, RowsAreFortyEightPixelsFromTheScrolledTop) {
-    EXPECT_EQ(DayRowBounds(0, kColumn, 0), (DayRect{0, 0, 710, 48}));
-    EXPECT_EQ(DayRowBounds(10, kColumn, 300), (DayRect{0, 180, 710, 228}));
+    EXPECT_EQ(DayRowBounds(0, kColumn, 0), (EdgeRect{0, 0, 710, 48}));
+    EXPECT_EQ(DayRowBounds(10, kColumn, 300), (EdgeRect{0, 180, 710, 228}));
     EXPECT_EQ(DayRowAt(5, 180, kColumn, 300), 10);
     EXPECT_EQ(DayRowAt(5, 179, kColumn, 300), 9);
     EXPECT_EQ(DayRowAt(709, 0, kColumn, 0), 0);
@@ -75,11 +75,11 @@ TEST(DayGeometry, RowsAreFortyEightPixelsFromTheScrolledTop) {
 
 struct BoxCase {
     int n, j;
-    DayRect box;  // for a row with top 480 (row 10), column 710
+    EdgeRect box;  // for a row with top 480 (row 10), column 710
 };
 
 TEST(DayGeometry, BoxesFillTheUpperLineFirst) {
-    const DayRect r{0, 480, 710, 528};
+    const EdgeRect r{0, 480, 710, 528};
     const BoxCase cases[] = {
         {1, 0, {35, 479, 710, 503}},   // one box: the whole upper line
         {2, 0, {35, 479, 710, 503}},   // two: one per line, both full width

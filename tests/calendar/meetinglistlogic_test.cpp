@@ -107,18 +107,18 @@ TEST(SortByDate, EqualDatesKeepTheirOrderAndManyRowsSortCleanly) {
 
 TEST(MeetingRowGeometry, FortyFivePixelRowInThreeBands) {
     const MeetingRowLayout l = LayoutMeetingRow({0, 90, 595, 135});
-    EXPECT_EQ(l.background, (Edges{0, 90, 695, 134}));  // 100 past the column, bottom row left out
-    EXPECT_EQ(l.title, (Edges{6, 90, 595, 105}));
-    EXPECT_EQ(l.when, (Edges{40, 105, 595, 120}));
-    EXPECT_EQ(l.venue, (Edges{44, 120, 595, 135}));
+    EXPECT_EQ(l.background, (EdgeRect{0, 90, 695, 134}));  // 100 past the column, bottom row left out
+    EXPECT_EQ(l.title, (EdgeRect{6, 90, 595, 105}));
+    EXPECT_EQ(l.when, (EdgeRect{40, 105, 595, 120}));
+    EXPECT_EQ(l.venue, (EdgeRect{44, 120, 595, 135}));
     EXPECT_EQ(l.separatorFrom, QPoint(0, 134));
     EXPECT_EQ(l.separatorTo, QPoint(644, 134));
     EXPECT_EQ(l.icon, QPoint(0, 105));
 }
 
 TEST(MeetingRowGeometry, ScrollingByWholeRowsKeepsBoundsAndHitTestInStep) {
-    EXPECT_EQ(MeetingRowBounds(2, 500, 0), (Edges{0, 90, 500, 135}));
-    EXPECT_EQ(MeetingRowBounds(2, 500, 1), (Edges{0, 45, 500, 90}));
+    EXPECT_EQ(MeetingRowBounds(2, 500, 0), (EdgeRect{0, 90, 500, 135}));
+    EXPECT_EQ(MeetingRowBounds(2, 500, 1), (EdgeRect{0, 45, 500, 90}));
     struct Case { int y, top, count, row; };
     for (const Case c : {Case{0, 0, 3, 0}, {44, 0, 3, 0}, {45, 0, 3, 1}, {134, 0, 3, 2}, {135, 0, 3, -1},
                          {400, 0, 3, -1}, {0, 0, 0, -1}, {0, 2, 3, 2}, {44, 2, 3, 2}, {45, 2, 3, -1},
