@@ -74,6 +74,7 @@ CQuickAddPage::CQuickAddPage(QWidget* parent)
     label("Venue", 7, 70);
     date_->setGeometry(DluRect(58, 42, 117, 12));
     date_->setCalendarPopup(true);
+    ShowWallClock(date_);
     new RightAlignedCalendar(date_);
     date_->setDisplayFormat(kDateFormat);
     venue_->setGeometry(DluRect(58, 68, 117, 12));
@@ -85,7 +86,7 @@ CQuickAddPage::CQuickAddPage(QWidget* parent)
 void CQuickAddPage::setValues(const QString& title, const OleDateTime& date, const QString& venue) {
     title_->setText(title);
     const QDateTime dt = ToQDateTime(date);
-    date_->setDateTime(dt.isValid() ? dt : QDateTime::currentDateTime());
+    date_->setDateTime(dt.isValid() ? dt : WallClockNow());
     venue_->setText(venue);
 }
 
@@ -123,9 +124,19 @@ void CQuickSheet::SetRunner(Runner runner) { TheRunner() = std::move(runner); }
 int CQuickSheet::run() {
     page_->setValues(DisplayText(record_.title), record_.date, DisplayText(record_.venue));
     page_->titleEdit()->setFocus();
-    const int result = TheRunner() ? TheRunner()(*this) : exec();
-    if (result != QDialog::Accepted) return QDialog::Rejected;
-    return commit() ? QDialog::Accepted : QDialog::Rejected;
+    if (!TheRunner()) return exec() == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected;
+    // A scripted run: a failed OK goes back to the same page with what was
+    // typed, as accept() does for the real window.
+    for (;;) {
+        if (TheRunner()(*this) != QDialog::Accepted) return QDialog::Rejected;
+        if (commit()) return QDialog::Accepted;
+    }
+}
+
+void CQuickSheet::accept() {
+    // The sheet closes only once the meeting is stored; after a failed write
+    // it stays open with the title and venue as typed, for another try or Cancel.
+    if (commit()) QDialog::accept();
 }
 
 bool CQuickSheet::commit() {

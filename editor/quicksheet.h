@@ -48,8 +48,8 @@ public:
                 QWidget* parent = nullptr);
 
     // Shows the sheet modally. On OK the meeting is added and Accepted is
-    // returned; Cancel, closing the window or a failed write return Rejected
-    // and store nothing.
+    // returned; Cancel or closing the window return Rejected and store nothing.
+    // A failed write is reported and leaves the sheet open with what was typed.
     int run();
 
     // The meeting as set up, and after OK as stored (date included).
@@ -65,6 +65,9 @@ public:
     // fill the page and returns QDialog::Accepted or QDialog::Rejected.
     using Runner = std::function<int(CQuickSheet& sheet)>;
     static void SetRunner(Runner runner);
+
+    // OK: adds the meeting; the sheet stays open when it could not be saved.
+    void accept() override;
 
 private:
     // Applies the page's values to the record and adds it; false when the
