@@ -79,9 +79,13 @@ void CPaneSplitterWnd::BarReleased() {
     // A click without a move keeps the stored percentage (recomputing it
     // from the truncated width could take one off at every click).
     if (x == pressedAt_) return;
-    const int p = std::clamp(SplitterPercentAt(x, width()), 0, 100);
+    int p = std::clamp(SplitterPercentAt(x, width()), 0, 100);
+    // The bars cannot cross, but on a wide window both can truncate to one
+    // percentage; the pair must stay ordered to be taken at the next start.
+    if (bar_ == 1 && second_) p = std::min(p, *second_ - 1);
+    if (bar_ == 2 && first_) p = std::max(p, *first_ + 1);
     int* target = bar_ == 1 ? first_ : second_;
-    if (target) *target = p;
+    if (target) *target = std::clamp(p, 0, 100);
 }
 
 QSplitterHandle* CPaneSplitterWnd::createHandle() { return new PaneHandle(orientation(), this); }

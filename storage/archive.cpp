@@ -74,6 +74,7 @@ bool ReadOpened(int fd, std::string& out, int* error, std::size_t maxBytes) {
         ::close(fd);
         return false;
     }
+    out.reserve(expected);  // one allocation of the size announced
     char buffer[4096];
     for (;;) {
         if (expected != 0 && out.size() >= expected) break;

@@ -146,7 +146,9 @@ int CheckCommand(const QString& dir, QTextStream& out, QTextStream& err) {
         std::string bytes;
         int error = 0;
         if (!ReadWholeFile(path, bytes, &error)) {
-            report(name, std::string("cannot be read: ") + std::strerror(error));
+            report(name, error == EFBIG ? "damaged: larger than " + std::to_string(kMaxStoredFileBytes >> 20) +
+                                              " MB, more than any meeting or item file holds; not read"
+                                        : std::string("cannot be read: ") + std::strerror(error));
             continue;
         }
         if (meeting) {
