@@ -4,7 +4,9 @@
 
 namespace krx {
 
-CMonthPicker::CMonthPicker(QWidget* parent) : QDateTimeEdit(QDateTime::currentDateTime(), parent) {
+CMonthPicker::CMonthPicker(QWidget* parent) : QDateTimeEdit(parent) {
+    ShowWallClock(this);
+    setDateTime(WallClockNow());
     setCalendarPopup(true);
     setFixedWidth(kWidth);
     // The long day format ("September 30, 2026") has to fit the fixed width.

@@ -7,10 +7,6 @@
 
 namespace krx {
 
-int SplitterBarAt(int x, int clientWidth, int firstPercent) {
-    return x < clientWidth * firstPercent / 100 + 10 ? 1 : 2;
-}
-
 int SplitterPercentAt(int x, int clientWidth) {
     if (clientWidth <= 0) return 0;
     return x * 100 / clientWidth;
@@ -20,9 +16,18 @@ std::array<int, 3> SplitterColumnWidths(int clientWidth, int firstPercent, int s
     // Percentages from the settings may be anything; never hand out a
     // negative width.
     const int cx = std::max(clientWidth, 0);
-    const int c0 = std::clamp(firstPercent * cx / 100, 0, cx);
-    const int c1 = std::clamp((secondPercent - firstPercent) * cx / 100, 0, cx - c0);
+    // Bounded first, so that no product can overflow.
+    const int first = std::clamp(firstPercent, 0, 100);
+    const int second = std::clamp(secondPercent, 0, 100);
+    const int c0 = std::clamp(static_cast<int>(static_cast<long long>(first) * cx / 100), 0, cx);
+    const int c1 = std::clamp(static_cast<int>(static_cast<long long>(second - first) * cx / 100), 0, cx - c0);
     return {c0, c1, cx - c0 - c1};
+}
+
+int SplitterBarPosition(const QList<int>& sizes, int bar) {
+    int x = 0;
+    for (int i = 0; i < bar && i < sizes.size(); ++i) x += sizes[i];
+    return x;
 }
 
 namespace {
@@ -33,15 +38,16 @@ public:
     PaneHandle(Qt::Orientation o, CPaneSplitterWnd* parent) : QSplitterHandle(o, parent), owner_(parent) {}
 
 protected:
+    // The bar is known by the handle itself, never guessed from the pointer.
     void mousePressEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton)
-            owner_->BarPressed(mapTo(owner_, e->position().toPoint()).x());
+        if (e->button() == Qt::LeftButton) owner_->BarPressed(owner_->indexOf(this));
         QSplitterHandle::mousePressEvent(e);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton)
-            owner_->BarReleased(mapTo(owner_, e->position().toPoint()).x());
+        // The splitter places the bar first (it stops at the panes' minimum
+        // widths); the percentage is taken from where it stands then.
         QSplitterHandle::mouseReleaseEvent(e);
+        if (e->button() == Qt::LeftButton) owner_->BarReleased();
     }
 
 private:
@@ -59,18 +65,27 @@ void CPaneSplitterWnd::SetPercentTargets(int* firstPercent, int* secondPercent) 
     second_ = secondPercent;
 }
 
-void CPaneSplitterWnd::BarPressed(int x) {
+void CPaneSplitterWnd::BarPressed(int bar) {
+    if (bar != 1 && bar != 2) return;
     pressed_ = true;
-    bar_ = SplitterBarAt(x, width(), first_ ? *first_ : 15);
+    bar_ = bar;
+    pressedAt_ = SplitterBarPosition(sizes(), bar_);
 }
 
-void CPaneSplitterWnd::BarReleased(int x) {
+void CPaneSplitterWnd::BarReleased() {
     if (!pressed_) return;
     pressed_ = false;
-    // A release outside the window must not store a percentage beyond it.
-    const int p = std::clamp(SplitterPercentAt(x, width()), 0, 100);
+    const int x = SplitterBarPosition(sizes(), bar_);
+    // A click without a move keeps the stored percentage (recomputing it
+    // from the truncated width could take one off at every click).
+    if (x == pressedAt_) return;
+    int p = std::clamp(SplitterPercentAt(x, width()), 0, 100);
+    // The bars cannot cross, but on a wide window both can truncate to one
+    // percentage; the pair must stay ordered to be taken at the next start.
+    if (bar_ == 1 && second_) p = std::min(p, *second_ - 1);
+    if (bar_ == 2 && first_) p = std::max(p, *first_ + 1);
     int* target = bar_ == 1 ? first_ : second_;
-    if (target) *target = p;
+    if (target) *target = std::clamp(p, 0, 100);
 }
 
 QSplitterHandle* CPaneSplitterWnd::createHandle() { return new PaneHandle(orientation(), this); }

@@ -1,6 +1,6 @@
 #pragma once
-// The main frame's three-column splitter. It records where the user drops a
-// bar as a percentage of its width; the frame lays the columns out from the
+// The main frame's three-column splitter. It records where a bar the user
+// dropped stands as a percentage of its width; the frame lays the columns out from the
 // two percentages on every resize.
 #include <QSplitter>
 #include <array>
@@ -8,13 +8,14 @@
 
 namespace krx {
 
-// Which bar a press at x belongs to: 1 (navigation | calendar) when
-// x < cw * first / 100 + 10, else 2.
-int SplitterBarAt(int x, int clientWidth, int firstPercent);
-// The percentage for a drop at x: x * 100 / cw, truncated toward zero.
+// The percentage for a bar at x: x * 100 / cw, truncated toward zero.
 int SplitterPercentAt(int x, int clientWidth);
 // Column widths for a client width: first * cx / 100, (second - first) * cx / 100, the rest.
+// Percentages outside 0..100 count as their nearest end.
 std::array<int, 3> SplitterColumnWidths(int clientWidth, int firstPercent, int secondPercent);
+// Where bar `bar` (1 or 2) stands given the column widths: the sum of the
+// widths to its left (the bars themselves left out, as the percentages do).
+int SplitterBarPosition(const QList<int>& sizes, int bar);
 
 class CPaneSplitterWnd : public QSplitter {
     Q_OBJECT
@@ -24,9 +25,12 @@ public:
     // Where the percentages live (the main frame's members).
     void SetPercentTargets(int* firstPercent, int* secondPercent);
 
-    // Press / release of a bar at x in the splitter's coordinates.
-    void BarPressed(int x);
-    void BarReleased(int x);
+    // Press / release of bar 1 (navigation | calendar) or 2 (calendar |
+    // Quick View). The release stores the percentage of where the bar ended
+    // up, which is not where the mouse is when the bar met a pane's minimum
+    // width; a bar that did not move keeps its percentage.
+    void BarPressed(int bar);
+    void BarReleased();
     bool pressed() const { return pressed_; }
     int bar() const { return bar_; }
 
@@ -38,6 +42,7 @@ private:
     int* second_ = nullptr;
     bool pressed_ = false;
     int bar_ = 1;
+    int pressedAt_ = 0;
 };
 
 }  // namespace krx

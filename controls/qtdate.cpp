@@ -1,5 +1,6 @@
 #include "controls/qtdate.h"
 
+#include <QDateTimeEdit>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -8,8 +9,15 @@ namespace krx {
 QDateTime ToQDateTime(const OleDateTime& date) {
     const auto p = date.parts();
     if (!p) return {};
-    return QDateTime(QDate(p->year, p->month, p->day), QTime(p->hour, p->minute, p->second));
+    // A fixed offset, never the local zone: the local clock skips the hour
+    // of a daylight-saving gap, and a meeting stored at 02:30 that night
+    // would become an invalid date-time.
+    return QDateTime(QDate(p->year, p->month, p->day), QTime(p->hour, p->minute, p->second), Qt::UTC);
 }
+
+QDateTime WallClockNow() { return ToQDateTime(OleDateTime::Now()); }
+
+void ShowWallClock(QDateTimeEdit* edit) { edit->setTimeSpec(Qt::UTC); }
 
 OleDateTime FromQDateTime(const QDateTime& dt) {
     const QDate d = dt.date();

@@ -6,12 +6,20 @@
 
 #include "storage/oledate.h"
 
+class QDateTimeEdit;
+
 namespace krx {
 
-// Local date-time of a valid date (seconds kept); an invalid QDateTime otherwise.
+// The wall-clock fields of a valid date (seconds kept) as a UTC date-time, so
+// that no local zone rule can shift or drop them; an invalid QDateTime otherwise.
 QDateTime ToQDateTime(const OleDateTime& date);
-// A valid date from a local QDateTime, to the second.
+// A valid date from the date and time fields of a QDateTime, to the second.
 OleDateTime FromQDateTime(const QDateTime& dateTime);
+// The local wall clock now, in the form ToQDateTime gives.
+QDateTime WallClockNow();
+// Makes a date-time edit hold wall-clock values the way ToQDateTime gives
+// them (call before setting its value).
+void ShowWallClock(QDateTimeEdit* edit);
 
 // The date in the system locale's short date format.
 QString ShortDateText(const OleDateTime& date);

@@ -20,7 +20,12 @@ CInterimMeetingSheet::CInterimMeetingSheet(MeetingStore& store, FailureReporter 
     auto* form = new QFormLayout;
     reference_ = new QLineEdit(DisplayText(record_.reference));
     title_ = new QLineEdit(DisplayText(record_.title));
-    date_ = new QDateTimeEdit(ToQDateTime(record_.date));
+    date_ = new QDateTimeEdit;
+    ShowWallClock(date_);
+    // A date the edit cannot show (not valid) leaves the edit's default on
+    // screen; either way only a change made here is ever written.
+    if (const QDateTime shown = ToQDateTime(record_.date); shown.isValid()) date_->setDateTime(shown);
+    shownDate_ = date_->dateTime();
     date_->setCalendarPopup(true);
     date_->setDisplayFormat(QStringLiteral("dd MMM, yyyy  hh:mm AP"));
     venue_ = new QLineEdit(DisplayText(record_.venue));
@@ -51,7 +56,7 @@ bool CInterimMeetingSheet::Commit() {
     r.title = StoredTextKeeping(title_->text(), record_.title);
     // An untouched date keeps its stored value to the bit.
     const QDateTime edited = date_->dateTime();
-    if (edited != ToQDateTime(record_.date)) r.date = FromQDateTime(edited);
+    if (edited != shownDate_) r.date = FromQDateTime(edited);
     r.venue = StoredTextKeeping(venue_->text(), record_.venue);
     r.presidedBy = StoredTextKeeping(presidedBy_->text(), record_.presidedBy);
     QString notes = notes_->toPlainText();

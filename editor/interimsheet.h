@@ -2,6 +2,7 @@
 // A one-page stand-in for the meeting sheet: the details of a meeting
 // (reference, title, date, venue, presided by, notes) edited in one form.
 // The five-page sheet replaces it; until then Add and Modify stay usable.
+#include <QDateTime>
 #include <QDialog>
 #include <functional>
 
@@ -25,6 +26,7 @@ public:
     bool isWizard() const { return wizard_; }
     QLineEdit* titleEdit() const { return title_; }
     QLineEdit* venueEdit() const { return venue_; }
+    QDateTimeEdit* dateEdit() const { return date_; }
 
     // Writes the form back; false (and the failure shown) when it could not be saved.
     bool Commit();
@@ -39,6 +41,7 @@ private:
     QLineEdit* reference_;
     QLineEdit* title_;
     QDateTimeEdit* date_;
+    QDateTime shownDate_;  // what the date edit held when the sheet opened
     QLineEdit* venue_;
     QLineEdit* presidedBy_;
     QPlainTextEdit* notes_;

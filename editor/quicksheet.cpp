@@ -69,6 +69,7 @@ CQuickAddPage::CQuickAddPage(QWidget* parent)
     label("Venue", 7, 70);
     date_->setGeometry(DluRect(58, 42, 117, 12));
     date_->setCalendarPopup(true);
+    ShowWallClock(date_);
     new RightAlignedCalendar(date_);
     date_->setDisplayFormat(kDateFormat);
     venue_->setGeometry(DluRect(58, 68, 117, 12));
@@ -80,7 +81,7 @@ CQuickAddPage::CQuickAddPage(QWidget* parent)
 void CQuickAddPage::setValues(const QString& title, const OleDateTime& date, const QString& venue) {
     title_->setText(title);
     const QDateTime dt = ToQDateTime(date);
-    date_->setDateTime(dt.isValid() ? dt : QDateTime::currentDateTime());
+    date_->setDateTime(dt.isValid() ? dt : WallClockNow());
     venue_->setText(venue);
 }
 
@@ -116,9 +117,24 @@ CQuickSheet::CQuickSheet(MeetingStore& store, const QString& caption, FailureRep
 int CQuickSheet::run() {
     page_->setValues(DisplayText(record_.title), record_.date, DisplayText(record_.venue));
     page_->titleEdit()->setFocus();
-    const int result = CurrentDialogs().Exec(*this);
-    if (result != QDialog::Accepted) return QDialog::Rejected;
-    return commit() ? QDialog::Accepted : QDialog::Rejected;
+    // The real window commits in accept() and stays open after a failed
+    // write. A scripted run that ends with OK without pressing it commits
+    // here; after a failed write it goes back to the same page with what was
+    // typed, as the window would.
+    committed_ = false;
+    for (;;) {
+        if (CurrentDialogs().Exec(*this) != QDialog::Accepted) return QDialog::Rejected;
+        if (committed_ || commit()) return QDialog::Accepted;
+    }
+}
+
+void CQuickSheet::accept() {
+    // The sheet closes only once the meeting is stored; after a failed write
+    // it stays open with the title and venue as typed, for another try or Cancel.
+    if (commit()) {
+        committed_ = true;
+        QDialog::accept();
+    }
 }
 
 bool CQuickSheet::commit() {

@@ -48,8 +48,8 @@ public:
                 QWidget* parent = nullptr);
 
     // Shows the sheet modally. On OK the meeting is added and Accepted is
-    // returned; Cancel, closing the window or a failed write return Rejected
-    // and store nothing.
+    // returned; Cancel or closing the window return Rejected and store nothing.
+    // A failed write is reported and leaves the sheet open with what was typed.
     int run();
 
     // The meeting as set up, and after OK as stored (date included).
@@ -61,6 +61,9 @@ public:
     QTabWidget* tabs() const { return tabs_; }
     QPushButton* applyButton() const { return apply_; }
 
+    // OK: adds the meeting; the sheet stays open when it could not be saved.
+    void accept() override;
+
 private:
     // Applies the page's values to the record and adds it; false when the
     // store could not write it.
@@ -70,6 +73,7 @@ private:
     FailureReporter reportFailure_;
     MeetingRecord record_;
     MeetingId addedId_;
+    bool committed_ = false;  // accept() stored the meeting
     CQuickAddPage* page_;
     QTabWidget* tabs_;
     QPushButton* apply_;

@@ -38,6 +38,12 @@ int Dialogs::ExecMenu(QMenu& menu, QPoint globalPos) {
     return chosen ? chosen->data().toInt() : 0;
 }
 
+void Dialogs::ShowModeless(QDialog* window) {
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowModality(Qt::NonModal);
+    window->show();
+}
+
 QString Dialogs::BrowseFolder(QWidget* parent, const QString& caption, const QString& start) {
     return QFileDialog::getExistingDirectory(parent, caption, start);
 }

@@ -29,6 +29,9 @@ public:
     virtual int ExecMenu(QMenu& menu, QPoint globalPos);
     // A folder browser; the chosen path, empty when cancelled.
     virtual QString BrowseFolder(QWidget* parent, const QString& caption, const QString& start);
+    // Shows a window that does not block the program; it deletes itself
+    // when closed.
+    virtual void ShowModeless(QDialog* window);
     // Hands a file or address to the desktop.
     virtual void OpenUrl(const QUrl& url);
 };

@@ -14,7 +14,11 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(krx::AppIcon());
 
     krx::QuitOnTerminationSignals();
+    krx::IgnoreFileSizeSignal();
     krx::CKrxApp app;
     if (!app.InitInstance()) return 0;
+    // A termination signal during start-up: end as a normal exit would,
+    // the main window's destruction saving the settings.
+    if (krx::TerminationRequested()) return 0;
     return QApplication::exec();
 }

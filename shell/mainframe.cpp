@@ -167,7 +167,7 @@ void CMainFrame::BuildPanes() {
     splitter_->addWidget(view_);
     splitter_->addWidget(right_);
     left_->setMinimumWidth(50);
-    view_->setMinimumWidth(50);
+    view_->setMinimumWidth(350);  // until the first resize, which sets every minimum to 50
     right_->setMinimumWidth(50);
     setCentralWidget(splitter_);
 
@@ -195,10 +195,13 @@ void CMainFrame::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (!panesReady_) return;
     const int cx = width();
+    view_->setMinimumWidth(50);
     const auto widths = SplitterColumnWidths(cx, firstSplit_, secondSplit_);
     const int handles = 2 * splitter_->handleWidth();
     splitter_->setSizes({widths[0], widths[1], std::max(0, splitter_->width() - widths[0] - widths[1] - handles)});
-    layout_ = QRect(0, 0, cx, height());
+    // The client area lies under the menu bar.
+    const QWidget* menu = menuWidget();
+    layout_ = QRect(0, 0, cx, height() - (menu && menu->isVisibleTo(this) ? menu->height() : 0));
 }
 
 // ---- picker -----------------------------------------------------------------

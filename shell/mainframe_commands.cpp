@@ -213,7 +213,7 @@ void CMainFrame::OnPreferences() {
     const std::string chosen = dlg.ResultingWorkingDirectory(*workingDirectory_);
     if (chosen == *workingDirectory_) return;
     *workingDirectory_ = chosen;
-    SaveAfterDirectoryChange(chosen);
+    ReportSettingsFailure(SaveAfterDirectoryChange(chosen), this);
     QDir().mkdir(ToQ(chosen));  // may exist already
     LoadAllMeetings();
     OnPickerDateChanged();
@@ -240,7 +240,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 void CMainFrame::SaveSettings() {
     if (settingsSaved_) return;
     settingsSaved_ = true;
-    SaveAllSettings(quickView_, PaneSettings{firstSplit_, secondSplit_}, *workingDirectory_);
+    // Also from the destructor (a termination signal): no parent window then.
+    ReportSettingsFailure(SaveAllSettings(quickView_, PaneSettings{firstSplit_, secondSplit_}, *workingDirectory_));
 }
 
 }  // namespace krx

@@ -3,13 +3,16 @@
 // in which they are read and written.
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "storage/meetingmap.h"
 #include "storage/meetingstore.h"
 
 class QSettings;
+class QWidget;
 
 namespace krx {
 
@@ -17,13 +20,31 @@ inline constexpr int kDefaultFirstSplit = 15;
 inline constexpr int kDefaultSecondSplit = 85;
 
 // Per-user settings store: organisation "Halcyra", application "Kestrix 4.0 Beta",
-// the platform's native format.
+// the platform's native format (an INI file under the user's config folder).
 std::unique_ptr<QSettings> OpenUserSettings();
+// That file's path.
+QString UserSettingsFile();
+// Why the settings file cannot be used at all (it exists but is no regular
+// file: a pipe there would block the program); empty when it can. Reading
+// then gives the defaults and saving fails with this reason.
+QString UserSettingsProblem();
+
+// The outcome of saving the settings.
+struct SettingsSaved {
+    bool ok = true;
+    QString reason;  // when !ok
+    explicit operator bool() const { return ok; }
+};
+// Tells the user that the settings could not be saved and what is lost.
+void ReportSettingsFailure(const SettingsSaved& saved, QWidget* parent = nullptr);
 
 struct PaneSettings {
     int firstSplitPercent = kDefaultFirstSplit;
     int secondSplitPercent = kDefaultSecondSplit;
 };
+// Stored percentages are used only as a pair with 0 <= first < second <= 100;
+// anything else gives both defaults.
+PaneSettings ValidPaneSettings(int first, int second);
 
 // "Directory"/"Path"; empty when absent.
 std::string ReadWorkingDirectory();
@@ -34,6 +55,12 @@ std::string ReadWorkingDirectory();
 QStringList SplitQuickViewList(const QString& stored);
 // The keys of `map` in its iteration order joined with CR LF.
 QString JoinQuickViewKeys(const QuickViewMap& map);
+// The stored form of the shortcut list: that text while every id is valid
+// UTF-8; otherwise the same CR LF-joined bytes as a byte array, so that ids
+// whose bytes are not text come back unchanged.
+QVariant QuickViewSetting(const QuickViewMap& map);
+// The ids of a stored shortcut list in either form, as SplitQuickViewList cuts them.
+std::vector<std::string> QuickViewIds(const QVariant& stored);
 
 // Fills `quickView` from "Value"/"Item" (each id looked up in the store, a
 // blank record when the meeting is gone), then reads "Size"/"First" and
@@ -41,10 +68,10 @@ QString JoinQuickViewKeys(const QuickViewMap& map);
 PaneSettings ReadPaneSettings(const MeetingStore& store, QuickViewMap& quickView);
 
 // At exit: "Value"/"Item", "Size"/"First", "Size"/"Second", "Directory"/"Path", in this order.
-void SaveAllSettings(const QuickViewMap& quickView, const PaneSettings& panes,
-                     const std::string& workingDirectory);
+SettingsSaved SaveAllSettings(const QuickViewMap& quickView, const PaneSettings& panes,
+                              const std::string& workingDirectory);
 // After the user chose another working directory: the new path, the default
 // percentages and an empty shortcut list.
-void SaveAfterDirectoryChange(const std::string& workingDirectory);
+SettingsSaved SaveAfterDirectoryChange(const std::string& workingDirectory);
 
 }  // namespace krx

@@ -1,18 +1,29 @@
 #include "shell/storemessages.h"
 
+#include <algorithm>
+
 #include <QFile>
-#include <QMessageBox>
+#include <QStringList>
 
 #include "controls/text.h"
 #include "res/strings.h"
+#include "shell/skippedfilesdlg.h"
 
 namespace krx {
 namespace {
-NoticeHandler& Notice() {
-    static NoticeHandler handler;
-    return handler;
-}
 QString Path(const StoreStatus& s) { return QFile::decodeName(QByteArray::fromStdString(s.path)); }
+
+// One skipped file on one line (a name may hold line breaks), cut to
+// `width` characters when width >= 0.
+QString SkippedFileLine(const SkippedFile& f, int width) {
+    QString line = QStringLiteral("%1: %2").arg(QFile::decodeName(QByteArray::fromStdString(f.fileName)),
+                                                DisplayText(f.reason));
+    for (QChar& ch : line) {
+        if (ch.category() == QChar::Other_Control) ch = QChar(0xFFFD);
+    }
+    if (width >= 0 && line.size() > width) line = line.left(width - 1) + QChar(0x2026);
+    return line;
+}
 }  // namespace
 
 QString SaveFailureText(const StoreStatus& status) {
@@ -26,12 +37,28 @@ QString DeleteFailureText(const StoreStatus& status) {
 }
 
 QString SkippedFilesText(const std::vector<SkippedFile>& skipped) {
-    QString text = QStringLiteral(
-        "These meeting files are damaged or unsafe and were not loaded. They were left on disk as they are:\n");
-    for (const SkippedFile& f : skipped)
-        text += QStringLiteral("\n%1: %2").arg(QFile::decodeName(QByteArray::fromStdString(f.fileName)),
-                                               DisplayText(f.reason));
+    const auto count = static_cast<qsizetype>(skipped.size());
+    QString text = count == 1
+        ? QStringLiteral("1 meeting file is damaged or unsafe and was not loaded.")
+        : QStringLiteral("%1 meeting files are damaged or unsafe and were not loaded.").arg(count);
+    text += QStringLiteral(" They were left on disk as they are.\n");
+    const qsizetype shown = std::min<qsizetype>(count, kSkippedFilesShown);
+    for (qsizetype i = 0; i < shown; ++i) text += QStringLiteral("\n") + SkippedFileLine(skipped[i], 80);
+    if (count > shown) {
+        text += QStringLiteral("\n\n...and %1 more; Show Details lists them all.").arg(count - shown);
+    }
     return text;
+}
+
+QString SkippedFilesDetails(const std::vector<SkippedFile>& skipped) {
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(skipped.size()));
+    for (const SkippedFile& f : skipped) lines.append(SkippedFileLine(f, -1));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QDialog* MakeSkippedFilesDialog(QWidget* parent, const std::vector<SkippedFile>& skipped) {
+    return new CSkippedFilesDlg(SkippedFilesText(skipped), SkippedFilesDetails(skipped), parent);
 }
 
 void ReportSaveFailure(QWidget* parent, const StoreStatus& status) {
@@ -44,17 +71,7 @@ void ReportDeleteFailure(QWidget* parent, const StoreStatus& status) {
 
 void ReportSkippedFiles(QWidget* parent, const std::vector<SkippedFile>& skipped) {
     if (skipped.empty()) return;
-    const QString text = SkippedFilesText(skipped);
-    if (Notice()) {
-        Notice()(text);
-        return;
-    }
-    auto* box = new QMessageBox(QMessageBox::Warning, KrxString(str::kAppTitle), text, QMessageBox::Ok, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::NonModal);
-    box->show();
+    CurrentDialogs().ShowModeless(MakeSkippedFilesDialog(parent, skipped));
 }
-
-void SetNoticeHandler(NoticeHandler handler) { Notice() = std::move(handler); }
 
 }  // namespace krx

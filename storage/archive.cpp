@@ -44,7 +44,7 @@ void ArchiveWriter::writeDate(const OleDateTime& date) {
 
 namespace {
 
-bool ReadOpened(int fd, std::string& out, int* error) {
+bool ReadOpened(int fd, std::string& out, int* error, std::size_t maxBytes) {
     if (fd < 0) {
         if (error) *error = errno;
         return false;
@@ -67,12 +67,27 @@ bool ReadOpened(int fd, std::string& out, int* error) {
     // never grown in place). An empty size, as some special file systems
     // report, reads on to the end.
     const auto expected = static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0);
+    // A file larger than any of ours is refused before a byte is read: a
+    // stray large file must cost neither the time nor the memory to read it.
+    if (expected > maxBytes) {
+        if (error) *error = EFBIG;
+        ::close(fd);
+        return false;
+    }
+    out.reserve(expected);  // one allocation of the size announced
     char buffer[4096];
     for (;;) {
         if (expected != 0 && out.size() >= expected) break;
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got > 0) {
             out.append(buffer, static_cast<std::size_t>(got));
+            // Also for a file that reports no size, or grows while read.
+            if (out.size() > maxBytes) {
+                if (error) *error = EFBIG;
+                ::close(fd);
+                out.clear();
+                return false;
+            }
             continue;
         }
         if (got == 0) break;
@@ -98,14 +113,14 @@ int OpenForReading(int folderFd, const char* path) {
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& out, int* error) {
+bool ReadWholeFile(const std::string& path, std::string& out, int* error, std::size_t maxBytes) {
     out.clear();
-    return ReadOpened(OpenForReading(AT_FDCWD, path.c_str()), out, error);
+    return ReadOpened(OpenForReading(AT_FDCWD, path.c_str()), out, error, maxBytes);
 }
 
-bool ReadWholeFileAt(int folderFd, const std::string& name, std::string& out, int* error) {
+bool ReadWholeFileAt(int folderFd, const std::string& name, std::string& out, int* error, std::size_t maxBytes) {
     out.clear();
-    return ReadOpened(OpenForReading(folderFd, name.c_str()), out, error);
+    return ReadOpened(OpenForReading(folderFd, name.c_str()), out, error, maxBytes);
 }
 
 bool ArchiveReader::open(const std::string& path) {
@@ -180,85 +195,6 @@ std::string ArchiveReader::readString() {
     std::string text = bytes_.substr(pos_, length);
     pos_ += length;
     return text;
-}
-
-// ---- committing -------------------------------------------------------------
-
-namespace {
-
-std::string Describe(const char* what, const std::string& path, int err) {
-    return std::string(what) + " " + path + ": " + std::strerror(err);
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t done = ::write(fd, data, size);
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += done;
-        size -= static_cast<std::size_t>(done);
-    }
-    return true;
-}
-
-// Opens a new file beside `path` whose name no other writer uses.
-int CreateTemporary(const std::string& path, std::string& tempPath) {
-    static unsigned counter = 0;
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        // A leading dot and a suffix that no loader looks for keep a
-        // leftover from a crash out of every listing.
-        tempPath = folder + "." + base + "." + std::to_string(::getpid()) + "-" +
-                   std::to_string(++counter) + ".tmp";
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-void SyncFolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);  // best effort: some file systems refuse it for folders
-    ::close(fd);
-}
-
-}  // namespace
-
-bool ArchiveWriter::commit(const std::string& path, std::string* error) const {
-    return CommitBytes(path, bytes_, error);
-}
-
-bool CommitBytes(const std::string& path, std::string_view bytes, std::string* error) {
-    std::string tempPath;
-    const int fd = CreateTemporary(path, tempPath);
-    if (fd < 0) {
-        if (error) *error = Describe("cannot create a file beside", path, errno);
-        return false;
-    }
-    int err = 0;
-    const char* what = nullptr;
-    if (!WriteAll(fd, bytes.data(), bytes.size())) {
-        err = errno, what = "cannot write";
-    } else if (::fsync(fd) != 0) {
-        err = errno, what = "cannot flush";
-    }
-    if (::close(fd) != 0 && !what) err = errno, what = "cannot write";
-    if (!what && ::rename(tempPath.c_str(), path.c_str()) != 0) err = errno, what = "cannot replace";
-    if (what) {
-        ::unlink(tempPath.c_str());
-        if (error) *error = Describe(what, path, err);
-        return false;
-    }
-    SyncFolderOf(path);
-    return true;
 }
 
 }  // namespace krx

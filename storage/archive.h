@@ -19,12 +19,19 @@ public:
     explicit ArchiveEndOfFile(const std::string& reason) : std::runtime_error(reason) {}
 };
 
+// No meeting or item file comes near this size (a meeting needs a few
+// hundred bytes); a larger file is damaged and is never read.
+inline constexpr std::size_t kMaxStoredFileBytes = std::size_t{16} << 20;
+
 // Reads a whole file into `out` with one open and as few reads as it takes.
-// False when it cannot be opened or read (then `error`, if given, is errno).
-bool ReadWholeFile(const std::string& path, std::string& out, int* error = nullptr);
+// False when it cannot be opened or read (then `error`, if given, is errno),
+// and with EFBIG, before anything is read, when it holds more than `maxBytes`.
+bool ReadWholeFile(const std::string& path, std::string& out, int* error = nullptr,
+                   std::size_t maxBytes = kMaxStoredFileBytes);
 // The same for `name` inside the open folder `folderFd` (saves walking the
 // folder's path again for every file of a large folder).
-bool ReadWholeFileAt(int folderFd, const std::string& name, std::string& out, int* error = nullptr);
+bool ReadWholeFileAt(int folderFd, const std::string& name, std::string& out, int* error = nullptr,
+                     std::size_t maxBytes = kMaxStoredFileBytes);
 
 // Appends encoded values to a byte buffer; `commit` writes the whole buffer to
 // a file atomically (temporary file in the same folder, flushed, synced, then

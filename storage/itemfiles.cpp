@@ -1,6 +1,7 @@
 #include "storage/itemfiles.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "storage/archive.h"
 #include "storage/meeting.h"
@@ -41,13 +42,30 @@ namespace {
 // what came before the break; the count itself never sizes anything. A file
 // that exists but is empty ends before its count: it was cut off too (a
 // missing file never gets here).
-template <class T, class ReadOne>
+//
+// The list is sized once, from the count as far as the bytes present can
+// hold that many entries (each takes at least `minEntryBytes`), and never
+// beyond kMaxItemEntries: a file that declares millions of empty entries
+// costs no more memory than a sane list.
+template <class T, std::size_t minEntryBytes, class ReadOne>
 ItemList<T> DecodeList(std::string_view bytes, ReadOne readOne) {
     ItemList<T> list;
     ArchiveReader in(bytes);
     try {
         const std::int32_t count = in.readInt32();
-        for (std::int32_t i = 0; i < count; ++i) list.items.push_back(readOne(in));
+        if (count > 0) {
+            const std::size_t fits = in.remaining() / minEntryBytes;
+            list.items.reserve(std::min({static_cast<std::size_t>(count), fits, kMaxItemEntries}));
+        }
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (list.items.size() == kMaxItemEntries) {
+                list.damaged = true;
+                list.error = "the file declares more than " + std::to_string(kMaxItemEntries) +
+                             " entries; only the first ones were read";
+                break;
+            }
+            list.items.push_back(readOne(in));
+        }
     } catch (const ArchiveEndOfFile& e) {
         list.damaged = true;
         list.error = e.what();
@@ -81,8 +99,16 @@ template <class T, class Decode>
 ItemList<T> ReadItems(const std::string& dir, ItemKind kind, std::string_view id, Decode decode) {
     if (!IsSafeMeetingId(id)) return UnsafeId<T>();
     std::string bytes;
-    // A file that cannot be opened is as a rule one the meeting never had.
-    if (!ReadWholeFile(ItemFileName(dir, kind, id), bytes)) return {};
+    int error = 0;
+    // A file that cannot be opened is as a rule one the meeting never had;
+    // one larger than any list file is damaged and left unread.
+    if (!ReadWholeFile(ItemFileName(dir, kind, id), bytes, &error)) {
+        if (error != EFBIG) return {};
+        ItemList<T> list;
+        list.damaged = true;
+        list.error = "the file is larger than " + std::to_string(kMaxStoredFileBytes >> 20) + " MB and was not read";
+        return list;
+    }
     return decode(bytes);
 }
 
@@ -98,13 +124,15 @@ StoreStatus WriteItems(const std::string& dir, ItemKind kind, std::string_view i
 
 }  // namespace
 
-ItemList<AgendaItem> DecodeAgenda(std::string_view bytes) { return DecodeList<AgendaItem>(bytes, ReadAgendaItem); }
+// Smallest entries: a date and an empty string; an empty string; two
+// integers and an empty string.
+ItemList<AgendaItem> DecodeAgenda(std::string_view bytes) { return DecodeList<AgendaItem, 13>(bytes, ReadAgendaItem); }
 
 ItemList<std::string> DecodeStrings(std::string_view bytes) {
-    return DecodeList<std::string>(bytes, [](ArchiveReader& in) { return in.readString(); });
+    return DecodeList<std::string, 1>(bytes, [](ArchiveReader& in) { return in.readString(); });
 }
 
-ItemList<TodoItem> DecodeTodos(std::string_view bytes) { return DecodeList<TodoItem>(bytes, ReadTodoItem); }
+ItemList<TodoItem> DecodeTodos(std::string_view bytes) { return DecodeList<TodoItem, 9>(bytes, ReadTodoItem); }
 
 std::string EncodeAgenda(const std::vector<AgendaItem>& items) {
     ArchiveWriter w;

@@ -42,6 +42,10 @@ struct ItemList {
     std::string error;  // reason when damaged
 };
 
+// More entries than any list of a meeting holds; a file that declares more
+// is damaged, and only this many of its entries are read.
+inline constexpr std::size_t kMaxItemEntries = 65536;
+
 // Decoding the bytes of an existing file (even empty bytes must hold a count).
 ItemList<AgendaItem> DecodeAgenda(std::string_view bytes);
 ItemList<std::string> DecodeStrings(std::string_view bytes);  // attendees and minutes

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "storage/archive.h"
+#include "storage/filecommit.h"
 #include "storage/itemfiles.h"
 
 namespace krx {
@@ -72,6 +73,11 @@ struct Folder {
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
 };
+
+std::string TooLargeReason() {
+    return "the file is larger than " + std::to_string(kMaxStoredFileBytes >> 20) +
+           " MB, more than any meeting file holds; it was not read";
+}
 
 StoreStatus Failure(std::string path, std::string message) {
     return StoreStatus{false, std::move(path), std::move(message)};
@@ -161,6 +167,8 @@ void MeetingStore::LoadAll() {
         loadError_ = std::strerror(errno);
         return;
     }
+    // What a kill in the middle of a write left behind.
+    RemoveStaleTemporaryFiles(dir_());
     std::vector<std::string> names;
     ListOpened(folder.handle, names);
     map_.reserve(names.size());
@@ -168,8 +176,13 @@ void MeetingStore::LoadAll() {
     MeetingRecord record;
     for (const std::string& name : names) {
         // A file that cannot be opened is passed over, as one that vanished
-        // since the listing would be.
-        if (!ReadWholeFileAt(::dirfd(folder.handle), name, bytes)) continue;
+        // since the listing would be; one too large to be a meeting is
+        // damaged, and is left unread.
+        int error = 0;
+        if (!ReadWholeFileAt(::dirfd(folder.handle), name, bytes, &error)) {
+            if (error == EFBIG) skipped_.push_back(SkippedFile{name, TooLargeReason()});
+            continue;
+        }
         std::string reason = CheckMeetingBytes(bytes, record);
         if (!reason.empty()) {
             skipped_.push_back(SkippedFile{name, std::move(reason)});
@@ -198,27 +211,33 @@ StoreStatus MeetingStore::SaveMeetingFile(const MeetingRecord& record) const {
 
 MeetingId MeetingStore::AddMeeting(MeetingRecord record, StoreStatus* status) {
     // An id already in the map or on disk would overwrite another meeting:
-    // wait for the next second instead (the id keeps its format).
-    MeetingId id;
+    // wait for the next second instead (the id keeps its format). The file
+    // is created without ever replacing one, so another instance or program
+    // adding in the same second cannot take the same id.
     for (int attempt = 0;; ++attempt) {
-        id = FormatMeetingId(now());
-        // Anything but an existing file counts as free; a folder that cannot
-        // be written then fails below with its own reason.
-        const bool onDisk = ::access(MeetingFileName("meeting", id, ".mtg").c_str(), F_OK) == 0;
-        if (!map_.contains(id) && !onDisk) break;
+        record.id = FormatMeetingId(now());
+        const std::string path = MeetingFileName("meeting", record.id, ".mtg");
+        if (!map_.contains(record.id)) {
+            bool taken = false;
+            std::string error;
+            if (CommitNewBytes(path, EncodeMeeting(record), &taken, &error)) {
+                if (status) *status = StoreStatus{true, path, {}};
+                MeetingId id = record.id;
+                map_.set(id, std::move(record));
+                Notify(StoreChange::Added, id);
+                return id;
+            }
+            if (!taken) {
+                if (status) *status = Failure(path, error);
+                return {};
+            }
+        }
         if (attempt + 1 >= kIdAttempts) {
-            if (status) *status = Failure(MeetingFileName("meeting", id, ".mtg"), "no free meeting id");
+            if (status) *status = Failure(path, "no free meeting id");
             return {};
         }
         sleep_();
     }
-    record.id = id;
-    StoreStatus saved = SaveMeetingFile(record);
-    if (status) *status = saved;
-    if (!saved) return {};
-    map_.set(id, std::move(record));
-    Notify(StoreChange::Added, id);
-    return id;
 }
 
 StoreStatus MeetingStore::ModifyMeeting(const MeetingRecord& record) {
@@ -234,14 +253,17 @@ StoreStatus MeetingStore::DeleteMeeting(std::string_view id) {
     if (!IsSafeMeetingId(trimmed)) {
         return Failure(std::string(id), "the meeting id cannot be used in a file name");
     }
+    // The meeting file is moved out of its name before an item file is
+    // touched: when that fails (a folder in its place, no right to change
+    // the folder) the meeting really stays as it was, item files included.
+    const std::string path = MeetingFileName("meeting", trimmed, ".mtg");
+    std::string movedTo, error;
+    if (!MoveAside(path, movedTo, &error)) return Failure(path, error);
     const std::string directory = dir_();
     for (ItemKind kind : {ItemKind::Agenda, ItemKind::Attendees, ItemKind::Todos, ItemKind::Minutes}) {
         ::unlink(ItemFileName(directory, kind, trimmed).c_str());  // missing files are fine
     }
-    const std::string path = MeetingFileName("meeting", trimmed, ".mtg");
-    if (::unlink(path.c_str()) != 0) {
-        return Failure(path, std::string("cannot delete ") + path + ": " + std::strerror(errno));
-    }
+    ::unlink(movedTo.c_str());  // should this fail, the next load removes it as a stale temporary file
     // The entry whose files just went: keys never carry surrounding white
     // space, so the trimmed id is the key (removing the padded form would
     // leave an entry without a file).

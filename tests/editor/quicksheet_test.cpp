@@ -37,7 +37,7 @@ protected:
 
     QTemporaryDir dir;
     MeetingStore store{[this] { return dir.path().toStdString(); }};
-    const QDateTime when{QDate(2004, 3, 9), QTime(14, 30)};
+    const QDateTime when{QDate(2004, 3, 9), QTime(14, 30), Qt::UTC};
 };
 
 TEST_F(QuickSheetTest, OkTrimsTheTitleKeepsTheVenueAndAddsTheMeeting) {
@@ -67,14 +67,40 @@ TEST_F(QuickSheetTest, CancelStoresNothing) {
     EXPECT_TRUE(sheet.addedId().empty());
 }
 
-TEST_F(QuickSheetTest, FailedWriteIsReportedAndNotOk) {
+TEST_F(QuickSheetTest, AFailedWriteIsReportedAndTheSheetStaysOpenWithTheText) {
     MeetingStore broken([] { return std::string("/nonexistent/kestrix-test"); });
     std::vector<StoreStatus> reported;
     CQuickSheet sheet(broken, "Quickly Add a Meeting", [&](const StoreStatus& s) { reported.push_back(s); });
-    EXPECT_EQ(runWith(sheet, "Budget", "", when), QDialog::Rejected);
+    // Scripted: OK fails, the page comes back with the text, the user cancels.
+    int rounds = 0;
+    QString seenTitle, seenVenue;
+    script.exec = [&](QDialog& d) {
+        auto& s = static_cast<CQuickSheet&>(d);
+        if (++rounds == 1) {
+            s.page()->titleEdit()->setText("Budget");
+            s.page()->venueEdit()->setText("Room 4");
+            return int(QDialog::Accepted);
+        }
+        seenTitle = s.page()->title();
+        seenVenue = s.page()->venue();
+        return int(QDialog::Rejected);
+    };
+    EXPECT_EQ(sheet.run(), QDialog::Rejected);
+    EXPECT_EQ(rounds, 2);
+    EXPECT_EQ(seenTitle, "Budget");
+    EXPECT_EQ(seenVenue, "Room 4");
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_FALSE(reported[0].ok);
     EXPECT_TRUE(broken.map().empty());
+
+    // The window itself: OK with a failing write leaves it on screen.
+    CQuickSheet shown(broken, "Quickly Add a Meeting", [&](const StoreStatus& s) { reported.push_back(s); });
+    shown.show();
+    shown.page()->titleEdit()->setText("Plans");
+    shown.accept();
+    EXPECT_TRUE(shown.isVisible());
+    EXPECT_EQ(shown.page()->title(), "Plans");
+    EXPECT_EQ(reported.size(), 2u);
 }
 
 TEST_F(QuickSheetTest, OnePageWithItsControlsWhereTheDialogPutsThem) {

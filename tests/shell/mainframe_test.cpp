@@ -3,7 +3,9 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QMenuBar>
+#include <QSplitterHandle>
 #include <QStatusBar>
+#include <QTest>
 
 #include "calendar/calendarpage.h"
 #include "calendar/daylistctrl.h"
@@ -50,8 +52,11 @@ TEST(SplitterRules, ColumnWidthsBarsAndPercentages) {
     EXPECT_EQ(SplitterColumnWidths(1000, 15, 85), (std::array<int, 3>{150, 700, 150}));
     EXPECT_EQ(SplitterColumnWidths(1000, 90, 10), (std::array<int, 3>{900, 0, 100}));  // never negative
     EXPECT_EQ(SplitterPercentAt(180, 1000), 18);
-    EXPECT_EQ(SplitterBarAt(1000 * 15 / 100 + 9, 1000, 15), 1);
-    EXPECT_EQ(SplitterBarAt(1000 * 15 / 100 + 10, 1000, 15), 2);
+    // Stored percentages can be anything: no product may overflow.
+    EXPECT_EQ(SplitterColumnWidths(1920, 2000000000, 2100000000), (std::array<int, 3>{1920, 0, 0}));
+    EXPECT_EQ(SplitterColumnWidths(1920, -2000000000, 50), (std::array<int, 3>{0, 960, 960}));
+    EXPECT_EQ(SplitterBarPosition({150, 700, 150}, 1), 150);
+    EXPECT_EQ(SplitterBarPosition({150, 700, 150}, 2), 850);
 }
 
 TEST_F(FrameTest, TitleMenusAndStatusBar) {
@@ -72,23 +77,83 @@ TEST_F(FrameTest, PanesStartAt150And710ThenFollowThePercentages) {
     Frame().resize(1280, 800);
     Frame().show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(Frame().layoutSize(), QSize(1280, 800));
+    EXPECT_EQ(Frame().layoutSize(), QSize(1280, 800 - Frame().menuBar()->height()));
     const QList<int> sizes = Frame().splitter()->sizes();
     EXPECT_EQ(sizes[0], 192);
     EXPECT_EQ(sizes[1], 896);
 }
 
-TEST_F(FrameTest, DroppingABarStoresItsPercentageAndItIsSavedAtClose) {
+// Drags bar `bar` of the frame's splitter with the mouse by `dx` pixels.
+void DragBar(CPaneSplitterWnd* splitter, int bar, int dx) {
+    QSplitterHandle* handle = splitter->handle(bar);
+    const QPoint grip(handle->width() / 2, handle->height() / 2);
+    const int startX = handle->x();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    // Positions are in the handle's coordinates, and the handle moves along.
+    QTest::mouseMove(handle, grip + QPoint(dx, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(dx - (handle->x() - startX), 0));
+}
+
+TEST_F(FrameTest, DroppingABarStoresWhereItStandsAndItIsSavedAtClose) {
     Frame().resize(1000, 700);
     Frame().show();
     QCoreApplication::processEvents();
-    const int cw = Frame().splitter()->width();
-    Frame().splitter()->BarPressed(cw * 15 / 100);
-    Frame().splitter()->BarReleased(cw * 18 / 100 + 1);
+    CPaneSplitterWnd* splitter = Frame().splitter();
+    const int cw = splitter->width();
+    DragBar(splitter, 1, cw * 3 / 100);
+    EXPECT_EQ(Frame().firstSplitPercent(), SplitterBarPosition(splitter->sizes(), 1) * 100 / cw);
     EXPECT_EQ(Frame().firstSplitPercent(), 18);
+    EXPECT_EQ(Frame().secondSplitPercent(), 85);
+
+    // Dropped far past its stop: the bar stops at the navigation pane's
+    // minimum width, and that is what is stored, not the pointer's place.
+    DragBar(splitter, 1, -cw);
+    EXPECT_EQ(splitter->sizes()[0], 50);
+    EXPECT_EQ(Frame().firstSplitPercent(), 50 * 100 / cw);
+    // The next press on that bar is still that bar.
+    DragBar(splitter, 1, cw / 4);
+    EXPECT_EQ(Frame().firstSplitPercent(), SplitterBarPosition(splitter->sizes(), 1) * 100 / cw);
+    EXPECT_GT(Frame().firstSplitPercent(), 20);
+    EXPECT_EQ(Frame().secondSplitPercent(), 85);
+    // A click without a move changes nothing.
+    const int first = Frame().firstSplitPercent();
+    DragBar(splitter, 1, 0);
+    EXPECT_EQ(Frame().firstSplitPercent(), first);
+    // The other bar, dragged past the Quick View pane's stop.
+    DragBar(splitter, 2, cw);
+    EXPECT_EQ(splitter->sizes()[2], 50);
+    EXPECT_EQ(Frame().secondSplitPercent(), SplitterBarPosition(splitter->sizes(), 2) * 100 / cw);
+    EXPECT_EQ(Frame().firstSplitPercent(), first);
+
     Frame().close();
-    EXPECT_EQ(OpenUserSettings()->value("Size/First").toInt(), 18);
+    EXPECT_EQ(OpenUserSettings()->value("Size/First").toInt(), first);
+    EXPECT_EQ(OpenUserSettings()->value("Size/Second").toInt(), Frame().secondSplitPercent());
     EXPECT_EQ(OpenUserSettings()->value("Directory/Path").toString().toStdString(), workingDirectory);
+}
+
+TEST_F(FrameTest, TheLayoutIsTheClientAreaUnderTheMenuBar) {
+    // The calendar column starts with its own minimum width.
+    EXPECT_EQ(Frame().splitter()->widget(1)->minimumWidth(), 350);
+    Frame().resize(1280, 800);
+    Frame().show();
+    QCoreApplication::processEvents();
+    ASSERT_GT(Frame().menuBar()->height(), 0);
+    EXPECT_EQ(Frame().layoutSize(), QSize(1280, 800 - Frame().menuBar()->height()));
+    EXPECT_EQ(Frame().splitter()->widget(1)->minimumWidth(), 50);
+}
+
+TEST_F(FrameTest, ASettingsSaveThatFailsIsReported) {
+    Frame();
+    // A file where the settings folder should be: nothing can be written.
+    const QString folder = QFileInfo(UserSettingsFile()).absolutePath();
+    QDir(folder).removeRecursively();
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Frame().close();
+    QFile::remove(folder);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].startsWith("The settings could not be saved")) << messages[0].toStdString();
 }
 
 TEST_F(FrameTest, MeetingCommandsFollowModeAndSelection) {

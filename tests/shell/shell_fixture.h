@@ -2,6 +2,7 @@
 // Shared set-up for the shell tests: a private settings store, a temporary
 // working folder and scripted answers for every modal step.
 #include <QDir>
+#include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -29,7 +30,14 @@ protected:
             messages.push_back(text);
             return kind == MessageKind::Confirm ? answer : MessageAnswer::Ok;
         };
-        SetNoticeHandler([this](const QString& text) { notices.push_back(text); });
+        script.modeless = [this](QDialog& window) {
+            // The summary line of the window (the first label with text).
+            for (const QLabel* label : window.findChildren<QLabel*>())
+                if (!label->text().isEmpty()) {
+                    notices.push_back(label->text());
+                    break;
+                }
+        };
         // The meeting sheet answers with `sheetResult` (after `sheetAction`,
         // when set); every other dialog goes to `dialogExec`.
         script.exec = [this](QDialog& dialog) {
@@ -44,7 +52,6 @@ protected:
         workingDirectory = dir.path().toStdString();
     }
     void TearDown() override {
-        SetNoticeHandler({});
         OpenUserSettings()->clear();
     }
 

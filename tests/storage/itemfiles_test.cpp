@@ -1,6 +1,9 @@
 #include "storage/itemfiles.h"
+#include "storage/archive.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -85,6 +88,25 @@ TEST(ItemFiles, HugeCountInASmallFileAllocatesNothing) {
     EXPECT_TRUE(agenda.damaged);
 }
 
+// A count of millions of empty entries: the list stops at the most a list
+// holds, says so, and never reserves more than the bytes can carry.
+TEST(ItemFiles, ListsStopAtTheEntryLimit) {
+    const std::string many = Hex("00 00 00 02") + std::string(kMaxItemEntries + 1000, '\0');
+    const auto strings = DecodeStrings(many);
+    EXPECT_EQ(strings.items.size(), kMaxItemEntries);
+    EXPECT_LE(strings.items.capacity(), kMaxItemEntries);
+    EXPECT_TRUE(strings.damaged);
+    EXPECT_FALSE(strings.error.empty());
+    // A file that holds fewer than it declares reserves only what fits.
+    const auto few = DecodeStrings(Hex("00 00 00 02") + std::string(100, '\0'));
+    EXPECT_EQ(few.items.size(), 100u);
+    EXPECT_LE(few.items.capacity(), 100u);
+    // Up to the limit is sound.
+    const auto full = DecodeStrings(Hex("00 00 01 00") + std::string(kMaxItemEntries, '\0'));
+    EXPECT_EQ(full.items.size(), kMaxItemEntries);
+    EXPECT_FALSE(full.damaged);
+}
+
 // Cutting a two-entry file anywhere keeps the entries that were whole and
 // says it is damaged; only the whole file is sound.
 template <class Decode>
@@ -114,6 +136,17 @@ class ItemFileTest : public ::testing::Test {
 protected:
     test::TempDir dir;
 };
+
+TEST_F(ItemFileTest, AFileLargerThanAnyListIsDamagedAndNotRead) {
+    const std::string id = "2004030509070210";
+    ASSERT_TRUE(WriteAttendees(dir.path(), id, {"Ann"}));
+    const std::string path = ItemFileName(dir.path(), ItemKind::Attendees, id);
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kMaxStoredFileBytes) + 1), 0);
+    const auto list = ReadAttendees(dir.path(), id);
+    EXPECT_TRUE(list.items.empty());
+    EXPECT_TRUE(list.damaged);
+    EXPECT_NE(list.error.find("larger than"), std::string::npos);
+}
 
 TEST_F(ItemFileTest, MissingFilesReadEmpty) {
     for (const auto& list : {ReadAttendees(dir.path(), kId), ReadMinutes(dir.path(), kId)}) {

@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <sstream>
 
 #include "storage/archive.h"
+#include "storage/filecommit.h"
 #include "storage/itemfiles.h"
 #include "storage_support.h"
 
@@ -256,10 +263,18 @@ TEST_F(StoreTest, DeleteFailureKeepsTheEntry) {
     std::filesystem::remove(dir.file("meeting2004030509070210.mtg"));
     std::filesystem::create_directory(dir.file("meeting2004030509070210.mtg"));
     WriteFile(dir.file("meeting2004030509070210.mtg/keep"), "x");
+    ASSERT_TRUE(WriteAgenda(folder, "2004030509070210", {}));
+    ASSERT_TRUE(WriteMinutes(folder, "2004030509070210", {"kept"}));
     const StoreStatus status = store.DeleteMeeting("2004030509070210");
     EXPECT_FALSE(status);
     EXPECT_NE(status.path.find("meeting2004030509070210.mtg"), std::string::npos);
     EXPECT_TRUE(store.map().contains("2004030509070210"));
+    // The failure is found before anything is removed: the meeting stays
+    // whole, item files included, and nothing is left beside it.
+    EXPECT_TRUE(Exists("agenda2004030509070210.agd"));
+    EXPECT_EQ(ReadMinutes(folder, "2004030509070210").items, (Keys{"kept"}));
+    EXPECT_TRUE(Exists("meeting2004030509070210.mtg/keep"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
 }
 
 TEST_F(StoreTest, DeleteOfUnsafeIdTouchesNothing) {
@@ -297,6 +312,111 @@ TEST_F(StoreTest, ReadAndWriteAgainIsByteIdentical) {
     store.LoadAll();
     ASSERT_TRUE(store.ModifyMeeting(store.Lookup(r.id)));
     EXPECT_EQ(ReadFile(dir.file("meeting2004030509070210.mtg")), bytes);
+}
+
+TEST_F(StoreTest, AMeetingFileLargerThanAnyMeetingIsDamagedAndNotRead) {
+    // A sound record followed by a sparse tail: read whole it would load.
+    Put("big.mtg", WithId("2004030509070310", "big"));
+    ASSERT_EQ(::truncate(dir.file("big.mtg").c_str(), static_cast<off_t>(kMaxStoredFileBytes) + 1), 0);
+    Put("good.mtg", Budget());
+    store.LoadAll();
+    EXPECT_EQ(store.map().keys(), (Keys{"2004030509070210"}));
+    ASSERT_EQ(store.skippedFiles().size(), 1u);
+    EXPECT_EQ(store.skippedFiles()[0].fileName, "big.mtg");
+    EXPECT_NE(store.skippedFiles()[0].reason.find("larger than"), std::string::npos);
+    // Exactly at the limit is still a (padded) meeting file.
+    ASSERT_EQ(::truncate(dir.file("big.mtg").c_str(), static_cast<off_t>(kMaxStoredFileBytes)), 0);
+    store.LoadAll();
+    EXPECT_EQ(store.map().size(), 2u);
+}
+
+// Two programs adding meetings into one folder with clocks that agree: every
+// add that reports success owns its file, and no meeting replaces another.
+TEST(StoreRace, TwoAddersNeverTakeOneId) {
+    test::TempDir dir;
+    constexpr int kAdds = 150;
+    auto adder = [&](char who) {
+        MeetingStore store([&] { return dir.path(); });
+        int tick = 0;
+        auto clockAt = [&tick] {
+            return DateParts{2004, 3, 5, 9 + tick / 3600, tick / 60 % 60, tick % 60};
+        };
+        store.setClock(clockAt, [&tick] { ++tick; });
+        std::string log;
+        for (int i = 0; i < kAdds; ++i) {
+            const MeetingId id = store.AddMeeting(WithId("", std::string(1, who) + std::to_string(i)));
+            if (!id.empty()) log += id + " " + who + std::to_string(i) + "\n";
+        }
+        WriteFile(dir.file(std::string("log-") + who), log);
+    };
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            adder(c == 0 ? 'A' : 'B');
+            ::_exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    int added = 0;
+    for (const char* log : {"log-A", "log-B"}) {
+        std::istringstream lines(ReadFile(dir.file(log)));
+        std::string id, title;
+        while (lines >> id >> title) {
+            ++added;
+            EXPECT_EQ(DecodeMeeting(ReadFile(dir.file("meeting" + id + ".mtg"))).title, title) << id;
+        }
+    }
+    EXPECT_EQ(added, 2 * kAdds);
+}
+
+// Leftovers of writes that were killed: removed at load when their writer
+// is gone or they are old; another live writer's fresh file stays.
+TEST_F(StoreTest, LoadRemovesStaleTemporaryFilesOnly) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const long live = static_cast<long>(::getppid());
+    const std::string deadTemp = TemporaryFileName("meeting2004030509070210.mtg", gone, 3);
+    const std::string ownTemp = TemporaryFileName("todo2004030509070210.tdo", ::getpid(), 9);
+    const std::string liveTemp = TemporaryFileName("agenda2004030509070210.agd", live, 1);
+    const std::string oldTemp = TemporaryFileName("krx2004030509070210.krx", live, 2);
+    const std::string notOurs = TemporaryFileName("notes.txt", gone, 1);
+    for (const std::string& name : {deadTemp, ownTemp, liveTemp, oldTemp, notOurs}) WriteFile(dir.file(name), "x");
+    const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.file(oldTemp).c_str(), anHourAgo, 0), 0);
+    std::filesystem::create_directory(dir.file(TemporaryFileName("meeting1.mtg", gone, 4)));  // not a file
+    Put("good.mtg", Budget());
+
+    Keys stale{deadTemp, oldTemp, ownTemp};
+    std::sort(stale.begin(), stale.end());
+    EXPECT_EQ(StaleTemporaryFiles(dir.path()), stale);
+    store.LoadAll();
+    EXPECT_EQ(store.map().size(), 1u);
+    EXPECT_FALSE(Exists(deadTemp));
+    EXPECT_FALSE(Exists(ownTemp));
+    EXPECT_FALSE(Exists(oldTemp));
+    EXPECT_TRUE(Exists(liveTemp));
+    EXPECT_TRUE(Exists(notOurs));
+    EXPECT_TRUE(Exists(TemporaryFileName("meeting1.mtg", gone, 4)));
+}
+
+TEST(TemporaryNames, OnlyTheProgramsOwnPatternParses) {
+    const auto parts = ParseTemporaryFileName(".meeting2004030509070210.mtg.4242-17.tmp");
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->target, "meeting2004030509070210.mtg");
+    EXPECT_EQ(parts->pid, 4242);
+    for (const char* name : {"meeting2004030509070210.mtg.4242-17.tmp", ".meeting.mtg.4242.tmp",
+                             ".meeting.mtg.x-1.tmp", ".meeting.mtg.1-x.tmp", ".notes.txt.1-1.tmp",
+                             ".mtg.1-1.tmp", ".meeting.mtg.1-1.tmp.bak", ".meeting.mtg.99999999999-1.tmp"}) {
+        EXPECT_FALSE(ParseTemporaryFileName(name)) << name;
+    }
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ public:
     std::function<int(QDialog& dialog)> exec;
     std::function<int(QPoint globalPos)> menu;
     std::function<QString()> browse;
+    // Gets each modeless window before it is deleted (never shown).
+    std::function<void(QDialog& window)> modeless;
     std::vector<QUrl> opened;
 
     MessageAnswer Message(const QString& text, MessageKind kind, QWidget*) override {
@@ -32,6 +34,10 @@ public:
     int Exec(QDialog& dialog) override { return exec ? exec(dialog) : int(QDialog::Rejected); }
     int ExecMenu(QMenu&, QPoint globalPos) override { return menu ? menu(globalPos) : 0; }
     QString BrowseFolder(QWidget*, const QString&, const QString&) override { return browse ? browse() : QString(); }
+    void ShowModeless(QDialog* window) override {
+        if (modeless) modeless(*window);
+        delete window;
+    }
     void OpenUrl(const QUrl& url) override { opened.push_back(url); }
 
 private:

@@ -10,7 +10,10 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "storage/filecommit.h"
 #include "storage/itemfiles.h"
 #include "storage/meetingstore.h"
 
@@ -135,6 +138,45 @@ TEST_F(ToolTest, CheckReportsDamagedAndUnsafeFiles) {
     EXPECT_TRUE(lines[2].startsWith(QString::fromStdString("krx" + id + ".krx: damaged")));
     EXPECT_TRUE(lines[3].startsWith("meeting2004030509010810.mtg: damaged"));
     EXPECT_TRUE(lines[4].startsWith("pipe.mtg: not a regular file")) << lines[4].toStdString();
+}
+
+// File names are data: a line break or an escape sequence in one stays on
+// its report line, escaped.
+TEST_F(ToolTest, NamesWithControlCharactersAreEscaped) {
+    const std::string cut = EncodeMeeting(Meeting("2004030509010810", "x")).substr(0, 30);
+    Put("a\nforged.mtg: damaged meeting file.mtg", cut);
+    Put("b\x1b[2J\\.mtg", cut);
+    Put(QString::fromUtf8("c\xC2\x9B" "1m.mtg"), cut);  // C1 control character
+    ToolRun run = Tool({"check", dir.path()});
+    EXPECT_EQ(run.exitCode, 1);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("a\\nforged.mtg: damaged meeting file.mtg: damaged")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("b\\u001b[2J\\\\.mtg: damaged")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("c\\u009b1m.mtg: damaged")) << lines[2].toStdString();
+    EXPECT_FALSE(run.out.contains(QChar(0x1b)));
+
+    run = Tool({"list", dir.path()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err.count(QChar(10)), 3) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("skipped a\\nforged.mtg: damaged meeting file.mtg: "));
+    EXPECT_FALSE(run.err.contains(QChar(0x1b)));
+}
+
+TEST_F(ToolTest, CheckListsStaleTemporaryFiles) {
+    PutMeeting(Meeting("2004030509000910", "Sound"));
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string stale = TemporaryFileName("meeting2004030509000910.mtg", gone, 1);
+    const std::string live = TemporaryFileName("meeting2004030509000910.mtg", ::getpid(), 2);  // the test is alive
+    Put(QString::fromStdString(stale), "x");
+    Put(QString::fromStdString(live), "x");
+    const ToolRun run = Tool({"check", dir.path()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QString::fromStdString(stale + ": stale temporary file left by an interrupted save\n"));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromStdString(stale))));  // listed, not removed
 }
 
 TEST_F(ToolTest, UnreadableFolderAndBadArguments) {

@@ -14,6 +14,7 @@
 
 #include "output.h"
 #include "storage/archive.h"
+#include "storage/filecommit.h"
 #include "storage/itemfiles.h"
 #include "storage/meetingstore.h"
 
@@ -87,7 +88,7 @@ int ListCommand(const QString& dir, bool json, QTextStream& out, QTextStream& er
         return Usage;
     }
     for (const SkippedFile& skipped : store.skippedFiles()) {
-        err << "skipped " << ShownText(skipped.fileName) << ": " << QString::fromStdString(skipped.reason) << '\n';
+        err << "skipped " << EscapedName(skipped.fileName) << ": " << QString::fromStdString(skipped.reason) << '\n';
     }
     err.flush();
     if (!json) {
@@ -119,10 +120,17 @@ int CheckCommand(const QString& dir, QTextStream& out, QTextStream& err) {
     std::sort(names.begin(), names.end());
     int problems = 0;
     auto report = [&](const std::string& name, const std::string& reason) {
-        out << ShownText(name) << ": " << QString::fromStdString(reason) << '\n';
+        out << EscapedName(name) << ": " << QString::fromStdString(reason) << '\n';
         ++problems;
     };
+    // Leftovers of interrupted saves: listed, but they hold no meeting data
+    // and the program removes them at its next load, so they are no damage.
+    std::vector<std::string> stale = StaleTemporaryFiles(folder);
     for (const std::string& name : names) {
+        if (std::binary_search(stale.begin(), stale.end(), name)) {
+            out << EscapedName(name) << ": stale temporary file left by an interrupted save\n";
+            continue;
+        }
         ItemKind kind{};
         const bool meeting = IsMeetingFile(name);
         if (!meeting && !ItemKindOf(name, kind)) continue;
@@ -138,7 +146,9 @@ int CheckCommand(const QString& dir, QTextStream& out, QTextStream& err) {
         std::string bytes;
         int error = 0;
         if (!ReadWholeFile(path, bytes, &error)) {
-            report(name, std::string("cannot be read: ") + std::strerror(error));
+            report(name, error == EFBIG ? "damaged: larger than " + std::to_string(kMaxStoredFileBytes >> 20) +
+                                              " MB, more than any meeting or item file holds; not read"
+                                        : std::string("cannot be read: ") + std::strerror(error));
             continue;
         }
         if (meeting) {

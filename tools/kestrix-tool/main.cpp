@@ -16,7 +16,8 @@ const char kUsage[] =
     "  list   prints the meetings of DIR in the program's order (--json: as JSON)\n"
     "  check  prints each damaged or unsafe meeting or item file of DIR;\n"
     "         exit status 0 when all are sound, 1 when any is damaged,\n"
-    "         2 when DIR cannot be read\n";
+    "         2 when DIR cannot be read; also lists the temporary files that\n"
+    "         interrupted saves left (they do not change the exit status)\n";
 
 }  // namespace
 

@@ -9,23 +9,38 @@ QString ShownText(std::string_view bytes) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-QString JsonString(const QString& text) {
-    QString out = QStringLiteral("\"");
+namespace {
+
+// Escapes backslashes and control characters (C0, DEL and C1); `quote`
+// escapes double quotes too.
+QString Escaped(const QString& text, bool quote) {
+    QString out;
+    out.reserve(text.size());
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
         switch (c) {
-            case '"': out += QStringLiteral("\\\""); break;
+            case '"': out += quote ? QStringLiteral("\\\"") : QStringLiteral("\""); break;
             case '\\': out += QStringLiteral("\\\\"); break;
             case '\n': out += QStringLiteral("\\n"); break;
             case '\r': out += QStringLiteral("\\r"); break;
             case '\t': out += QStringLiteral("\\t"); break;
             default:
-                if (c < 0x20 || c == 0x7F) out += QStringLiteral("\\u%1").arg(static_cast<int>(c), 4, 16, QChar('0'));
-                else out += ch;
+                if (ch.category() == QChar::Other_Control) {
+                    out += QStringLiteral("\\u%1").arg(static_cast<int>(c), 4, 16, QChar('0'));
+                } else {
+                    out += ch;
+                }
         }
     }
-    out += QChar('"');
     return out;
+}
+
+}  // namespace
+
+QString EscapedName(std::string_view bytes) { return Escaped(ShownText(bytes), false); }
+
+QString JsonString(const QString& text) {
+    return QChar('"') + Escaped(text, true) + QChar('"');
 }
 
 QString IsoLocalDate(const OleDateTime& date) {
@@ -48,7 +63,7 @@ QString MeetingJson(const MeetingRecord& r) {
 QString TableCell(const QString& text, int width) {
     QString line;
     line.reserve(text.size());
-    for (const QChar ch : text) line += (ch.unicode() < 0x20 || ch.unicode() == 0x7F) ? QChar(' ') : ch;
+    for (const QChar ch : text) line += ch.category() == QChar::Other_Control ? QChar(' ') : ch;
     line = line.simplified();
     if (line.size() > width) line = line.left(width - 1) + QChar(0x2026);
     return line;

@@ -10,6 +10,11 @@ namespace krx::tool {
 // UTF-8 when the bytes are valid UTF-8, otherwise Windows-1252.
 QString ShownText(std::string_view bytes);
 
+// A file name on one line: shown like ShownText, with backslashes and every
+// control character escaped the way JSON escapes them, so that a name can
+// neither start a new report line nor send codes to the terminal.
+QString EscapedName(std::string_view bytes);
+
 // A JSON string literal (quotes included) for `text`.
 QString JsonString(const QString& text);
 

@@ -1,0 +1,45 @@
+#pragma once
+// Writing files so that a failure or a kill never leaves a partial file, and
+// the temporary files that writing uses.
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace krx {
+
+// Creates `path` with `bytes` unless a file of that name exists: an existing
+// file is never replaced, also when another process creates it at the same
+// moment. False when it exists (`*taken` true) or the write failed (`error`).
+bool CommitNewBytes(const std::string& path, std::string_view bytes, bool* taken, std::string* error = nullptr);
+
+// Takes the file at `path` out of its name, to a temporary name in the same
+// folder (`movedTo`), so that what is done next can rely on its removal. A
+// folder is refused. False, with nothing changed, when it cannot be moved.
+bool MoveAside(const std::string& path, std::string& movedTo, std::string* error = nullptr);
+
+// The name a writer gives its temporary file beside `target` (a file name,
+// no folder): "." + target + "." + pid + "-" + counter + ".tmp".
+std::string TemporaryFileName(std::string_view target, long pid, unsigned counter);
+
+// The parts of one of those names; nullopt for any other name, and for names
+// whose target is not one of the program's own files.
+struct TemporaryNameParts {
+    std::string target;
+    long pid = 0;
+};
+std::optional<TemporaryNameParts> ParseTemporaryFileName(std::string_view name);
+
+// A temporary file is stale when its writer cannot still be writing it: the
+// process that made it is gone, it is this process's own (which writes on the
+// thread asking), or it is older than this.
+inline constexpr std::time_t kTemporaryFileMaxAgeSeconds = 15 * 60;
+
+// The stale temporary files of `directory`, sorted by name. Only regular files
+// whose names ParseTemporaryFileName accepts are considered.
+std::vector<std::string> StaleTemporaryFiles(const std::string& directory);
+// Removes them (best effort); returns how many went.
+int RemoveStaleTemporaryFiles(const std::string& directory);
+
+}  // namespace krx
