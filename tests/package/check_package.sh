@@ -7,6 +7,7 @@
 # Usage: check_package.sh CPACK BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
 cpack=$1 build=$2 source=$3 version=$4
+cmake="$(dirname "$cpack")/cmake"
 work="$build/package-test"
 rm -rf "$work"
 mkdir -p "$work"
@@ -67,7 +68,7 @@ ok "$before" "contents ($(grep -vc '/$' <<<"$contents") files)"
 
 # cmake --install honours the prefix: nothing lands beside it.
 before=$failures
-if DESTDIR="$work/destdir" cmake --install "$build" --prefix /opt/kestrix >"$work/install.log" 2>&1; then
+if DESTDIR="$work/destdir" "$cmake" --install "$build" --prefix /opt/kestrix >"$work/install.log" 2>&1; then
   stray=$(cd "$work/destdir" && find . -type f ! -path './opt/kestrix/*')
   [ -z "$stray" ] || fail "cmake --install wrote outside the prefix: $stray"
   [ -x "$work/destdir/opt/kestrix/bin/kestrix-tool" ] || fail "cmake --install put no kestrix-tool in the prefix"
