@@ -8,6 +8,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick poppler-utils
   fonts-dejavu-core fonts-noto-color-emoji
   desktop-file-utils appstream
+  dpkg-dev file lintian
 )
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -194,5 +194,40 @@ TEST_F(ToolTest, UnreadableFolderAndBadArguments) {
     EXPECT_EQ(Tool({"--help"}).exitCode, 0);
 }
 
+TEST_F(ToolTest, BadArgumentsSayWhatWasWrong) {
+    const struct {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {{}, "no command given"},
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"list", "--xml", dir.path()}, "unknown option '--xml'"},
+        {{"check", "--json", dir.path()}, "unknown option '--json'"},
+        {{"list", dir.path(), "--json"}, "unknown option '--json'"},
+        {{"show", dir.path()}, "unknown command 'show'"},
+        {{"check", "a", "b"}, "'check' takes one folder"},
+        {{"list", "--json"}, "'list' takes one folder"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = Tool(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("kestrix-tool: ") + c.message))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << c.message;
+    }
+}
+
+TEST_F(ToolTest, VersionAndHelpGoToStandardOutput) {
+    for (const char* option : {"--version", "-v"}) {
+        const ToolRun run = Tool({option});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, QStringLiteral("kestrix-tool " KRX_VERSION "\n"));
+        EXPECT_TRUE(run.err.isEmpty());
+    }
+    const ToolRun help = Tool({"--help"});
+    EXPECT_TRUE(help.out.startsWith("Usage: kestrix-tool")) << help.out.toStdString();
+    EXPECT_TRUE(help.err.isEmpty());
+}
+
 }  // namespace
 }  // namespace krx

@@ -12,12 +12,28 @@ namespace {
 const char kUsage[] =
     "Usage: kestrix-tool list [--json] DIR\n"
     "       kestrix-tool check DIR\n"
+    "       kestrix-tool --help | --version\n"
     "\n"
     "  list   prints the meetings of DIR in the program's order (--json: as JSON)\n"
     "  check  prints each damaged or unsafe meeting or item file of DIR;\n"
     "         exit status 0 when all are sound, 1 when any is damaged,\n"
     "         2 when DIR cannot be read; also lists the temporary files that\n"
     "         interrupted saves left (they do not change the exit status)\n";
+
+// What was wrong with a command line that matched no form of the usage.
+QString Complaint(const QStringList& args) {
+    if (args.isEmpty()) return QStringLiteral("no command given");
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const bool jsonAllowed = i == 1 && args[0] == "list";
+        if (args[i].startsWith('-') && !(jsonAllowed && args[i] == "--json")) {
+            return QStringLiteral("unknown option '%1'").arg(args[i]);
+        }
+    }
+    if (args[0] != "list" && args[0] != "check") {
+        return QStringLiteral("unknown command '%1'").arg(args[0]);
+    }
+    return QStringLiteral("'%1' takes one folder").arg(args[0]);
+}
 
 }  // namespace
 
@@ -32,6 +48,10 @@ int main(int argc, char** argv) {
         out << kUsage;
         return krx::tool::Ok;
     }
+    if (args.size() == 1 && (args[0] == "--version" || args[0] == "-v")) {
+        out << "kestrix-tool " << KRX_VERSION << '\n';
+        return krx::tool::Ok;
+    }
     // A DIR that looks like an option is a mistyped option (a folder named
     // so can still be given as ./-name).
     auto isDir = [](const QString& arg) { return !arg.isEmpty() && !arg.startsWith('-'); };
@@ -44,6 +64,6 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[0] == "list" && args[1] == "--json" && isDir(args[2])) {
         return krx::tool::ListCommand(args[2], true, out, err);
     }
-    err << kUsage;
+    err << "kestrix-tool: " << Complaint(args) << "\n\n" << kUsage;
     return krx::tool::Usage;
 }
