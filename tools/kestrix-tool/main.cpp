@@ -12,11 +12,17 @@ namespace {
 const char kUsage[] =
     "Usage: kestrix-tool list [--json] DIR\n"
     "       kestrix-tool check DIR\n"
+    "       kestrix-tool show [--json] DIR ID\n"
     "\n"
     "  list   prints the meetings of DIR in the program's order (--json: as JSON)\n"
     "  check  prints each damaged or unsafe meeting or item file of DIR;\n"
     "         exit status 0 when all are sound, 1 when any is damaged,\n"
-    "         2 when DIR cannot be read\n";
+    "         2 when DIR cannot be read\n"
+    "  show   prints the report of meeting ID as the program shows it, one row\n"
+    "         a line: the row kind, a tab, the first line and, after \" / \",\n"
+    "         the second line (--json: an array of {kind, lines}); an ID that is\n"
+    "         not stored gives the blank report; exit status 1 when an item file\n"
+    "         is damaged, 2 when DIR cannot be read or ID cannot name a file\n";
 
 }  // namespace
 
@@ -42,6 +48,12 @@ int main(int argc, char** argv) {
     }
     if (args.size() == 3 && args[0] == "list" && args[1] == "--json" && isDir(args[2])) {
         return krx::tool::ListCommand(args[2], true, out, err);
+    }
+    if (args.size() == 3 && args[0] == "show" && isDir(args[1]) && !args[2].startsWith('-')) {
+        return krx::tool::ShowCommand(args[1], args[2], false, out, err);
+    }
+    if (args.size() == 4 && args[0] == "show" && args[1] == "--json" && isDir(args[2]) && !args[3].startsWith('-')) {
+        return krx::tool::ShowCommand(args[2], args[3], true, out, err);
     }
     err << kUsage;
     return krx::tool::Usage;

@@ -1,6 +1,7 @@
 #pragma once
 // Turning stored bytes into printable text for the tool.
 #include <QString>
+#include <string>
 #include <string_view>
 
 #include "storage/meeting.h"
@@ -9,6 +10,9 @@ namespace krx::tool {
 
 // UTF-8 when the bytes are valid UTF-8, otherwise Windows-1252.
 QString ShownText(std::string_view bytes);
+
+// A command-line argument as the bytes of a file name.
+std::string FileNameBytes(const QString& argument);
 
 // A JSON string literal (quotes included) for `text`.
 QString JsonString(const QString& text);
