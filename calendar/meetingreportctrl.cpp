@@ -47,7 +47,9 @@ CMeetingReportCtrl::CMeetingReportCtrl(CalendarHost* host, QWidget* parent)
     setLineWidth(1);
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The column keeps the calendar width it was given at set-up; what the
+    // frame and the vertical bar take from it on the right is only the fill.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Like any list, it scrolls by whole rows: the bar's value is the top row.
     verticalScrollBar()->setSingleStep(1);
 }
@@ -56,7 +58,7 @@ void CMeetingReportCtrl::SetUp() {
     icons_ = LoadImageList(bmp::kMeetingIcons, kMeetingIconWidth);
     pictures_ = LoadImageList(bmp::kReportItemPictures, kPictureWidth);
     columnWidth_ = host_ ? CalendarWidth(host_->layoutSize().width()) : viewport()->width();
-    updateScrollRanges();
+    updateScrollRange();
 }
 
 void CMeetingReportCtrl::ShowMeeting(const std::string& id) {
@@ -72,7 +74,7 @@ void CMeetingReportCtrl::ShowMeeting(const std::string& id) {
         record_ = MeetingRecord{};
     }
     rows_ = BuildReportRows(record_, items, LocaleFormatters());
-    updateScrollRanges();
+    updateScrollRange();
     verticalScrollBar()->setValue(keepTop);
     viewport()->update();
 }
@@ -80,23 +82,18 @@ void CMeetingReportCtrl::ShowMeeting(const std::string& id) {
 int CMeetingReportCtrl::topIndex() const { return verticalScrollBar()->value(); }
 
 ReportBox CMeetingReportCtrl::rowBounds(int index) const {
-    return ReportRowBounds(index, columnWidth_, topIndex(), horizontalScrollBar()->value());
+    return ReportRowBounds(index, columnWidth_, topIndex());
 }
 
-void CMeetingReportCtrl::updateScrollRanges() {
-    const QSize client = viewport()->size();
-    QScrollBar* vertical = verticalScrollBar();
-    vertical->setPageStep(ReportRowsPerPage(client.height()));
-    vertical->setRange(0, ReportMaxTopIndex(rowCount(), client.height()));
-    QScrollBar* horizontal = horizontalScrollBar();
-    horizontal->setPageStep(std::max(1, client.width()));
-    horizontal->setSingleStep(kReportRowHeight / 2);
-    horizontal->setRange(0, std::max(0, columnWidth_ - client.width()));
+void CMeetingReportCtrl::updateScrollRange() {
+    const int height = viewport()->height();
+    verticalScrollBar()->setPageStep(ReportRowsPerPage(height));
+    verticalScrollBar()->setRange(0, ReportMaxTopIndex(rowCount(), height));
 }
 
 void CMeetingReportCtrl::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    updateScrollRanges();
+    updateScrollRange();
 }
 
 void CMeetingReportCtrl::scrollContentsBy(int, int) { viewport()->update(); }

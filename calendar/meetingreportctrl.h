@@ -50,7 +50,7 @@ protected:
 
 private:
     void paintRow(QPainter& p, int index);
-    void updateScrollRanges();
+    void updateScrollRange();
 
     CalendarHost* host_;
     std::string shownId_;

@@ -88,9 +88,9 @@ ReportRowPaint LayoutReportRow(const ReportBox& r, int index, const ReportRow& r
     return paint;
 }
 
-ReportBox ReportRowBounds(int index, int columnWidth, int topIndex, int scrollX) {
+ReportBox ReportRowBounds(int index, int columnWidth, int topIndex) {
     const int top = (index - topIndex) * kReportRowHeight;
-    return {-scrollX, top, columnWidth - scrollX, top + kReportRowHeight};
+    return {0, top, columnWidth, top + kReportRowHeight};
 }
 
 int ReportRowsPerPage(int height) { return std::max(1, height / kReportRowHeight); }

@@ -50,8 +50,8 @@ struct ReportRowPaint {
 ReportRowPaint LayoutReportRow(const ReportBox& bounds, int index, const ReportRow& row);
 
 // Scrolling by whole rows: bounds of row `index` for a column `columnWidth`
-// wide, with `topIndex` at the top and the column moved `scrollX` to the left.
-ReportBox ReportRowBounds(int index, int columnWidth, int topIndex, int scrollX);
+// wide, with row `topIndex` at the top.
+ReportBox ReportRowBounds(int index, int columnWidth, int topIndex);
 int ReportRowsPerPage(int height);  // at least one
 int ReportMaxTopIndex(int rowCount, int height);
 
