@@ -5,6 +5,7 @@
 #include "calendar/calendarhost.h"
 #include "calendar/daylistctrl.h"
 #include "calendar/meetinglistctrl.h"
+#include "calendar/meetingreportctrl.h"
 #include "calendar/modeplaceholder.h"
 #include "controls/calendartooltip.h"
 #include "controls/layoutsize.h"
@@ -20,7 +21,7 @@ CCalendarPage::CCalendarPage(CalendarHost* host, QWidget* parent)
     setAutoFillBackground(true);
     auto* week = new CModePlaceholder(QStringLiteral("Week"), this);
     auto* month = new CModePlaceholder(QStringLiteral("Month"), this);
-    auto* report = new CModePlaceholder(QStringLiteral("Meeting"), this);
+    auto* report = new CMeetingReportCtrl(host, this);
     modes_ = {agenda_, day_, week, month, report};
     toolTip_->AddWindowTool(week, QString());
     toolTip_->AddWindowTool(month, QString());

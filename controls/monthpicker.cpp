@@ -1,6 +1,7 @@
 #include "controls/monthpicker.h"
 
 #include "controls/qtdate.h"
+#include "controls/wallclockedit.h"
 
 namespace krx {
 

@@ -1,6 +1,5 @@
 #include "controls/qtdate.h"
 
-#include <QDateTimeEdit>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -16,8 +15,6 @@ QDateTime ToQDateTime(const OleDateTime& date) {
 }
 
 QDateTime WallClockNow() { return ToQDateTime(OleDateTime::Now()); }
-
-void ShowWallClock(QDateTimeEdit* edit) { edit->setTimeSpec(Qt::UTC); }
 
 OleDateTime FromQDateTime(const QDateTime& dt) {
     const QDate d = dt.date();

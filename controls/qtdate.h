@@ -6,8 +6,6 @@
 
 #include "storage/oledate.h"
 
-class QDateTimeEdit;
-
 namespace krx {
 
 // The wall-clock fields of a valid date (seconds kept) as a UTC date-time, so
@@ -17,9 +15,6 @@ QDateTime ToQDateTime(const OleDateTime& date);
 OleDateTime FromQDateTime(const QDateTime& dateTime);
 // The local wall clock now, in the form ToQDateTime gives.
 QDateTime WallClockNow();
-// Makes a date-time edit hold wall-clock values the way ToQDateTime gives
-// them (call before setting its value).
-void ShowWallClock(QDateTimeEdit* edit);
 
 // The date in the system locale's short date format.
 QString ShortDateText(const OleDateTime& date);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "controls/qtdate.h"
+#include "controls/wallclockedit.h"
 #include "controls/text.h"
 
 namespace krx {

@@ -13,6 +13,7 @@
 
 #include "controls/dlu.h"
 #include "controls/qtdate.h"
+#include "controls/wallclockedit.h"
 #include "controls/text.h"
 #include "res/strings.h"
 

@@ -6,6 +6,7 @@
 #include "calendar/calendarview.h"
 #include "calendar/daylistctrl.h"
 #include "calendar/meetinglistctrl.h"
+#include "calendar/meetingreportctrl.h"
 #include "calendar/modeplaceholder.h"
 #include "res/strings.h"
 #include "tests/calendar/calendar_fixture.h"
@@ -37,6 +38,10 @@ CModePlaceholder* Placeholder(const CCalendarPage& page, int mode) {
     return static_cast<CModePlaceholder*>(page.modeView(mode));
 }
 
+CMeetingReportCtrl* Report(const CCalendarPage& page) {
+    return static_cast<CMeetingReportCtrl*>(page.modeView(ModeMeeting));
+}
+
 std::vector<int> VisibleModes(const CCalendarPage& page) {
     std::vector<int> v;
     for (int m = 0; m < kDisplayModeCount; ++m)
@@ -54,8 +59,9 @@ TEST(CalendarPage, OpensInDayModeOnTodayWithEveryControlSetUp) {
     EXPECT_TRUE(page.viewedMeetingId().empty());
     EXPECT_TRUE(page.currentDate().sameDay(before) || page.currentDate().sameDay(OleDateTime::Now()));
     EXPECT_TRUE(page.currentDate() == page.dayList()->shownDate());
-    for (CModePlaceholder* c : {Placeholder(page, ModeWeek), Placeholder(page, ModeMonth), Placeholder(page, ModeMeeting)})
+    for (CModePlaceholder* c : {Placeholder(page, ModeWeek), Placeholder(page, ModeMonth)})
         EXPECT_TRUE(c->isSetUp()) << c->name().toStdString();
+    EXPECT_EQ(Report(page)->columnWidth(), 710);
     // Every control starts at the calendar width and the layout height.
     for (int m = 0; m < kDisplayModeCount; ++m) EXPECT_EQ(page.modeControl(m)->geometry(), QRect(0, 0, 710, 650));
     EXPECT_EQ(page.meetingList()->columnWidth(), 995 - 400);
@@ -139,7 +145,7 @@ TEST(CalendarPage, RefreshFillsOnlyTheVisibleControl) {
     EXPECT_TRUE(page.dayList()->shownDate() == At(2004, 3, 20));
 
     page.ShowMeetingReport("20040101000000010");
-    EXPECT_EQ(Placeholder(page, ModeMeeting)->shownMeetingId(), "20040101000000010");
+    EXPECT_EQ(Report(page)->shownMeetingId(), "20040101000000010");
 }
 
 TEST(CalendarPage, ModeOutsideTheRangeShowsNothing) {

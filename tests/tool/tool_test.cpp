@@ -185,7 +185,8 @@ TEST_F(ToolTest, UnreadableFolderAndBadArguments) {
     EXPECT_EQ(Tool({"list", missing}).exitCode, 2);
     for (const QStringList& args : {QStringList{}, QStringList{"list"}, QStringList{"list", "--json"},
                                     QStringList{"check"}, QStringList{"check", "a", "b"},
-                                    QStringList{"show", dir.path()}, QStringList{"list", "--xml", dir.path()},
+                                    QStringList{"show", dir.path()}, QStringList{"show", "--json", dir.path()},
+                                    QStringList{"show", dir.path(), "1", "2"}, QStringList{"list", "--xml", dir.path()},
                                     QStringList{"list", "--xml"}, QStringList{"check", "--json"}}) {
         const ToolRun run = Tool(args);
         EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
@@ -204,7 +205,7 @@ TEST_F(ToolTest, BadArgumentsSayWhatWasWrong) {
         {{"list", "--xml", dir.path()}, "unknown option '--xml'"},
         {{"check", "--json", dir.path()}, "unknown option '--json'"},
         {{"list", dir.path(), "--json"}, "unknown option '--json'"},
-        {{"show", dir.path()}, "unknown command 'show'"},
+        {{"frob", dir.path()}, "unknown command 'frob'"},
         {{"check", "a", "b"}, "'check' takes one folder"},
         {{"list", "--json"}, "'list' takes one folder"},
     };
@@ -227,6 +228,73 @@ TEST_F(ToolTest, VersionAndHelpGoToStandardOutput) {
     const ToolRun help = Tool({"--help"});
     EXPECT_TRUE(help.out.startsWith("Usage: kestrix-tool")) << help.out.toStdString();
     EXPECT_TRUE(help.err.isEmpty());
+}
+
+TEST_F(ToolTest, ShowPrintsTheReportRowsAsTheProgramShowsThem) {
+    const std::string id = "2004030509000910";
+    MeetingRecord r = Meeting(id, "Budget");
+    r.notes = "one\r\ntwo\r\nthree";
+    PutMeeting(r);
+    const std::string folder = dir.path().toStdString();
+    ASSERT_TRUE(WriteAgenda(folder, id, {{OleDateTime::FromParts(2004, 1, 1, 9, 30, 0), "Opening\twords"}}));
+    ASSERT_TRUE(WriteTodos(folder, id, {{"Call supplier", Low, 0}}));
+
+    ToolRun run = Tool({"show", dir.path(), QString::fromStdString(id)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // The test main pins en_US, which the tool inherits.
+    EXPECT_EQ(run.out, QString::fromUtf8("0\tBudget\n"
+                                         "0\tMeeting Id              : R-7\n"
+                                         "0\tDate                      : 1/1/04    2:30 PM\n"
+                                         "0\tVenue                   : Room \xE2\x80\x9C" "A\xE2\x80\x9D\n"
+                                         "0\tPresided By           : Chair\n"
+                                         "10\tNotes                    : one / two\n"
+                                         "10\tthree\n"
+                                         "6\tAttendees\n"
+                                         "7\tAgenda\n"
+                                         "2\t9:30 AM / Opening words\n"
+                                         "8\tKestrix\n"
+                                         "9\tTodos\n"
+                                         "4\tLow Not Done Call supplier\n"));
+
+    run = Tool({"show", "--json", dir.path(), QString::fromStdString(id)});
+    ASSERT_EQ(run.exitCode, 0);
+    QJsonParseError error;
+    const QJsonArray rows = QJsonDocument::fromJson(run.out.toUtf8(), &error).array();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    ASSERT_EQ(rows.size(), 13);
+    EXPECT_EQ(rows[9]["kind"].toInt(), 2);
+    EXPECT_EQ(rows[9]["lines"].toArray(), (QJsonArray{"9:30 AM", "Opening\twords"}));
+    EXPECT_EQ(rows[7]["lines"].toArray(), (QJsonArray{"Attendees", ""}));
+}
+
+TEST_F(ToolTest, ShowUnknownUnsafeAndDamaged) {
+    // Not stored: the blank report, as the program shows it.
+    ToolRun run = Tool({"show", dir.path(), "2004030509000910"});
+    EXPECT_EQ(run.exitCode, 0);
+    QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 10) << run.out.toStdString();
+    EXPECT_EQ(lines[0], "0\t");
+    EXPECT_EQ(lines[1], "0\tMeeting Id              : ");
+
+    for (const QString& id : {QString("../meeting1"), QString(""), QString("a/b")}) {
+        run = Tool({"show", dir.path(), id});
+        EXPECT_EQ(run.exitCode, 2) << id.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.contains("cannot be a meeting id")) << run.err.toStdString();
+    }
+    EXPECT_EQ(Tool({"show", dir.filePath("missing"), "2004030509000910"}).exitCode, 2);
+
+    const std::string id = "2004030509010810";
+    PutMeeting(Meeting(id, "Cut"));
+    const std::string minutes = EncodeStrings({"kept", "lost"});
+    Put(QString::fromStdString("krx" + id + ".krx"), minutes.substr(0, minutes.size() - 2));
+    run = Tool({"show", dir.path(), QString::fromStdString(id)});
+    EXPECT_EQ(run.exitCode, 1);
+    lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 12) << run.out.toStdString();
+    EXPECT_EQ(lines[9], "3\tkept");
+    EXPECT_TRUE(lines[10].startsWith("11\tDamaged file")) << lines[10].toStdString();
+    EXPECT_EQ(lines[11], "9\tTodos");
 }
 
 }  // namespace

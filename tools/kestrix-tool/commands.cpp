@@ -1,6 +1,6 @@
 #include "commands.h"
 
-#include <QFile>
+#include <QStringList>
 #include <QTextStream>
 
 #include <algorithm>
@@ -20,11 +20,6 @@
 
 namespace krx::tool {
 namespace {
-
-std::string Bytes(const QString& path) {
-    const QByteArray encoded = QFile::encodeName(path);
-    return std::string(encoded.constData(), static_cast<std::size_t>(encoded.size()));
-}
 
 void PrintTable(const MeetingMap& map, QTextStream& out) {
     struct Column { QString title; int width; };
@@ -80,7 +75,7 @@ std::string CheckItemBytes(ItemKind kind, std::string_view bytes) {
 }  // namespace
 
 int ListCommand(const QString& dir, bool json, QTextStream& out, QTextStream& err) {
-    const std::string folder = Bytes(dir);
+    const std::string folder = FileNameBytes(dir);
     MeetingStore store([&] { return folder; });
     store.LoadAll();
     if (!store.loadError().empty()) {
@@ -106,7 +101,7 @@ int ListCommand(const QString& dir, bool json, QTextStream& out, QTextStream& er
 }
 
 int CheckCommand(const QString& dir, QTextStream& out, QTextStream& err) {
-    const std::string folder = Bytes(dir);
+    const std::string folder = FileNameBytes(dir);
     std::vector<std::string> names;
     {
         DIR* handle = ::opendir(folder.c_str());

@@ -15,4 +15,10 @@ int ListCommand(const QString& dir, bool json, QTextStream& out, QTextStream& er
 // Prints one line per damaged or unsafe meeting or item file of `dir`.
 int CheckCommand(const QString& dir, QTextStream& out, QTextStream& err);
 
+// Prints the report of meeting `id` of `dir` as the program shows it, one row
+// a line (or as JSON). An id that is not stored gives the blank report; an id
+// that cannot name a file is refused (Usage). Damaged when an item file broke
+// off (the report then says so in a row of its own).
+int ShowCommand(const QString& dir, const QString& id, bool json, QTextStream& out, QTextStream& err);
+
 }  // namespace krx::tool

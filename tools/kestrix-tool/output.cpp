@@ -1,5 +1,7 @@
 #include "output.h"
 
+#include <QFile>
+
 #include "storage/textcodec.h"
 
 namespace krx::tool {
@@ -7,6 +9,11 @@ namespace krx::tool {
 QString ShownText(std::string_view bytes) {
     const std::string utf8 = ShownUtf8(bytes);
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string FileNameBytes(const QString& argument) {
+    const QByteArray encoded = QFile::encodeName(argument);
+    return std::string(encoded.constData(), static_cast<std::size_t>(encoded.size()));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // Turning stored bytes into printable text for the tool.
 #include <QString>
+#include <string>
 #include <string_view>
 
 #include "storage/meeting.h"
@@ -14,6 +15,9 @@ QString ShownText(std::string_view bytes);
 // control character escaped the way JSON escapes them, so that a name can
 // neither start a new report line nor send codes to the terminal.
 QString EscapedName(std::string_view bytes);
+
+// A command-line argument as the bytes of a file name.
+std::string FileNameBytes(const QString& argument);
 
 // A JSON string literal (quotes included) for `text`.
 QString JsonString(const QString& text);

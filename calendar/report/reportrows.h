@@ -1,0 +1,92 @@
+#pragma once
+// The meeting report as rows of text, without a window: which rows a meeting
+// gives and in which order, and how long texts are cut into lines. The report
+// control draws these rows; kestrix-tool prints them.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/itemfiles.h"
+#include "storage/meeting.h"
+#include "storage/oledate.h"
+
+namespace krx {
+
+// What a row is; the drawing picks fonts, pictures and margins by it.
+enum ReportRowKind : std::int32_t {
+    ReportDetailRow = 0,  // row 0 (the title) and the details in rows 1 to 4
+    ReportAttendeeRow = 1,
+    ReportAgendaRow = 2,
+    ReportMinuteRow = 3,
+    ReportTodoRow = 4,
+    ReportAttendeesHeading = 6,
+    ReportAgendaHeading = 7,
+    ReportMinutesHeading = 8,
+    ReportTodosHeading = 9,
+    ReportNotesRow = 10,
+    // An item file broke off: the entries above it are not the whole section.
+    ReportDamagedRow = 11,
+};
+
+bool IsReportItemKind(std::int32_t kind);     // attendee, agenda, minute, todo, notes
+bool IsReportHeadingKind(std::int32_t kind);  // the four section headings
+
+// Begins the first row of each item and of the notes, so that the drawing
+// knows where an item starts; never shown.
+inline constexpr std::string_view kItemMarker = "@#$%&";
+// Separates the two lines of a row.
+inline constexpr std::string_view kLineBreak = "\r\n";
+// Longest line, in characters, that a long text is cut into.
+inline constexpr std::size_t kReportLineLength = 50;
+
+struct ReportRow {
+    std::int32_t kind = ReportDetailRow;
+    std::string text;  // UTF-8: one line, or two separated by "\r\n"
+    bool operator==(const ReportRow&) const = default;
+};
+
+// Cuts `source` (UTF-8) at its line breaks and into lines of at most 50
+// characters, packs the lines two to a row and appends the rows, of `kind`,
+// to `rows`. `rowText` is what the first row starts with (a prefix that does
+// not count toward the 50 characters). A line longer than 50 characters is
+// cut after its last blank within them (the blank is dropped) unless a blank
+// follows them directly; a line without blanks is cut hard.
+void WrapIntoRows(std::string_view source, std::string rowText, std::int32_t kind, std::vector<ReportRow>& rows);
+
+// The program's short date and short time texts (UTF-8), handed in so that
+// the rows can be built without a locale of their own.
+struct ReportFormatters {
+    std::function<std::string(const OleDateTime&)> shortDate;
+    std::function<std::string(const OleDateTime&)> shortTime;
+};
+
+// The four item lists of the meeting, as read from its files.
+struct ReportItems {
+    ItemList<std::string> attendees;
+    ItemList<AgendaItem> agenda;
+    ItemList<std::string> minutes;
+    ItemList<TodoItem> todos;
+};
+
+// The report of `record`: the title, four detail rows, the notes, then the
+// attendees, agenda, minutes and todos, each under its heading. A damaged
+// list shows what was read before the break and then a damaged row. Stored
+// text is shown as UTF-8 (older single-byte text is converted).
+std::vector<ReportRow> BuildReportRows(const MeetingRecord& record, const ReportItems& items,
+                                       const ReportFormatters& format);
+
+// The text of the damaged row for a list that broke off for `reason`.
+std::string DamagedListText(const std::string& reason);
+
+// A row's text as the report shows it.
+struct ReportRowLines {
+    bool marked = false;   // the row starts an item (its text began with the marker)
+    bool twoLines = false; // the text holds a line break
+    std::string first;     // up to the first line break, without the marker
+    std::string second;    // after the first line break, with further breaks removed
+};
+ReportRowLines SplitReportRow(std::string_view text);
+
+}  // namespace krx

@@ -1,0 +1,89 @@
+// kestrix-tool show: the meeting report as text.
+#include <QTextStream>
+
+#include "calendar/report/reportrows.h"
+#include "commands.h"
+#include "controls/qtdate.h"
+#include "output.h"
+#include "storage/meetingstore.h"
+
+namespace krx::tool {
+namespace {
+
+QString FromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string Utf8(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// The same short date and time texts as the program, from the same locale.
+ReportFormatters LocaleFormatters() {
+    return {[](const OleDateTime& d) { return Utf8(ShortDateText(d)); },
+            [](const OleDateTime& d) { return Utf8(ShortTimeText(d)); }};
+}
+
+// One row, one output line: a tab or a line break inside a stored text must
+// not split it.
+QString OneLine(const std::string& text) {
+    QString line = FromUtf8(text);
+    for (QChar& ch : line) {
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) ch = QChar(' ');
+    }
+    return line;
+}
+
+void PrintText(const std::vector<ReportRow>& rows, QTextStream& out) {
+    for (const ReportRow& row : rows) {
+        const ReportRowLines lines = SplitReportRow(row.text);
+        out << row.kind << '\t' << OneLine(lines.first);
+        if (lines.twoLines && !lines.second.empty()) out << " / " << OneLine(lines.second);
+        out << '\n';
+    }
+}
+
+void PrintJson(const std::vector<ReportRow>& rows, QTextStream& out) {
+    out << '[';
+    bool first = true;
+    for (const ReportRow& row : rows) {
+        const ReportRowLines lines = SplitReportRow(row.text);
+        out << (first ? "\n  " : ",\n  ") << "{\"kind\": " << row.kind << ", \"lines\": ["
+            << JsonString(FromUtf8(lines.first)) << ", " << JsonString(FromUtf8(lines.second)) << "]}";
+        first = false;
+    }
+    out << (first ? "]\n" : "\n]\n");
+}
+
+}  // namespace
+
+int ShowCommand(const QString& dir, const QString& id, bool json, QTextStream& out, QTextStream& err) {
+    const std::string meetingId = FileNameBytes(id);
+    if (!IsSafeMeetingId(meetingId)) {
+        err << "kestrix-tool: " << id << " cannot be a meeting id (it must not name another file)\n";
+        return Usage;
+    }
+    const std::string folder = FileNameBytes(dir);
+    MeetingStore store([&] { return folder; });
+    store.LoadAll();
+    if (!store.loadError().empty()) {
+        err << "kestrix-tool: cannot read " << dir << ": " << QString::fromLocal8Bit(store.loadError()) << '\n';
+        return Usage;
+    }
+    for (const SkippedFile& skipped : store.skippedFiles()) {
+        err << "skipped " << ShownText(skipped.fileName) << ": " << QString::fromStdString(skipped.reason) << '\n';
+    }
+    err.flush();
+
+    const ReportItems items{store.ReadAttendees(meetingId), store.ReadAgenda(meetingId),
+                            store.ReadMinutes(meetingId), store.ReadTodos(meetingId)};
+    const std::vector<ReportRow> rows = BuildReportRows(store.Lookup(meetingId), items, LocaleFormatters());
+    if (json) PrintJson(rows, out);
+    else PrintText(rows, out);
+    const bool damaged =
+        items.attendees.damaged || items.agenda.damaged || items.minutes.damaged || items.todos.damaged;
+    return damaged ? Damaged : Ok;
+}
+
+}  // namespace krx::tool
