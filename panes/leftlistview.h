@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "controls/imagelist.h"
+#include "controls/layoutsize.h"
 
 namespace krx {
 
@@ -34,7 +35,7 @@ public:
     using SwitchModeFn = std::function<void(int mode)>;
     // `switchMode` is called with 0..3; `layoutWidth` is the frame's layout
     // width, whose seventh is the column's width until the first resize.
-    explicit CLeftListView(SwitchModeFn switchMode, int layoutWidth = 995, QWidget* parent = nullptr);
+    explicit CLeftListView(SwitchModeFn switchMode, int layoutWidth = kDefaultLayoutWidth, QWidget* parent = nullptr);
 
     int columnWidth() const { return columnWidth_; }
     int topIndex() const;
