@@ -7,6 +7,7 @@
 #include "calendar/meetinglistctrl.h"
 #include "calendar/meetingreportctrl.h"
 #include "calendar/modeplaceholder.h"
+#include "calendar/monthlistctrl.h"
 #include "controls/calendartooltip.h"
 #include "controls/layoutsize.h"
 
@@ -20,11 +21,22 @@ CCalendarPage::CCalendarPage(CalendarHost* host, QWidget* parent)
       toolTip_(new CCalendarToolTipCtrl(this)) {
     setAutoFillBackground(true);
     auto* week = new CModePlaceholder(QStringLiteral("Week"), this);
-    auto* month = new CModePlaceholder(QStringLiteral("Month"), this);
+    auto* month = new CMonthListCtrl(host, this);
     auto* report = new CMeetingReportCtrl(host, this);
     modes_ = {agenda_, day_, week, month, report};
     toolTip_->AddWindowTool(week, QString());
-    toolTip_->AddWindowTool(month, QString());
+    month->setToolTipCtrl(toolTip_);
+    // A day picked in the month grid opens in day mode, and the picker
+    // follows; the keyboard's way to another month stays in month mode.
+    connect(month, &CMonthListCtrl::dayChosen, this, [this](const OleDateTime& day) {
+        setCurrentDate(day);
+        SwitchMode(ModeDay);
+        if (host_) host_->setPickerDateTime(day);
+    });
+    connect(month, &CMonthListCtrl::monthRequested, this, [this](const OleDateTime& date) {
+        GoToDate(date);
+        if (host_) host_->setPickerDateTime(date);
+    });
     for (CModeView* mode : modes_) mode->widget()->hide();
 
     // The controls start at the calendar width and the layout height; from

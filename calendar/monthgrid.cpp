@@ -1,0 +1,100 @@
+#include "calendar/monthgrid.h"
+
+#include <cmath>
+
+namespace krx {
+
+std::optional<MonthGrid> MonthGridOf(const OleDateTime& date) {
+    const std::optional<DateParts> p = date.parts();
+    if (!p) return std::nullopt;
+    const OleDateTime first = OleDateTime::FromParts(p->year, p->month, 1);
+    if (!first.isValid()) return std::nullopt;
+    // Back to the Sunday before the 1st; a 1st on a Sunday goes back a week.
+    const int weekday = first.dayOfWeek();
+    const int back = weekday == 1 ? 7 : weekday - 1;
+    MonthGrid grid;
+    grid.start = first.addDays(-back);
+    grid.first = MonthCell{back == 7 ? 1 : 0, back % 7};
+    // The first cell whose month is the following one.
+    const int nextMonth = p->month % 12 + 1;
+    for (int i = 0; i < kMonthCells; ++i) {
+        if (grid.start.addDays(i).month() == nextMonth) {
+            grid.nextFirst = MonthCell{i / kMonthColumns, i % kMonthColumns};
+            break;
+        }
+    }
+    return grid;
+}
+
+bool CellInMonth(const MonthGrid& g, MonthCell c) {
+    // The two 1sts never share a row: the 1st is in row 0 or 1, the
+    // following one in row 4 or 5.
+    return (c.row > g.first.row && c.row < g.nextFirst.row) || (c.row == g.first.row && c.column >= g.first.column) ||
+           (c.row == g.nextFirst.row && c.column < g.nextFirst.column);
+}
+
+OleDateTime CellDate(const MonthGrid& grid, MonthCell cell) {
+    return grid.start.addDays(cell.row * kMonthColumns + cell.column);
+}
+
+std::optional<MonthCell> CellOfDate(const MonthGrid& grid, const OleDateTime& date) {
+    if (!date.isValid() || std::isnan(date.value())) return std::nullopt;
+    if (date.compare(grid.start) < 0) return std::nullopt;
+    const OleDateTime end = grid.start.addDays(kMonthCells);
+    if (date.compare(end) >= 0) return std::nullopt;
+    const std::optional<DateParts> p = date.parts();
+    if (!p) return std::nullopt;
+    // Whole days from the start, counted on the calendar fields so that
+    // negative date values (before 1900) need no special rule.
+    const OleDateTime day = OleDateTime::FromParts(p->year, p->month, p->day);
+    const int days = static_cast<int>(std::lround(day.value() - grid.start.value()));
+    if (days < 0 || days >= kMonthCells) return std::nullopt;
+    return MonthCell{days / kMonthColumns, date.dayOfWeek() - 1};
+}
+
+MonthCounts CountMeetings(const MeetingMap& map, const MonthGrid& grid) {
+    MonthCounts counts{};
+    map.forEach([&](const std::string&, const MeetingRecord& r) {
+        if (const std::optional<MonthCell> c = CellOfDate(grid, r.date))
+            ++counts[static_cast<std::size_t>(c->row * kMonthColumns + c->column)];
+    });
+    return counts;
+}
+
+std::string MonthTipText(const MeetingMap& map, const OleDateTime& day) {
+    std::string text;
+    map.forEach([&](const std::string&, const MeetingRecord& r) {
+        if (r.date.sameDay(day)) text.append(r.title).append("\r\n");
+    });
+    if (!text.empty()) text.resize(text.size() - 2);
+    return text;
+}
+
+EdgeRect MonthCellRect(MonthCell cell, int columnWidth, int rowHeight, int scrollY) {
+    const int left = cell.column * columnWidth;
+    const int top = cell.row * rowHeight - scrollY;
+    return {left, top, left + columnWidth, top + rowHeight};
+}
+
+std::optional<MonthCell> MonthCellAt(int x, int y, int columnWidth, int rowHeight, int scrollY) {
+    if (x < 0 || columnWidth <= 0 || rowHeight <= 0) return std::nullopt;
+    const int content = y + scrollY;
+    if (content < 0) return std::nullopt;
+    const MonthCell cell{content / rowHeight, x / columnWidth};
+    if (cell.row >= kMonthRows || cell.column >= kMonthColumns) return std::nullopt;
+    return cell;
+}
+
+MonthCellParts MonthCellPartsFor(const EdgeRect& r) {
+    const int h = r.height();
+    MonthCellParts parts;
+    parts.dayNumber = {r.left, r.top, r.left + r.width() / 2, r.top + h / 2};
+    parts.iconX = r.left + 15;
+    parts.iconY = r.top + h / 2;
+    parts.count = {r.left, r.top + (2 * h) / 3 + 10, r.right, r.bottom};
+    return parts;
+}
+
+std::string MonthDayText(const OleDateTime& date) { return " " + std::to_string(date.day()); }
+
+}  // namespace krx

@@ -1,0 +1,189 @@
+#include "calendar/monthlistctrl.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "calendar/calendarhost.h"
+#include "calendar/cellfont.h"
+#include "controls/calendartooltip.h"
+#include "controls/gridheader.h"
+#include "controls/layoutsize.h"
+#include "controls/text.h"
+#include "res/bitmapids.h"
+
+namespace krx {
+namespace {
+constexpr int kHeaderHeight = 20;
+constexpr int kTipWidth = 100;
+const QColor kMonthDay(255, 255, 255);
+const QColor kOtherDay(222, 222, 222);
+const QColor kCountColour(17, 89, 142);
+
+QRect ToQRect(const EdgeRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+}  // namespace
+
+OleDateTime AddMonths(const OleDateTime& date, int months) {
+    const std::optional<DateParts> p = date.parts();
+    if (!p) return date;
+    const int index = p->year * 12 + (p->month - 1) + months;
+    const int year = index / 12, month = index % 12 + 1;
+    for (int day = p->day; day >= 28; --day) {
+        const OleDateTime moved = date.withDate(year, month, day);
+        if (moved.isValid()) return moved;
+    }
+    return date.withDate(year, month, std::min(p->day, 28));
+}
+
+CMonthListCtrl::CMonthListCtrl(CalendarHost* host, QWidget* parent)
+    : QAbstractScrollArea(parent), host_(host), header_(new CMonthHeaderCtrl(this)) {
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    setViewportMargins(0, kHeaderHeight, 0, 0);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CMonthListCtrl::SetUp() {
+    icon_ = LoadImageList(bmp::kMonthMeetingIcon, 30);
+    counts_ = {};
+    // Rows keep the height the layout gives them; columns follow the width.
+    const QSize layout = host_ ? host_->layoutSize() : viewport()->size();
+    rowHeight_ = std::max(1, MonthRowHeight(layout.height()));
+    setColumnWidth((host_ ? CalendarWidth(layout.width()) : layout.width()) / kMonthColumns);
+    header_->SetUpImages();
+    updateScrollRange();
+    viewport()->update();
+}
+
+void CMonthListCtrl::setToolTipCtrl(CCalendarToolTipCtrl* tip) {
+    tip_ = tip;
+    if (tip_) tip_->AddWindowTool(viewport(), QString());
+}
+
+void CMonthListCtrl::ShowMonth(const OleDateTime& date) {
+    grid_ = MonthGridOf(date);
+    counts_ = grid_ && host_ ? CountMeetings(host_->meetings().map(), *grid_) : MonthCounts{};
+    if (date.isValid()) focusDate_ = date.withTime(0, 0, 0);
+    viewport()->update();
+}
+
+void CMonthListCtrl::setColumnWidth(int width) {
+    columnWidth_ = std::max(0, width);
+    for (int i = 0; i < kMonthColumns; ++i) header_->resizeSection(i, columnWidth_);
+}
+
+void CMonthListCtrl::updateScrollRange() {
+    const int content = kMonthRows * rowHeight_;
+    verticalScrollBar()->setRange(0, std::max(0, content - viewport()->height()));
+    verticalScrollBar()->setPageStep(std::max(1, viewport()->height()));
+    verticalScrollBar()->setSingleStep(std::max(1, rowHeight_ / 3));
+}
+
+void CMonthListCtrl::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    const QRect area = viewport()->geometry();
+    header_->setGeometry(area.left(), area.top() - kHeaderHeight, area.width(), kHeaderHeight);
+    setColumnWidth(viewport()->width() / kMonthColumns);
+    updateScrollRange();
+}
+
+void CMonthListCtrl::scrollContentsBy(int, int) { viewport()->update(); }
+
+std::optional<MonthCell> CMonthListCtrl::cellAt(QPoint pos) const {
+    return MonthCellAt(pos.x(), pos.y(), columnWidth_, rowHeight_, verticalScrollBar()->value());
+}
+
+void CMonthListCtrl::paintEvent(QPaintEvent*) {
+    QPainter p(viewport());
+    p.fillRect(viewport()->rect(), palette().base());
+    if (!grid_) return;
+    // Fonts made once per paint, not per cell.
+    const QFont bold = FontWithCellHeight(font(), 12, 700);
+    const QFont normal = FontWithCellHeight(font(), 12, 400);
+    const QColor text = palette().color(QPalette::WindowText);
+    const int scroll = verticalScrollBar()->value();
+    for (int row = 0; row < kMonthRows; ++row) {
+        for (int column = 0; column < kMonthColumns; ++column) {
+            const MonthCell cell{row, column};
+            const EdgeRect r = MonthCellRect(cell, columnWidth_, rowHeight_, scroll);
+            const bool inMonth = CellInMonth(*grid_, cell);
+            p.fillRect(ToQRect(r), inMonth ? kMonthDay : kOtherDay);
+            const MonthCellParts parts = MonthCellPartsFor(r);
+            const OleDateTime date = CellDate(*grid_, cell);
+            p.setFont(inMonth ? bold : normal);
+            p.setPen(text);
+            p.drawText(ToQRect(parts.dayNumber), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       QString::fromStdString(MonthDayText(date)));
+            const int count = counts_[static_cast<std::size_t>(row * kMonthColumns + column)];
+            if (count > 0) {
+                icon_.draw(p, 0, QPoint(parts.iconX, parts.iconY));
+                p.setPen(kCountColour);
+                p.drawText(ToQRect(parts.count), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                           QString::number(count));
+            }
+            // 2-pixel black lines along the bottom and right edges, shared
+            // with the neighbouring cells.
+            p.fillRect(r.left, r.bottom - 1, r.width() + 1, 2, Qt::black);
+            p.fillRect(r.right - 1, r.top, 2, r.height() + 1, Qt::black);
+            if (hasFocus() && date.sameDay(focusDate_)) {
+                QPen marker(text, 1, Qt::DotLine);
+                p.setPen(marker);
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(ToQRect(r).adjusted(3, 3, -5, -5));
+            }
+        }
+    }
+}
+
+void CMonthListCtrl::mousePressEvent(QMouseEvent* event) {
+    QAbstractScrollArea::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || !grid_) return;
+    const std::optional<MonthCell> cell = cellAt(event->position().toPoint());
+    if (!cell) return;
+    emit dayChosen(CellDate(*grid_, *cell));
+}
+
+void CMonthListCtrl::mouseMoveEvent(QMouseEvent* event) {
+    if (!grid_) return;
+    const std::optional<MonthCell> cell = cellAt(event->position().toPoint());
+    if (!cell) return;
+    if (tip_ && host_) {
+        const std::string titles = MonthTipText(host_->meetings().map(), CellDate(*grid_, *cell));
+        tip_->SetMaxTipWidth(kTipWidth);
+        tip_->UpdateTipText(viewport(), DisplayText(titles));
+    }
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void CMonthListCtrl::moveFocus(int days) {
+    const OleDateTime next = focusDate_.addDays(days);
+    if (!next.isValid()) return;
+    focusDate_ = next;
+    // Crossing into a neighbouring month shows that month.
+    if (grid_ && CellOfDate(*grid_, next) && CellInMonth(*grid_, *CellOfDate(*grid_, next))) {
+        viewport()->update();
+        return;
+    }
+    emit monthRequested(next);
+}
+
+void CMonthListCtrl::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Left: moveFocus(-1); break;
+    case Qt::Key_Right: moveFocus(1); break;
+    case Qt::Key_Up: moveFocus(-7); break;
+    case Qt::Key_Down: moveFocus(7); break;
+    case Qt::Key_PageUp: emit monthRequested(AddMonths(focusDate_, -1)); break;
+    case Qt::Key_PageDown: emit monthRequested(AddMonths(focusDate_, 1)); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: emit dayChosen(focusDate_); break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+}  // namespace krx

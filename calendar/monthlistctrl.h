@@ -1,0 +1,74 @@
+#pragma once
+// Month mode: six weeks by seven days, Sunday first. Days of the shown month
+// are white and bold, the days around it grey; a day with meetings shows the
+// icon and their number, its tooltip their titles. A click (or Enter on the
+// focused day) opens that day in day mode.
+#include <QAbstractScrollArea>
+#include <optional>
+
+#include "calendar/modeview.h"
+#include "calendar/monthgrid.h"
+#include "controls/imagelist.h"
+
+namespace krx {
+
+class CalendarHost;
+class CCalendarToolTipCtrl;
+class CMonthHeaderCtrl;
+
+class CMonthListCtrl : public QAbstractScrollArea, public CModeView {
+    Q_OBJECT
+public:
+    explicit CMonthListCtrl(CalendarHost* host, QWidget* parent = nullptr);
+
+    QWidget* widget() override { return this; }
+    void SetUp() override;
+    void Show(const OleDateTime& date, const std::string&) override { ShowMonth(date); }
+    void ShowMonth(const OleDateTime& date);
+
+    // The grid's window registers with the calendar's tooltip, whose text it sets.
+    void setToolTipCtrl(CCalendarToolTipCtrl* tip);
+
+    const std::optional<MonthGrid>& grid() const { return grid_; }
+    const MonthCounts& counts() const { return counts_; }
+    int columnWidth() const { return columnWidth_; }
+    int rowHeight() const { return rowHeight_; }
+    CMonthHeaderCtrl* header() const { return header_; }
+    // The day the keyboard is on (drawn with a focus marker while the grid has focus).
+    const OleDateTime& focusDate() const { return focusDate_; }
+
+signals:
+    // A day was clicked or chosen with Enter: show it in day mode.
+    void dayChosen(const krx::OleDateTime& day);
+    // The keyboard moved to another month: show it in month mode.
+    void monthRequested(const krx::OleDateTime& date);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::optional<MonthCell> cellAt(QPoint viewportPos) const;
+    void setColumnWidth(int width);
+    void updateScrollRange();
+    void moveFocus(int days);
+
+    CalendarHost* host_;
+    CMonthHeaderCtrl* header_;
+    CCalendarToolTipCtrl* tip_ = nullptr;
+    ImageList icon_;
+    std::optional<MonthGrid> grid_;
+    MonthCounts counts_{};
+    OleDateTime focusDate_;
+    int columnWidth_ = 0;
+    int rowHeight_ = 0;
+};
+
+// The same day a month earlier or later (the last day of a shorter month).
+OleDateTime AddMonths(const OleDateTime& date, int months);
+
+}  // namespace krx

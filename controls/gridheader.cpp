@@ -1,0 +1,64 @@
+#include "controls/gridheader.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStandardItemModel>
+
+#include "res/bitmapids.h"
+
+namespace krx {
+
+CGridHeaderBase::CGridHeaderBase(int backgroundId, int columns, QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent),
+      model_(new QStandardItemModel(0, columns, this)),
+      background_(LoadBitmap(backgroundId)) {
+    setModel(model_);
+    setSectionResizeMode(QHeaderView::Fixed);
+    setSectionsClickable(false);
+    setSectionsMovable(false);
+    setHighlightSections(false);
+    setFixedHeight(20);
+}
+
+void CGridHeaderBase::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    // The strip's top pixel row is left out; no stretching.
+    painter.fillRect(viewport()->rect(), background_.isNull() ? QColor(160, 170, 110) : QColor(Qt::transparent));
+    if (!background_.isNull()) {
+        const qreal ratio = background_.devicePixelRatio();
+        const QRectF source(0, 1 * ratio, viewport()->width() * ratio, viewport()->height() * ratio);
+        painter.drawPixmap(QRectF(0, 0, viewport()->width(), viewport()->height()), background_, source);
+    }
+    for (int i = 0; i < count(); ++i) {
+        const int left = sectionViewportPosition(i);
+        paintColumn(painter, i, left, left + sectionSize(i));
+    }
+}
+
+// The header never sees the pointer move while the button is held, so no
+// divider or column can be dragged; the grid alone sets the widths.
+void CGridHeaderBase::mousePressEvent(QMouseEvent* event) {
+    pressed_ = true;
+    QHeaderView::mousePressEvent(event);
+}
+
+void CGridHeaderBase::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressed_) QHeaderView::mouseMoveEvent(event);
+}
+
+void CGridHeaderBase::mouseReleaseEvent(QMouseEvent* event) {
+    pressed_ = false;
+    QHeaderView::mouseReleaseEvent(event);
+}
+
+CMonthHeaderCtrl::CMonthHeaderCtrl(QWidget* parent) : CGridHeaderBase(bmp::kMonthHeader, 7, parent) {
+    model_->setHorizontalHeaderLabels({"S", "M", "T", "W", "T", "F", "S"});
+}
+
+void CMonthHeaderCtrl::SetUpImages() { loadImages(bmp::kMonthHeaderLetters, 16); }
+
+void CMonthHeaderCtrl::paintColumn(QPainter& painter, int column, int left, int right) const {
+    images().draw(painter, column, QPoint(HeaderPictureX(left, right, 8), -1));
+}
+
+}  // namespace krx

@@ -1,0 +1,56 @@
+#pragma once
+// The column headers of the month and week grids: an olive strip with a
+// picture per column, drawn entirely by the header. The grids set the column
+// widths; a press never resizes or moves a column.
+#include <QHeaderView>
+#include <QPixmap>
+
+#include "controls/imagelist.h"
+
+class QStandardItemModel;
+
+namespace krx {
+
+// The geometry both headers share: the strip is copied from its second pixel
+// row; a column's picture is centred on it, one pixel above the top.
+inline int HeaderPictureX(int left, int right, int pictureOffset) { return left + (right - left) / 2 - pictureOffset; }
+
+class CGridHeaderBase : public QHeaderView {
+    Q_OBJECT
+public:
+    // `backgroundId`: the strip; `columns`: how many columns the grid has.
+    CGridHeaderBase(int backgroundId, int columns, QWidget* parent = nullptr);
+
+    bool isPressed() const { return pressed_; }
+    const ImageList& images() const { return images_; }
+
+protected:
+    void loadImages(int bitmapId, int cellWidth) { images_ = LoadImageList(bitmapId, cellWidth); }
+    void paintEvent(QPaintEvent* event) override;
+    // Draws column `column` within [left, right) over the strip.
+    virtual void paintColumn(QPainter& painter, int column, int left, int right) const = 0;
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+    QStandardItemModel* model_;
+
+private:
+    QPixmap background_;
+    ImageList images_;
+    bool pressed_ = false;
+};
+
+// The month grid's header: the letters S M T W T F S.
+class CMonthHeaderCtrl : public CGridHeaderBase {
+    Q_OBJECT
+public:
+    explicit CMonthHeaderCtrl(QWidget* parent = nullptr);
+    void SetUpImages();
+
+protected:
+    void paintColumn(QPainter& painter, int column, int left, int right) const override;
+};
+
+}  // namespace krx
