@@ -22,15 +22,6 @@ const QColor kBackground(255, 255, 255);
 const QColor kTextColour(0, 0, 0);
 const QColor kWarningColour(176, 0, 0);
 
-std::string Utf8(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-ReportFormatters LocaleFormatters() {
-    return {[](const OleDateTime& d) { return Utf8(ShortDateText(d)); },
-            [](const OleDateTime& d) { return Utf8(ShortTimeText(d)); }};
-}
 
 QFont ReportFont(const QFont& base, bool bold) {
     QFont font = base;
@@ -73,7 +64,7 @@ void CMeetingReportCtrl::ShowMeeting(const std::string& id) {
     } else {
         record_ = MeetingRecord{};
     }
-    rows_ = BuildReportRows(record_, items, LocaleFormatters());
+    rows_ = BuildReportRows(record_, items, ReportFormatters{ShortDateUtf8, ShortTimeUtf8});
     updateScrollRange();
     verticalScrollBar()->setValue(keepTop);
     viewport()->update();

@@ -44,4 +44,14 @@ QString ShortTimeText(const OleDateTime& date) {
     return loc.toString(dt.time(), TimeFormatWithoutSeconds(loc.timeFormat(QLocale::ShortFormat)));
 }
 
+namespace {
+std::string Utf8(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+}  // namespace
+
+std::string ShortDateUtf8(const OleDateTime& date) { return Utf8(ShortDateText(date)); }
+std::string ShortTimeUtf8(const OleDateTime& date) { return Utf8(ShortTimeText(date)); }
+
 }  // namespace krx

@@ -3,6 +3,7 @@
 // short date / short time texts.
 #include <QDateTime>
 #include <QString>
+#include <string>
 
 #include "storage/oledate.h"
 
@@ -21,6 +22,9 @@ QString ShortDateText(const OleDateTime& date);
 // The time in the system locale's short time format without seconds (also for
 // locales whose short time format has seconds).
 QString ShortTimeText(const OleDateTime& date);
+// The same texts as UTF-8 bytes (for the plain report rows).
+std::string ShortDateUtf8(const OleDateTime& date);
+std::string ShortTimeUtf8(const OleDateTime& date);
 // The system short time format with the seconds field (and its separator) removed.
 QString TimeFormatWithoutSeconds(const QString& format);
 

@@ -74,18 +74,23 @@ std::string CheckItemBytes(ItemKind kind, std::string_view bytes) {
 
 }  // namespace
 
-int ListCommand(const QString& dir, bool json, QTextStream& out, QTextStream& err) {
-    const std::string folder = FileNameBytes(dir);
-    MeetingStore store([&] { return folder; });
+bool LoadFolder(MeetingStore& store, const QString& dir, QTextStream& err) {
     store.LoadAll();
     if (!store.loadError().empty()) {
         err << "kestrix-tool: cannot read " << dir << ": " << QString::fromLocal8Bit(store.loadError()) << '\n';
-        return Usage;
+        return false;
     }
     for (const SkippedFile& skipped : store.skippedFiles()) {
         err << "skipped " << EscapedName(skipped.fileName) << ": " << QString::fromStdString(skipped.reason) << '\n';
     }
     err.flush();
+    return true;
+}
+
+int ListCommand(const QString& dir, bool json, QTextStream& out, QTextStream& err) {
+    const std::string folder = FileNameBytes(dir);
+    MeetingStore store([&] { return folder; });
+    if (!LoadFolder(store, dir, err)) return Usage;
     if (!json) {
         PrintTable(store.map(), out);
         return Ok;

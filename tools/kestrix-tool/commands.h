@@ -3,10 +3,18 @@
 
 class QTextStream;
 
+namespace krx {
+class MeetingStore;
+}
+
 namespace krx::tool {
 
 // Exit statuses shared by the commands.
 enum Exit { Ok = 0, Damaged = 1, Usage = 2 };
+
+// Loads the meetings of `dir` into `store`; files it skipped go to `err`
+// (names escaped). False, with the reason on `err`, when `dir` cannot be read.
+bool LoadFolder(MeetingStore& store, const QString& dir, QTextStream& err);
 
 // Prints the meetings of `dir` in the map's order, as a table or as JSON;
 // files that loading skipped go to `err`.

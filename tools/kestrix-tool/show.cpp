@@ -14,16 +14,6 @@ QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::string Utf8(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-// The same short date and time texts as the program, from the same locale.
-ReportFormatters LocaleFormatters() {
-    return {[](const OleDateTime& d) { return Utf8(ShortDateText(d)); },
-            [](const OleDateTime& d) { return Utf8(ShortTimeText(d)); }};
-}
 
 // One row, one output line: a tab or a line break inside a stored text must
 // not split it.
@@ -66,19 +56,13 @@ int ShowCommand(const QString& dir, const QString& id, bool json, QTextStream& o
     }
     const std::string folder = FileNameBytes(dir);
     MeetingStore store([&] { return folder; });
-    store.LoadAll();
-    if (!store.loadError().empty()) {
-        err << "kestrix-tool: cannot read " << dir << ": " << QString::fromLocal8Bit(store.loadError()) << '\n';
-        return Usage;
-    }
-    for (const SkippedFile& skipped : store.skippedFiles()) {
-        err << "skipped " << ShownText(skipped.fileName) << ": " << QString::fromStdString(skipped.reason) << '\n';
-    }
-    err.flush();
+    if (!LoadFolder(store, dir, err)) return Usage;
 
     const ReportItems items{store.ReadAttendees(meetingId), store.ReadAgenda(meetingId),
                             store.ReadMinutes(meetingId), store.ReadTodos(meetingId)};
-    const std::vector<ReportRow> rows = BuildReportRows(store.Lookup(meetingId), items, LocaleFormatters());
+    const std::vector<ReportRow> rows = BuildReportRows(store.Lookup(meetingId), items,
+                                                          // the program's own short date and time texts
+                                                          ReportFormatters{ShortDateUtf8, ShortTimeUtf8});
     if (json) PrintJson(rows, out);
     else PrintText(rows, out);
     const bool damaged =
