@@ -99,9 +99,7 @@ TEST(Snapshot, MeetingSheetTabs) {
         const QImage shot = test::Snapshot(sheet.grab(), QString("tabbed-%1.png").arg(tab + 1).toLatin1().constData());
         QWidget* page = sheet.page(tab);
         const QRect area(page->mapTo(&sheet, QPoint(0, 0)), page->size());
-        if (tab < 2) {
-            EXPECT_GT(test::InkIn(shot, area, test::Pixel(shot, area.right() - 2, area.bottom() - 2)), 500);
-        }
+        EXPECT_GT(test::InkIn(shot, area, test::Pixel(shot, area.right() - 2, area.bottom() - 2)), 500);
     }
 }
 
