@@ -28,10 +28,10 @@ CAgendaDlg::CAgendaDlg(QWidget* parent) : QDialog(parent), text_(new QPlainTextE
     time_->setGeometry(DluRect(42, 38, 80, 11));
     time_->setDisplayFormat(QStringLiteral("hh:mm AP"));
     auto* textLabel = new QLabel(QStringLiteral("&Agenda"), this);
-    textLabel->setGeometry(DluRect(5, 7, 26, 8));
+    textLabel->setGeometry(DluRect(5, 7, 36, 8));
     textLabel->setBuddy(text_);
     auto* timeLabel = new QLabel(QStringLiteral("T&ime"), this);
-    timeLabel->setGeometry(DluRect(5, 38, 23, 8));
+    timeLabel->setGeometry(DluRect(5, 38, 36, 8));
     timeLabel->setBuddy(time_);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setGeometry(DluRect(17, 59, 50, 14));

@@ -158,6 +158,8 @@ void CMeetingSheet::buildWizard() {
     connect(finish_, &QPushButton::clicked, this, &CMeetingSheet::Finish);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     SetWizardButtons(true, false);
+    stepsHeight_ = steps_->sizeHint().height();
+    bandHeight_ = header_->minimumHeight() + rule->sizeHint().height();
     showStep(0);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -207,9 +209,10 @@ void CMeetingSheet::showStep(int index) {
     findChild<QFrame*>(QStringLiteral("headerRule"))->setVisible(band);
     if (band) header_->setTexts(KrxString(shown->headerTitleId()), KrxString(shown->headerSubtitleId()));
     back_->setEnabled(index > 0);
-    shown->OnSetActive();
-    shown->setFocus();
+    // The wizard keeps one size: the first step, without the band, gets its height.
+    steps_->setFixedHeight(stepsHeight_ + (band ? 0 : bandHeight_));
     if (QWidget* first = shown->nextInFocusChain(); first && shown->isAncestorOf(first)) first->setFocus();
+    shown->OnSetActive();  // after the default focus, so a page can put it elsewhere
 }
 
 void CMeetingSheet::SetWizardButtons(bool back, bool finish) {

@@ -103,6 +103,8 @@ private:
     std::array<CSheetPage*, kPageCount> pages_{};
     int current_ = 0;
     std::optional<std::string> diskBytes_;  // the meeting file as last seen
+    int stepsHeight_ = 0;  // the wizard's page area under the header band
+    int bandHeight_ = 0;
 
     QStackedWidget* steps_ = nullptr;
     CSheetHeader* header_ = nullptr;

@@ -86,7 +86,7 @@ TEST_F(ListPagesTest, EnterInTheEntryBoxAddsAndStaysOnThePage) {
     s.Next();
     s.Next();
     CAttendeesPage& page = *s.attendeesPage();
-    page.entryBox()->setFocus();
+    EXPECT_EQ(s.focusWidget(), page.entryBox()) << "the step opens in the entry box";
     QTest::keyClicks(page.entryBox(), "Ann");
     QTest::keyClick(page.entryBox(), Qt::Key_Return);
     EXPECT_EQ(page.list()->texts(), (Names{"Ann"}));

@@ -20,6 +20,8 @@ TEST_F(SheetFlow, WizardButtonsFollowTheSteps) {
     Put(MeetingRecord{});
     CMeetingSheet& s = Open(true);
     EXPECT_FALSE(s.backButton()->isEnabled()) << "Back does nothing on step 1";
+    s.show();
+    const QSize size = s.size();
     for (int step = 0; step < 4; ++step) {
         EXPECT_EQ(s.currentIndex(), step);
         EXPECT_FALSE(s.nextButton()->isHidden());
@@ -27,6 +29,7 @@ TEST_F(SheetFlow, WizardButtonsFollowTheSteps) {
         s.Next();
     }
     EXPECT_EQ(s.currentIndex(), 4);
+    EXPECT_EQ(s.size(), size) << "the wizard keeps its size";
     EXPECT_TRUE(s.nextButton()->isHidden());
     EXPECT_FALSE(s.finishButton()->isHidden());
     EXPECT_FALSE(s.backButton()->isHidden());
