@@ -24,7 +24,7 @@ CAgendaDlg::CAgendaDlg(QWidget* parent) : QDialog(parent), text_(new QPlainTextE
     setWindowTitle(QStringLiteral("Agenda"));
     setFixedSize(DluX(175), DluY(89));
     text_->setGeometry(DluRect(42, 5, 108, 24));
-    text_->setTabChangesFocus(true);
+    SetUpMultiLineEdit(text_);
     time_->setGeometry(DluRect(42, 38, 80, 11));
     time_->setDisplayFormat(QStringLiteral("hh:mm AP"));
     auto* textLabel = new QLabel(QStringLiteral("&Agenda"), this);

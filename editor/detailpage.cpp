@@ -96,9 +96,7 @@ CMeetingDetailPage::CMeetingDetailPage(CMeetingSheet& sheet)
     date_->setCalendarPopup(true);
     // Two blanks before the hour; AP is the locale's AM/PM marker.
     date_->setDisplayFormat(QStringLiteral("dd MMM, yyyy  hh:mm AP"));
-    notes_->setTabChangesFocus(true);
-    notes_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    notes_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetUpMultiLineEdit(notes_);
     // Tab follows the fields from top to bottom.
     setTabOrder(title_, reference_);
     setTabOrder(reference_, date_);

@@ -1,6 +1,7 @@
 #include "editor/edittext.h"
 
 #include <QDateTimeEdit>
+#include <QPlainTextEdit>
 
 #include "controls/text.h"
 
@@ -23,6 +24,12 @@ void SetPickerDateTime(QDateTimeEdit* edit, const QDateTime& value, const QDateT
     const QDateTime shown = value.isValid() ? value : fallback;
     if (shown.timeSpec() == Qt::UTC || shown.timeSpec() == Qt::LocalTime) edit->setTimeSpec(shown.timeSpec());
     edit->setDateTime(shown);
+}
+
+void SetUpMultiLineEdit(QPlainTextEdit* edit) {
+    edit->setTabChangesFocus(true);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 }  // namespace krx

@@ -6,6 +6,7 @@
 #include <string>
 
 class QDateTimeEdit;
+class QPlainTextEdit;
 
 namespace krx {
 
@@ -16,5 +17,9 @@ std::string EditedText(const QString& now, const QString& shown, const std::stri
 // Puts a date into a picker without passing it through another time zone;
 // an invalid date shows `fallback`.
 void SetPickerDateTime(QDateTimeEdit* edit, const QDateTime& value, const QDateTime& fallback);
+
+// A multi-line text box of the sheet: Enter starts a new line, lines wrap at
+// the box's width, Tab moves on.
+void SetUpMultiLineEdit(QPlainTextEdit* edit);
 
 }  // namespace krx

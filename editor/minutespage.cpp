@@ -20,7 +20,7 @@ CMinuteDlg::CMinuteDlg(QWidget* parent) : QDialog(parent), text_(new QPlainTextE
     setWindowTitle(QStringLiteral("Kestrix"));
     setFixedSize(DluX(176), DluY(97));
     text_->setGeometry(DluRect(8, 15, 158, 54));
-    text_->setTabChangesFocus(true);
+    SetUpMultiLineEdit(text_);
     auto* label = new QLabel(QStringLiteral("&Minute"), this);
     label->setGeometry(DluRect(5, 3, 62, 11));
     label->setBuddy(text_);

@@ -1,5 +1,6 @@
 #include "editor/todolist.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -91,6 +92,17 @@ void CTodoListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     CItemListView::mouseDoubleClickEvent(event);
+}
+
+void CTodoListCtrl::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+1, Ctrl+2, Ctrl+3: a click on the header of that column, for
+    // sorting without a mouse.
+    const int column = event->key() - Qt::Key_1;
+    if ((event->modifiers() & Qt::ControlModifier) && column >= 0 && column < 3) {
+        header_->Click(column);
+        return;
+    }
+    CItemListView::keyPressEvent(event);
 }
 
 void CTodoListCtrl::paintRow(QPainter& p, const QRect& rect, int row, bool current) {

@@ -38,6 +38,7 @@ protected:
     void paintRow(QPainter& painter, const QRect& rect, int row, bool current) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

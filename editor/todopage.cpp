@@ -26,7 +26,7 @@ CTodoDlg::CTodoDlg(QWidget* parent)
     setWindowTitle(QStringLiteral("Todo"));
     setFixedSize(DluX(152), DluY(134));
     text_->setGeometry(DluRect(11, 20, 116, 34));
-    text_->setTabChangesFocus(true);
+    SetUpMultiLineEdit(text_);
     priorityBox_->setGeometry(DluRect(43, 60, 60, 14));
     priorityBox_->addItem(QStringLiteral("High"), int(High));
     priorityBox_->addItem(QStringLiteral("Medium"), int(Medium));

@@ -105,3 +105,36 @@ TEST(Snapshot, MeetingSheetTabs) {
 
 }  // namespace
 }  // namespace krx
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+#include "editor/iconpicker.h"
+#include "editor/minutespage.h"
+#include "editor/todopage.h"
+
+namespace krx {
+namespace {
+
+TEST(Snapshot, ItemDialogs) {
+    CAgendaDlg agenda;
+    agenda.setText("Figures\nfor Q1");
+    CTodoDlg todo;
+    todo.setTodo("Send figures", High, 1);
+    CMinuteDlg minute;
+    minute.setText("Budget agreed.");
+    CIconPickerDlg picker(40);
+    struct Shot { QDialog* dialog; const char* name; QWidget* text; };
+    for (const Shot& s : {Shot{&agenda, "agenda-dialog.png", agenda.textEdit()},
+                          Shot{&todo, "todo-dialog.png", todo.textEdit()},
+                          Shot{&minute, "minute-dialog.png", minute.textEdit()},
+                          Shot{&picker, "icon-picker.png", picker.list()}}) {
+        s.dialog->show();
+        const QImage shot = test::Snapshot(s.dialog->grab(), s.name);
+        const QRect box(s.text->mapTo(s.dialog, QPoint(0, 0)), s.text->size());
+        EXPECT_GT(test::InkIn(shot, box.adjusted(4, 4, -4, -4), test::Rgb(255, 255, 255)), 30) << s.name;
+    }
+}
+
+}  // namespace
+}  // namespace krx

@@ -133,7 +133,7 @@ TEST_F(TodoPageTest, OpensSortedByTextAndTheHeaderResorts) {
     page.list()->header()->Click(0);
     EXPECT_EQ(page.sortCode(), 0);
     EXPECT_EQ(page.list()->items().front().priority, Low);
-    page.list()->header()->Click(1);
+    QTest::keyClick(page.list(), Qt::Key_2, Qt::ControlModifier);  // the done header, from the keyboard
     EXPECT_EQ(page.sortCode(), 2);
     EXPECT_EQ(page.list()->items().front().done, 0);
     EXPECT_EQ(page.list()->items().back().done, 1);
