@@ -1,15 +1,31 @@
 #pragma once
-// How the main frame opens the meeting sheet for a meeting: as a wizard for a
-// new meeting, or as a tabbed sheet to change one.
+// The meeting sheet: the five pages of one meeting (details, agenda, todos,
+// attendees, minutes), run as a wizard for a new meeting or as the tabbed
+// "Modify Meeting" sheet.
+#include <QDialog>
 #include <QString>
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "storage/meetingstore.h"
 
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
 class QWidget;
 
 namespace krx {
+
+class CSheetPage;
+class CSheetHeader;
+class CMeetingDetailPage;
+class CAgendaPage;
+class CTodoPage;
+class CAttendeesPage;
+class CKrxPage;
 
 enum class SheetResult { Finish, Ok, Cancel };
 
@@ -19,10 +35,95 @@ struct SheetRequest {
     QString caption;
 };
 
+using SheetFailureReporter = std::function<void(const StoreStatus&)>;
+
+class CMeetingSheet : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kPageCount = 5;
+
+    CMeetingSheet(MeetingStore& store, SheetFailureReporter reportFailure, const SheetRequest& request,
+                  QWidget* parent = nullptr);
+    ~CMeetingSheet() override;
+
+    const MeetingId& meetingId() const { return id_; }
+    bool isWizard() const { return wizard_; }
+    MeetingStore& store() const { return store_; }
+
+    CSheetPage* page(int index) const { return pages_[static_cast<std::size_t>(index)]; }
+    CMeetingDetailPage* detailPage() const;
+    CAgendaPage* agendaPage() const;
+    CTodoPage* todoPage() const;
+    CAttendeesPage* attendeesPage() const;
+    CKrxPage* minutesPage() const;
+    // The page shown (the wizard's step or the selected tab), from 0.
+    int currentIndex() const { return current_; }
+    // Tabbed style: selects a tab (the page loads when first shown).
+    void setCurrentIndex(int index);
+
+    // The buttons. Wizard: Back, Next, Finish, Cancel; tabbed: OK, Cancel.
+    QPushButton* backButton() const { return back_; }
+    QPushButton* nextButton() const { return next_; }
+    QPushButton* finishButton() const { return finish_; }
+    QPushButton* okButton() const { return ok_; }
+    QPushButton* cancelButton() const { return cancel_; }
+
+    // Wizard: the buttons a page shows when it becomes active: Back, and Next
+    // or (on the last step) Finish.
+    void SetWizardButtons(bool back, bool finish);
+
+    // Wizard: commits the page and moves on; Back moves back writing nothing;
+    // Finish commits the last page and closes. Tabbed: OK commits every page
+    // that was shown and closes. A write that fails is reported and the sheet
+    // stays on that page.
+    void Next();
+    void Back();
+    void Finish();
+    void Ok();
+    void accept() override;
+
+    // Reports a failed write through the caller's reporter.
+    void ReportFailure(const StoreStatus& status) const;
+
+private:
+    void buildWizard();
+    void buildTabbed();
+    void showStep(int index);
+    // Before writing: is the meeting still what was opened? A meeting removed
+    // elsewhere ends the sheet (nothing is written); one changed elsewhere is
+    // only overwritten when the user says so.
+    bool MeetingStillOurs();
+    void rememberDiskState();
+    bool commitAndRemember(CSheetPage* page);
+
+    MeetingStore& store_;
+    SheetFailureReporter reportFailure_;
+    MeetingId id_;
+    bool wizard_;
+    std::array<CSheetPage*, kPageCount> pages_{};
+    int current_ = 0;
+    std::optional<std::string> diskBytes_;  // the meeting file as last seen
+    int stepsHeight_ = 0;  // the wizard's page area under the header band
+    int bandHeight_ = 0;
+
+    QStackedWidget* steps_ = nullptr;
+    CSheetHeader* header_ = nullptr;
+    QLabel* watermark_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QPushButton* back_ = nullptr;
+    QPushButton* next_ = nullptr;
+    QPushButton* finish_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+};
+
 // Opens the sheet modally and returns how it ended.
 // A write that fails goes to `reportFailure`.
-using SheetFailureReporter = std::function<void(const StoreStatus&)>;
 SheetResult RunMeetingSheet(MeetingStore& store, const SheetFailureReporter& reportFailure,
                             const SheetRequest& request, QWidget* parent);
+
+// The part of the watermark picture that is drawn (its white margin on the
+// right cut off), so that the first step's page sits beside it.
+QPixmap WatermarkPanel(const QPixmap& picture);
 
 }  // namespace krx

@@ -199,6 +199,12 @@ MeetingRecord MeetingStore::Lookup(std::string_view id) const {
     return MeetingRecord{};
 }
 
+bool MeetingStore::ReadMeetingFile(std::string_view id, std::string& bytes) const {
+    bytes.clear();
+    if (!IsStorableMeetingId(id)) return false;
+    return ReadWholeFile(MeetingFileName("meeting", id, ".mtg"), bytes);
+}
+
 StoreStatus MeetingStore::SaveMeetingFile(const MeetingRecord& record) const {
     if (!IsStorableMeetingId(record.id)) {
         return Failure(record.id, "the meeting id cannot be used in a file name");

@@ -40,6 +40,10 @@ public:
     const std::string& loadError() const { return loadError_; }
 
     MeetingRecord Lookup(std::string_view id) const;  // blank record when absent
+    // The bytes of the meeting file of `id` as they are on disk now; false
+    // when it cannot be read (removed by another program, say). An editor
+    // compares them with what it opened to notice a change made elsewhere.
+    bool ReadMeetingFile(std::string_view id, std::string& bytes) const;
 
     // Stores `record` under a new id that is neither in the map nor on disk.
     // Returns the new id, or an empty id (and `status` set) when the file

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -17,6 +18,7 @@
 #include "panes/rightlistview.h"
 #include "shell/aboutdlg.h"
 #include "shell/help.h"
+#include "editor/detailpage.h"
 #include "shell_fixture.h"
 
 namespace krx::test {
@@ -216,6 +218,39 @@ TEST_F(FrameTest, AddCancelledLeavesNoFileAndFinishShowsTheDate) {
     EXPECT_EQ(store->map().size(), 1u);
     EXPECT_EQ(Page().currentMode(), ModeAgenda);
     EXPECT_EQ(Page().currentDate().month(), 2);
+}
+
+TEST_F(FrameTest, TheRealWizardCancelledAfterSeveralStepsLeavesNoFile) {
+    Frame().setPickerDateTime(OleDateTime::FromParts(2004, 2, 3, 10, 0, 0));
+    sheetDriver = [](CMeetingSheet& sheet) {
+        EXPECT_TRUE(sheet.isWizard());
+        sheet.detailPage()->titleEdit()->setText("Budget");
+        sheet.Next();
+        sheet.Next();
+        sheet.Next();
+        EXPECT_EQ(sheet.currentIndex(), 3);
+        return int(QDialog::Rejected);
+    };
+    Frame().RunCommand(cmd::kAdd);
+    EXPECT_TRUE(store->map().empty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(FrameTest, TheRealTabbedSheetChangesOnlyTheVenue) {
+    const std::string id = Put("2004010109000010", "Budget");
+    SelectAgendaRow(0);
+    MeetingRecord expected = store->Lookup(id);
+    expected.venue = "Room 9";
+    sheetDriver = [](CMeetingSheet& sheet) {
+        EXPECT_FALSE(sheet.isWizard());
+        sheet.detailPage()->venueEdit()->setText("Room 9");
+        sheet.Ok();
+        return sheet.result();
+    };
+    Frame().RunCommand(cmd::kModify);
+    std::string bytes;
+    ASSERT_TRUE(store->ReadMeetingFile(id, bytes));
+    EXPECT_EQ(bytes, EncodeMeeting(expected));
 }
 
 TEST_F(FrameTest, ModifyOkMovesToTodayAndRefreshesShortcuts) {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/interimsheet.h"
 #include "editor/meetingsheet.h"
 #include "res/strings.h"
 #include "shell/mainframe.h"
@@ -41,9 +40,10 @@ protected:
         // The meeting sheet answers with `sheetResult` (after `sheetAction`,
         // when set); every other dialog goes to `dialogExec`.
         script.exec = [this](QDialog& dialog) {
-            if (auto* sheet = dynamic_cast<CInterimMeetingSheet*>(&dialog)) {
+            if (auto* sheet = dynamic_cast<CMeetingSheet*>(&dialog)) {
                 const SheetRequest r{sheet->meetingId(), sheet->isWizard(), sheet->windowTitle()};
                 sheets.push_back(r);
+                if (sheetDriver) return sheetDriver(*sheet);
                 const SheetResult result = sheetAction ? sheetAction(r) : sheetResult;
                 return result == SheetResult::Cancel ? int(QDialog::Rejected) : int(QDialog::Accepted);
             }
@@ -74,6 +74,8 @@ protected:
 
     DialogScript script;
     std::function<SheetResult(const SheetRequest&)> sheetAction;
+    // When set, drives the real sheet (press Next, type, ...) and returns its result code.
+    std::function<int(CMeetingSheet&)> sheetDriver;
     std::function<int(QDialog&)> dialogExec;
     QTemporaryDir dir;
     std::string workingDirectory;

@@ -1,0 +1,133 @@
+#include "editor/itemlistview.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "editor/itemlistdraw.h"
+
+namespace krx {
+
+CItemListView::CItemListView(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(true);
+    QPalette pal = viewport()->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Base, Qt::white);
+    viewport()->setPalette(pal);
+}
+
+void CItemListView::setRowHeight(int height) {
+    rowHeight_ = std::max(1, height);
+    updateScrollRange();
+}
+
+QRect CItemListView::rowRect(int row) const {
+    return ItemRowRect(row, rowHeight_, verticalScrollBar()->value(), viewport()->width());
+}
+
+int CItemListView::rowAt(int y) const { return ItemRowAt(y, rowHeight_, verticalScrollBar()->value(), rowCount()); }
+
+void CItemListView::setCurrentRow(int row) {
+    if (row < -1 || row >= rowCount()) row = -1;
+    current_ = row;
+    if (row >= 0) {
+        QScrollBar* bar = verticalScrollBar();
+        const int top = row * rowHeight_;
+        if (top < bar->value()) bar->setValue(top);
+        else if (top + rowHeight_ > bar->value() + viewport()->height())
+            bar->setValue(top + rowHeight_ - viewport()->height());
+    }
+    viewport()->update();
+}
+
+void CItemListView::rowsChanged() {
+    updateScrollRange();
+    if (current_ >= rowCount()) current_ = rowCount() - 1;
+    viewport()->update();
+}
+
+void CItemListView::updateScrollRange() {
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, rowCount() * rowHeight_ - viewport()->height()));
+    bar->setPageStep(viewport()->height());
+    bar->setSingleStep(rowHeight_);
+}
+
+void CItemListView::paintEvent(QPaintEvent*) {
+    QPainter p(viewport());
+    p.setFont(font());
+    const int count = rowCount();
+    const int first = std::max(0, verticalScrollBar()->value() / rowHeight_);
+    for (int row = first; row < count; ++row) {
+        const QRect r = rowRect(row);
+        if (r.top() > viewport()->height()) break;
+        paintRow(p, r, row, row == current_);
+    }
+}
+
+void CItemListView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRange();
+}
+
+void CItemListView::scrollContentsBy(int, int) { viewport()->update(); }
+
+void CItemListView::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() != Qt::LeftButton) return;
+    const int row = rowAt(event->position().toPoint().y());
+    if (row < 0) return;
+    setCurrentRow(row);
+    emit rowClicked(row);
+}
+
+void CItemListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const int row = rowAt(event->position().toPoint().y());
+    if (event->button() == Qt::LeftButton && row >= 0 && row == current_) emit activated(row);
+}
+
+void CItemListView::keyPressEvent(QKeyEvent* event) {
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int step = event->key() == Qt::Key_Up ? -1 : 1;
+        if (alt) {
+            emit moveRequested(step);
+        } else if (rowCount() > 0) {
+            const int row = current_ < 0 ? 0 : std::clamp(current_ + step, 0, rowCount() - 1);
+            setCurrentRow(row);
+            emit rowClicked(row);
+        }
+        return;
+    }
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (rowCount() > 0) {
+            const int row = event->key() == Qt::Key_Home ? 0 : rowCount() - 1;
+            setCurrentRow(row);
+            emit rowClicked(row);
+        }
+        return;
+    case Qt::Key_Delete:
+        emit deleteRequested();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter acts on the current row; without one it falls through to the
+        // dialog's default button.
+        if (current_ >= 0) {
+            emit activated(current_);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+}  // namespace krx

@@ -1,0 +1,90 @@
+#include "editor/todosort.h"
+
+#include <QCollator>
+#include <algorithm>
+#include <numeric>
+
+#include "controls/text.h"
+
+namespace krx {
+namespace {
+
+int CompareTexts(const std::string& a, const std::string& b) {
+    static const QCollator collator = [] {
+        QCollator c;  // the system locale
+        c.setCaseSensitivity(Qt::CaseSensitive);
+        return c;
+    }();
+    const int byLocale = collator.compare(DisplayText(a), DisplayText(b));
+    return byLocale;
+}
+
+}  // namespace
+
+bool TodoGoesBefore(const TodoItem& a, const TodoItem& b, int code) {
+    switch (code) {
+    case 0: return a.priority > b.priority;
+    case 1: return a.priority < b.priority;
+    case 2: return (a.done != 0) < (b.done != 0);
+    case 3: return (a.done != 0) > (b.done != 0);
+    case 4: return CompareTexts(a.text, b.text) < 0;
+    case 5: return CompareTexts(a.text, b.text) > 0;
+    default: return false;  // an unknown code keeps the order
+    }
+}
+
+std::vector<int> SortTodos(std::vector<TodoItem>& items, int code) {
+    std::vector<int> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return TodoGoesBefore(items[static_cast<std::size_t>(a)], items[static_cast<std::size_t>(b)], code);
+    });
+    std::vector<TodoItem> sorted;
+    sorted.reserve(items.size());
+    std::vector<int> moved(items.size());
+    for (std::size_t n = 0; n < order.size(); ++n) {
+        sorted.push_back(std::move(items[static_cast<std::size_t>(order[n])]));
+        moved[static_cast<std::size_t>(order[n])] = static_cast<int>(n);
+    }
+    items = std::move(sorted);
+    return moved;
+}
+
+std::int32_t NextPriority(std::int32_t priority) {
+    // A priority out of range (from a damaged or foreign file) starts again at High.
+    if (priority < High || priority > Low) return High;
+    return (priority + 1) % 3;
+}
+
+int SortHeaderClick(SortHeaderImages& images, int column) {
+    if (column < 0 || column >= static_cast<int>(images.size())) return -1;
+    const int before = images[static_cast<std::size_t>(column)];
+    int code = 2 * column;
+    int after = 3 * column;  // the down arrow
+    if (before == 3 * column) {  // down arrow: now up
+        after = 3 * column + 1;
+        code = 2 * column + 1;
+    }
+    for (int c = 0; c < static_cast<int>(images.size()); ++c) images[static_cast<std::size_t>(c)] = 3 * c + 2;
+    images[static_cast<std::size_t>(column)] = after;
+    return code;
+}
+
+int TodoColumnLeft(int column) {
+    int left = 0;
+    for (int c = 0; c < column && c < static_cast<int>(kTodoColumnWidths.size()); ++c)
+        left += kTodoColumnWidths[static_cast<std::size_t>(c)];
+    return left;
+}
+
+int TodoColumnAt(int x) {
+    if (x < 0) return -1;
+    int left = 0;
+    for (int c = 0; c < static_cast<int>(kTodoColumnWidths.size()); ++c) {
+        left += kTodoColumnWidths[static_cast<std::size_t>(c)];
+        if (x < left) return c;
+    }
+    return -1;
+}
+
+}  // namespace krx
