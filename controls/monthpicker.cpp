@@ -1,5 +1,7 @@
 #include "controls/monthpicker.h"
 
+#include <QCalendarWidget>
+
 #include "controls/qtdate.h"
 
 namespace krx {
@@ -8,6 +10,14 @@ CMonthPicker::CMonthPicker(QWidget* parent) : QDateTimeEdit(parent) {
     ShowWallClock(this);
     setDateTime(WallClockNow());
     setCalendarPopup(true);
+    // A day chosen in the calendar that is the day already held changes
+    // nothing, so no change is reported for it. Our handlers are connected
+    // before the calendar is handed over, so they run before the edit takes
+    // the new date: a different date is then still reported once, as a change.
+    auto* calendar = new QCalendarWidget(this);
+    connect(calendar, &QCalendarWidget::clicked, this, &CMonthPicker::choseInCalendar);
+    connect(calendar, &QCalendarWidget::activated, this, &CMonthPicker::choseInCalendar);
+    setCalendarWidget(calendar);
     setFixedWidth(kWidth);
     // The long day format ("September 30, 2026") has to fit the fixed width.
     QFont small = font();
@@ -16,6 +26,10 @@ CMonthPicker::CMonthPicker(QWidget* parent) : QDateTimeEdit(parent) {
     connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] {
         if (!programmatic_ && onUserChange) onUserChange();
     });
+}
+
+void CMonthPicker::choseInCalendar(const QDate& chosen) {
+    if (chosen == date() && !programmatic_ && onUserChange) onUserChange();
 }
 
 OleDateTime CMonthPicker::value() const { return FromQDateTime(dateTime()); }

@@ -21,10 +21,13 @@ public:
     // Qt's date-time format ("MMMM dd, yyyy", "MMMM,  yyyy"); "tt" becomes "AP".
     void SetFormat(const QString& format);
 
-    // Called when the user changes the date.
+    // Called when the user changes the date, and when they choose the date
+    // it already holds again in the drop-down calendar (to see it again).
     std::function<void()> onUserChange;
 
 private:
+    void choseInCalendar(const QDate& date);
+
     bool programmatic_ = false;
 };
 
