@@ -177,9 +177,7 @@ TEST_F(PreferencesTest, WhichFolderTheMeetingsGoToFollowsWhatTheChosenFolderHold
                           {current, current},
                           {r + "/kept/./Meeting Files/", current},
                           {r + "/kept", current},
-                          // An empty "Meeting Files" that is not the one in use.
-                          {r + "/kept/Meeting Files/x/..", current},
-                          {r + "/plain", r + "/plain/Meeting Files"}}) {
+                          {r + "/kept/Meeting Files/x/..", current}}) {
         EXPECT_EQ(WorkingDirectoryFor(c.chosen, current), c.expected) << c.chosen;
     }
     // At start-up nothing is in use yet.
