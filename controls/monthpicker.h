@@ -25,10 +25,15 @@ public:
     // it already holds again in the drop-down calendar (to see it again).
     std::function<void()> onUserChange;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void choseInCalendar(const QDate& date);
 
     bool programmatic_ = false;
+    // The user changed the date since the drop-down calendar last opened.
+    bool changedSinceOpened_ = false;
 };
 
 }  // namespace krx

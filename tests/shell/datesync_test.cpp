@@ -151,8 +151,12 @@ TEST_F(DateSyncTest, ChoosingInThePickerShowsThatDateAlsoWhenItIsTheSameAgain) {
     QCalendarWidget* calendar = Frame().picker()->calendarWidget();
     ASSERT_NE(calendar, nullptr);
 
-    // Another day: shown once, in the same mode.
+    // Another day: shown once, in the same mode. The calendar takes the day
+    // when the button goes down; the click comes with the release.
+    calendar->window()->show();
+    calendar->setSelectedDate(QDate(2004, 2, 10));
     emit calendar->clicked(QDate(2004, 2, 10));
+    calendar->window()->hide();
     EXPECT_EQ(shown.count(), 1);
     EXPECT_EQ(userChoices, 1);
     EXPECT_TRUE(Page().currentDate().sameDay(OleDateTime::FromParts(2004, 2, 10, 0, 0, 0)));
@@ -162,12 +166,23 @@ TEST_F(DateSyncTest, ChoosingInThePickerShowsThatDateAlsoWhenItIsTheSameAgain) {
     // The same day again (the keyboard's Enter too): shown again each time.
     Page().SetDate(OleDateTime::FromParts(2004, 1, 1, 9, 0, 0));
     Page().meetingList()->setSelectionMark(0);
+    calendar->window()->show();
     emit calendar->clicked(QDate(2004, 1, 1));
+    calendar->window()->hide();
     EXPECT_EQ(shown.count(), 2);
     EXPECT_FALSE(Page().meetingList()->hasSelectionMark());  // filled again
+    calendar->window()->show();
     emit calendar->activated(QDate(2004, 1, 1));
+    calendar->window()->hide();
     EXPECT_EQ(shown.count(), 3);
     EXPECT_EQ(userChoices, 3);
+    // Arrow keys in the open calendar, then Enter: one showing per day passed.
+    calendar->window()->show();
+    calendar->setSelectedDate(QDate(2004, 1, 2));
+    emit calendar->activated(QDate(2004, 1, 2));
+    calendar->window()->hide();
+    EXPECT_EQ(shown.count(), 4);
+    EXPECT_TRUE(Page().currentDate().sameDay(OleDateTime::FromParts(2004, 1, 2, 0, 0, 0)));
     ExpectInStep("picker again");
 }
 
