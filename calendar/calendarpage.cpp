@@ -1,5 +1,6 @@
 #include "calendar/calendarpage.h"
 
+#include <QApplication>
 #include <QResizeEvent>
 
 #include "calendar/calendarhost.h"
@@ -38,6 +39,8 @@ CCalendarPage::CCalendarPage(CalendarHost* host, QWidget* parent)
         if (host_) host_->setPickerDateTime(date);
     });
     for (CModeView* mode : modes_) mode->widget()->hide();
+    // The day grid already shows the date it dropped a meeting on.
+    connect(day_, &CDayListCtrl::showedDropDate, this, &CCalendarPage::setCurrentDate);
 
     // The controls start at the calendar width and the layout height; from
     // then on they follow the page's own size. Day first, as the day grid
@@ -62,8 +65,14 @@ QWidget* CCalendarPage::modeControl(int mode) const {
 }
 
 void CCalendarPage::SwitchMode(int mode) {
-    for (CModeView* view : modes_) view->widget()->hide();
-    if (QWidget* control = modeControl(mode)) control->show();
+    // The keyboard stays with the calendar: hiding the control that has it
+    // would otherwise pass it on to the next pane.
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
+    QWidget* shown = modeControl(mode);
+    if (shown) shown->show();
+    for (CModeView* view : modes_)
+        if (view->widget() != shown) view->widget()->hide();
+    if (hadFocus && shown) shown->setFocus(Qt::OtherFocusReason);
     currentMode_ = mode;
     if (host_) host_->SetPickerFormat();
     Refresh();

@@ -1,5 +1,6 @@
 #include "calendar/daygeometry.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace krx {
@@ -145,6 +146,21 @@ std::optional<OleDateTime> DayDropDate(const OleDateTime& date, int row) {
 
 OleDateTime DayAddDate(const OleDateTime& picker, int hour, int minute) {
     return picker.withTime(hour, minute, picker.second());
+}
+
+}  // namespace krx
+
+namespace krx {
+
+int DayFirstRow(const DaySlotTable& table) {
+    for (int hour = 0; hour < kDayRows; ++hour)
+        if (table.count(hour) > 0) return hour;
+    return kDayOpeningRow;
+}
+
+int DayScrollForTopRow(int row, int viewportHeight) {
+    const int most = std::max(0, kDayRows * kDayRowHeight - viewportHeight);
+    return std::clamp(row * kDayRowHeight, 0, most);
 }
 
 }  // namespace krx

@@ -107,3 +107,15 @@ std::optional<OleDateTime> DayDropDate(const OleDateTime& date, int row);
 OleDateTime DayAddDate(const OleDateTime& picker, int hour, int minute);
 
 }  // namespace krx
+
+namespace krx {
+
+// The hour row a day opens on: the first hour that holds a meeting, or 8:00
+// when the day has none, so the working day shows rather than the night.
+inline constexpr int kDayOpeningRow = 8;
+int DayFirstRow(const DaySlotTable& table);
+// The scroll offset that puts `row` at the top of a viewport `height` pixels
+// high, as far as the rows reach.
+int DayScrollForTopRow(int row, int viewportHeight);
+
+}  // namespace krx

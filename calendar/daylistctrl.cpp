@@ -10,6 +10,8 @@
 #include <algorithm>
 
 #include "calendar/calendarhost.h"
+#include "controls/calendarborder.h"
+#include "controls/elide.h"
 #include "controls/layoutsize.h"
 #include "controls/meetingmenu.h"
 #include "controls/text.h"
@@ -44,7 +46,7 @@ void FrameRect(QPainter& painter, const EdgeRect& r, const QColor& colour) {
 
 CDayListCtrl::CDayListCtrl(CalendarHost* host, QWidget* parent)
     : QAbstractScrollArea(parent), host_(host) {
-    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    SetCalendarBorder(this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
@@ -70,9 +72,11 @@ void CDayListCtrl::SetUp() {
 }
 
 void CDayListCtrl::ShowDay(const OleDateTime& date) {
+    const bool anotherDay = !date.sameDay(shownDate_);
     shownDate_ = date;
     table_ = host_ ? BuildDaySlotTable(host_->meetings().map(), date) : DaySlotTable{};
     viewport()->update();
+    if (anotherDay) scrollToFirstMeeting();
 }
 
 int CDayListCtrl::scrollY() const { return verticalScrollBar()->value(); }
@@ -88,10 +92,26 @@ void CDayListCtrl::updateScrollRange() {
 void CDayListCtrl::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     columnWidth_ = viewport()->width();
+    placingRows_ = true;
     updateScrollRange();
+    placingRows_ = false;
+    // Until the user scrolls, a new size keeps the day's first meeting on top.
+    if (firstMeetingOnTop_) scrollToFirstMeeting();
 }
 
-void CDayListCtrl::scrollContentsBy(int, int) { viewport()->update(); }
+void CDayListCtrl::scrollContentsBy(int, int) {
+    if (!placingRows_) firstMeetingOnTop_ = false;
+    viewport()->update();
+}
+
+// ---- opening scroll ----
+
+void CDayListCtrl::scrollToFirstMeeting() {
+    placingRows_ = true;
+    verticalScrollBar()->setValue(DayScrollForTopRow(DayFirstRow(table_), viewport()->height()));
+    placingRows_ = false;
+    firstMeetingOnTop_ = true;
+}
 
 // ---- painting ----
 
@@ -147,8 +167,7 @@ void CDayListCtrl::paintRow(QPainter& painter, int row, int scroll) {
         EdgeRect titleRect = inner;
         titleRect.left += 20;
         if (titleRect.width() <= 0) continue;
-        painter.drawText(ToQRect(titleRect), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         DisplayText(slot->title));
+        DrawElidedText(painter, ToQRect(titleRect), Qt::AlignLeft | Qt::AlignVCenter, DisplayText(slot->title));
     }
 }
 
@@ -310,7 +329,12 @@ void CDayListCtrl::drop(QPoint viewportPos, QPoint globalPos) {
     if (!moved) return;
     // A failed write is reported by the frame; the file and the map keep
     // the old time, and the box is shown there again.
-    ShowDay(host_->commands().RescheduleMeeting(record.id, *moved) ? *moved : shownDate_);
+    if (!host_->commands().RescheduleMeeting(record.id, *moved)) {
+        ShowDay(shownDate_);
+        return;
+    }
+    ShowDay(*moved);
+    emit showedDropDate(*moved);
 }
 
 // ---- commands ----

@@ -41,6 +41,11 @@ public:
     // Bounds of hour row `row` in viewport coordinates at the current scroll.
     EdgeRect rowBounds(int row) const;
 
+signals:
+    // After a drop, once the control shows the moved meeting's date: the
+    // calendar takes that date as its own.
+    void showedDropDate(const krx::OleDateTime& date);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -56,6 +61,8 @@ protected:
 private:
     void paintRow(QPainter& painter, int row, int scroll);
     void updateScrollRange();
+    // A day opens with its first meeting, or 8:00, as the top row.
+    void scrollToFirstMeeting();
     void select(int row);
     bool isOverSelf(QPoint globalPos) const;
 
@@ -82,6 +89,8 @@ private:
     std::unique_ptr<QLabel> dragImage_;  // exists only while dragging
 
     ImageList boxPicture_;
+    bool firstMeetingOnTop_ = false;  // until the user scrolls
+    bool placingRows_ = false;        // the program, not the user, moves the rows
 };
 
 }  // namespace krx

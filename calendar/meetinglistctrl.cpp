@@ -7,6 +7,8 @@
 
 #include "calendar/calendarhost.h"
 #include "calendar/cellfont.h"
+#include "controls/calendarborder.h"
+#include "controls/elide.h"
 #include "controls/meetingmenu.h"
 #include "controls/text.h"
 #include "res/bitmapids.h"
@@ -23,8 +25,7 @@ const QColor kSeparatorColour(132, 130, 132);
 
 CMeetingListCtrl::CMeetingListCtrl(CalendarHost* host, QWidget* parent)
     : QAbstractScrollArea(parent), host_(host), emptyPicture_(LoadBitmap(bmp::kEmptyMonth)) {
-    setFrameStyle(QFrame::Box | QFrame::Plain);
-    setLineWidth(1);
+    SetCalendarBorder(this);
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -167,11 +168,11 @@ void CMeetingListCtrl::paintRow(QPainter& p, int index) {
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     p.setFont(FontWithCellHeight(font(), 13, 700));
     p.setPen(kTitleColour);
-    p.drawText(l.title.rect(), flags, DisplayText(item.title));
+    DrawElidedText(p, l.title.rect(), flags, DisplayText(item.title));
     p.setPen(Qt::black);
-    p.drawText(l.when.rect(), flags, item.when);
+    DrawElidedText(p, l.when.rect(), flags, item.when);
     p.setFont(FontWithCellHeight(font(), 13, 400));
-    p.drawText(l.venue.rect(), flags, DisplayText(item.venue));
+    DrawElidedText(p, l.venue.rect(), flags, DisplayText(item.venue));
     p.setFont(saved);
 
     p.setPen(QPen(kSeparatorColour, 1));

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "calendar/calendarhost.h"
+#include "controls/calendarborder.h"
 #include "controls/layoutsize.h"
 #include "controls/qtdate.h"
 #include "controls/text.h"
@@ -34,7 +35,7 @@ QFont ReportFont(const QFont& base, bool bold) {
 
 CMeetingReportCtrl::CMeetingReportCtrl(CalendarHost* host, QWidget* parent)
     : QAbstractScrollArea(parent), host_(host) {
-    setFrameStyle(QFrame::Box | QFrame::Plain);
+    SetCalendarBorder(this);
     setLineWidth(1);
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

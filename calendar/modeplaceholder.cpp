@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "controls/calendarborder.h"
+
 namespace krx {
 
 CModePlaceholder::CModePlaceholder(const QString& name, QWidget* parent) : QWidget(parent), name_(name) {}
@@ -16,8 +18,8 @@ void CModePlaceholder::Show(const OleDateTime& date, const std::string& meetingI
 void CModePlaceholder::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
+    DrawCalendarBorder(p, rect());
     p.setPen(QColor(200, 200, 200));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
     QFont f = font();
     f.setPixelSize(28);
     p.setFont(f);

@@ -7,6 +7,7 @@
 
 #include "calendar/calendarhost.h"
 #include "calendar/cellfont.h"
+#include "controls/calendarborder.h"
 #include "controls/calendartooltip.h"
 #include "controls/gridheader.h"
 #include "controls/layoutsize.h"
@@ -38,7 +39,7 @@ OleDateTime AddMonths(const OleDateTime& date, int months) {
 
 CMonthListCtrl::CMonthListCtrl(CalendarHost* host, QWidget* parent)
     : QAbstractScrollArea(parent), host_(host), header_(new CMonthHeaderCtrl(this)) {
-    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    SetCalendarBorder(this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);

@@ -1,5 +1,8 @@
 #include "controls/monthpicker.h"
 
+#include <QCalendarWidget>
+#include <QEvent>
+
 #include "controls/qtdate.h"
 #include "controls/wallclockedit.h"
 
@@ -9,14 +12,37 @@ CMonthPicker::CMonthPicker(QWidget* parent) : QDateTimeEdit(parent) {
     ShowWallClock(this);
     setDateTime(WallClockNow());
     setCalendarPopup(true);
+    // A day chosen in the drop-down calendar that is the day already held
+    // changes nothing, so no change would be reported for it. The calendar
+    // takes a new day as soon as it is selected (the press, or the arrow
+    // keys), before the click or Enter that closes it: a choice counts as
+    // choosing the same day again only when nothing changed while it was open.
+    auto* calendar = new QCalendarWidget(this);
+    connect(calendar, &QCalendarWidget::clicked, this, &CMonthPicker::choseInCalendar);
+    connect(calendar, &QCalendarWidget::activated, this, &CMonthPicker::choseInCalendar);
+    setCalendarWidget(calendar);
+    calendar->window()->installEventFilter(this);
     setFixedWidth(kWidth);
     // The long day format ("September 30, 2026") has to fit the fixed width.
     QFont small = font();
     if (small.pointSizeF() > 8.0) small.setPointSizeF(8.0);
     setFont(small);
     connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] {
-        if (!programmatic_ && onUserChange) onUserChange();
+        if (programmatic_) return;
+        changedSinceOpened_ = true;
+        if (onUserChange) onUserChange();
     });
+}
+
+bool CMonthPicker::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && calendarWidget() && watched == calendarWidget()->window())
+        changedSinceOpened_ = false;
+    return QDateTimeEdit::eventFilter(watched, event);
+}
+
+void CMonthPicker::choseInCalendar(const QDate& chosen) {
+    if (changedSinceOpened_ || chosen != date() || programmatic_) return;
+    if (onUserChange) onUserChange();
 }
 
 OleDateTime CMonthPicker::value() const { return FromQDateTime(dateTime()); }

@@ -21,11 +21,19 @@ public:
     // Qt's date-time format ("MMMM dd, yyyy", "MMMM,  yyyy"); "tt" becomes "AP".
     void SetFormat(const QString& format);
 
-    // Called when the user changes the date.
+    // Called when the user changes the date, and when they choose the date
+    // it already holds again in the drop-down calendar (to see it again).
     std::function<void()> onUserChange;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void choseInCalendar(const QDate& date);
+
     bool programmatic_ = false;
+    // The user changed the date since the drop-down calendar last opened.
+    bool changedSinceOpened_ = false;
 };
 
 }  // namespace krx

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSplitterHandle>
 
 namespace krx {
@@ -30,6 +31,16 @@ int SplitterBarPosition(const QList<int>& sizes, int bar) {
     return x;
 }
 
+QList<QRect> SplitterGripDots(QSize barSize) {
+    constexpr int kDot = 2, kPitch = 5, kDots = 7;
+    QList<QRect> dots;
+    if (barSize.width() < kDot || barSize.height() < kDots * kPitch) return dots;
+    const int x = (barSize.width() - kDot) / 2;
+    const int top = (barSize.height() - (kDots - 1) * kPitch - kDot) / 2;
+    for (int i = 0; i < kDots; ++i) dots.append(QRect(x, top + i * kPitch, kDot, kDot));
+    return dots;
+}
+
 namespace {
 
 // Reports presses and releases on a bar to the splitter in its own coordinates.
@@ -38,6 +49,15 @@ public:
     PaneHandle(Qt::Orientation o, CPaneSplitterWnd* parent) : QSplitterHandle(o, parent), owner_(parent) {}
 
 protected:
+    // A column of dots in the middle of the bar says that it can be dragged.
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Window));
+        for (const QRect& dot : SplitterGripDots(size())) {
+            p.fillRect(dot.translated(1, 1), QColor(255, 255, 255));
+            p.fillRect(dot, QColor(kSplitterGrip));
+        }
+    }
     // The bar is known by the handle itself, never guessed from the pointer.
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton) owner_->BarPressed(owner_->indexOf(this));

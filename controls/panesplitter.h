@@ -2,6 +2,8 @@
 // The main frame's three-column splitter. It records where a bar the user
 // dropped stands as a percentage of its width; the frame lays the columns out from the
 // two percentages on every resize.
+#include <QColor>
+#include <QRect>
 #include <QSplitter>
 #include <array>
 #include <functional>
@@ -16,6 +18,11 @@ std::array<int, 3> SplitterColumnWidths(int clientWidth, int firstPercent, int s
 // Where bar `bar` (1 or 2) stands given the column widths: the sum of the
 // widths to its left (the bars themselves left out, as the percentages do).
 int SplitterBarPosition(const QList<int>& sizes, int bar);
+
+// The grip painted on a bar of `barSize`: a column of small dots centred
+// on it (none when the bar is too small to hold them).
+QList<QRect> SplitterGripDots(QSize barSize);
+inline constexpr QRgb kSplitterGrip = qRgb(110, 110, 110);
 
 class CPaneSplitterWnd : public QSplitter {
     Q_OBJECT

@@ -1,8 +1,11 @@
 #include "panes/leftlistview.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+
+#include <algorithm>
 
 #include "controls/fixedrows.h"
 #include "res/bitmapids.h"
@@ -32,6 +35,20 @@ int MaxTopIndex(int height) {
     return kEntries.maxTopIndex(height);
 }
 
+QRect FocusFrame(int index, int topIndex, int width) {
+    return LayoutEntry(index, topIndex, width).fill.adjusted(3, 3, -3, -3);
+}
+
+int EntryAfterKey(int entry, int key) {
+    switch (key) {
+    case Qt::Key_Up: return std::max(0, entry - 1);
+    case Qt::Key_Down: return std::min(kEntryCount - 1, entry + 1);
+    case Qt::Key_Home: return 0;
+    case Qt::Key_End: return kEntryCount - 1;
+    default: return entry;
+    }
+}
+
 }  // namespace leftpane
 
 CLeftListView::CLeftListView(SwitchModeFn switchMode, int layoutWidth, QWidget* parent)
@@ -43,8 +60,9 @@ CLeftListView::CLeftListView(SwitchModeFn switchMode, int layoutWidth, QWidget* 
     setLineWidth(1);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // Nothing here takes the focus or shows a selection.
-    setFocusPolicy(Qt::NoFocus);
+    // The keyboard reaches the pane with Tab or F6; a click hands the keys
+    // to the calendar instead, so it does not take the focus.
+    setFocusPolicy(Qt::TabFocus);
     QPalette pal = viewport()->palette();
     pal.setColor(QPalette::Base, Qt::white);
     viewport()->setPalette(pal);
@@ -71,6 +89,51 @@ void CLeftListView::paintEvent(QPaintEvent*) {
         p.fillRect(l.fill, Qt::white);
         pictures_.draw(p, i, l.picture);
     }
+    if (hasFocus()) {
+        // No selection is shown, only where the keyboard is.
+        const QRect r = leftpane::FocusFrame(keyboardEntry_, topIndex(), columnWidth_).adjusted(0, 0, -1, -1);
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.drawRect(r);
+    }
+}
+
+void CLeftListView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void CLeftListView::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void CLeftListView::scrollToEntry(int entry) {
+    QScrollBar* bar = verticalScrollBar();
+    const int perPage = std::max(1, viewport()->height() / leftpane::kEntryHeight);
+    if (entry < bar->value()) bar->setValue(entry);
+    else if (entry >= bar->value() + perPage) bar->setValue(entry - perPage + 1);
+}
+
+void CLeftListView::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        keyboardEntry_ = leftpane::EntryAfterKey(keyboardEntry_, event->key());
+        scrollToEntry(keyboardEntry_);
+        viewport()->update();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (switchMode_) switchMode_(keyboardEntry_);
+        // The keyboard stays here, to try the next mode; F6 goes on to the calendar.
+        setFocus(Qt::OtherFocusReason);
+        return;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+    }
 }
 
 // The click counts where the button went down, once it comes up again.
@@ -83,7 +146,9 @@ void CLeftListView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const int entry = pressedEntry_;
     pressedEntry_ = -1;
-    if (entry >= 0 && switchMode_) switchMode_(entry);
+    if (entry < 0) return;
+    keyboardEntry_ = entry;
+    if (switchMode_) switchMode_(entry);
 }
 
 }  // namespace krx

@@ -27,6 +27,12 @@ EntryLayout LayoutEntry(int index, int topIndex, int width);
 int EntryAt(int y, int topIndex);
 // How many entries can be scrolled off the top for a client `height`.
 int MaxTopIndex(int height);
+// The dotted frame that shows the keyboard's entry while the pane has the
+// focus: 3 pixels inside the entry's fill.
+QRect FocusFrame(int index, int topIndex, int width);
+// The entry the keyboard moves to from `entry` with `key` (Up, Down, Home,
+// End); `entry` itself for any other key.
+int EntryAfterKey(int entry, int key);
 }  // namespace leftpane
 
 class CLeftListView : public QAbstractScrollArea {
@@ -39,6 +45,9 @@ public:
 
     int columnWidth() const { return columnWidth_; }
     int topIndex() const;
+    // The entry the keyboard is on: Up and Down move it, Enter and Space
+    // switch to its mode.
+    int keyboardEntry() const { return keyboardEntry_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,12 +55,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void scrollToEntry(int entry);
+
     SwitchModeFn switchMode_;
     ImageList pictures_;
     int columnWidth_;
     int pressedEntry_ = -1;
+    int keyboardEntry_ = 0;
 };
 
 }  // namespace krx

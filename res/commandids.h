@@ -13,6 +13,11 @@ inline constexpr int kRemoveShortcut = 32778;
 inline constexpr int kPreferences = 32779;
 inline constexpr int kView = 32780;
 inline constexpr int kQuickAdd = 32784;
+// The View menu's calendar modes, Agenda, Day, Week and Month (Ctrl+1..4).
+inline constexpr int kShowAgenda = 32791;
+inline constexpr int kShowDay = 32792;
+inline constexpr int kShowWeek = 32793;
+inline constexpr int kShowMonth = 32794;
 inline constexpr int kAbout = 57664;
 inline constexpr int kExit = 57665;
 inline constexpr int kHelp = 57670;

@@ -1,6 +1,7 @@
 #include "shell/mainframe.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -20,6 +21,7 @@
 #include "panes/leftlistview.h"
 #include "panes/rightlistview.h"
 #include "res/strings.h"
+#include "shell/lockkeys.h"
 #include "shell/settings.h"
 #include "shell/storemessages.h"
 
@@ -63,6 +65,8 @@ void CMainFrame::CreateActions() {
         {cmd::kPreferences, "&Preference"}, {cmd::kToolbar, "&Toolbar"},
         {cmd::kStatusBar, "&Status Bar"},   {cmd::kAbout, "&About Kestrix..."},
         {cmd::kHelp, "Kestrix Help"},   {cmd::kQuickAdd, "Quick Add"},
+        {cmd::kShowAgenda, "&Agenda"},  {cmd::kShowDay, "&Day"},
+        {cmd::kShowWeek, "&Week"},      {cmd::kShowMonth, "&Month"},
     };
     for (const Def& d : defs) {
         auto* a = new QAction(QString::fromUtf8(d.text), this);
@@ -90,7 +94,20 @@ void CMainFrame::CreateMenus() {
     addMenu("&File", {cmd::kExit});
     addMenu("&Meeting", {cmd::kAdd, cmd::kModify, cmd::kDelete, cmd::kView, 0, cmd::kAddToQuickView});
     addMenu("&Tools", {cmd::kRefresh, cmd::kSynchronize, cmd::kPreferences});
-    addMenu("&View", {cmd::kToolbar, cmd::kStatusBar});
+    QMenu* view = addMenu("&View", {cmd::kToolbar, cmd::kStatusBar});
+    // The calendar's modes from the keyboard, as the navigation pane offers them.
+    view->addSeparator();
+    QMenu* modes = view->addMenu(QStringLiteral("&Calendar"));
+    auto* group = new QActionGroup(this);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    const int modeCommands[] = {cmd::kShowAgenda, cmd::kShowDay, cmd::kShowWeek, cmd::kShowMonth};
+    for (int i = 0; i < 4; ++i) {
+        QAction* a = action(modeCommands[i]);
+        a->setCheckable(true);
+        a->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)));
+        group->addAction(a);
+        modes->addAction(a);
+    }
     addMenu("&Help", {cmd::kAbout, cmd::kHelp});
 }
 
@@ -130,18 +147,23 @@ void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     // The idle text sits under the command prompts, which cover it while shown.
     bar->addWidget(new QLabel(KrxString(str::kReady)), 1);
-    for (int id : {59137, 59138, 59139}) {
-        auto* indicator = new QLabel(KrxString(id));
+    const int texts[] = {59137, 59138, 59139};
+    for (int i = 0; i < 3; ++i) {
+        auto* indicator = new QLabel(KrxString(texts[i]));
         indicator->setEnabled(false);
         indicator->setAlignment(Qt::AlignCenter);
         indicator->setMinimumWidth(36);
         bar->addPermanentWidget(indicator);
+        lockPanes_[static_cast<std::size_t>(i)] = indicator;
     }
+    UpdateLockKeys();
     QAction* menuItem = action(cmd::kStatusBar);
     menuItem->setCheckable(true);
     menuItem->setChecked(true);
     connect(menuItem, &QAction::toggled, bar, &QStatusBar::setVisible);
 }
+
+void CMainFrame::UpdateLockKeys() { ShowLockKeys(lockPanes_, ReadLockKeys()); }
 
 void CMainFrame::BuildPanes() {
     LoadAllMeetings();
@@ -162,6 +184,11 @@ void CMainFrame::BuildPanes() {
     connect(view_->page()->meetingList(), &CMeetingListCtrl::selectionMarkChanged, this,
             &CMainFrame::ScheduleCommandUpdate);
     connect(view_->page(), &CCalendarPage::modeChanged, this, &CMainFrame::OnModeChanged);
+    OnModeChanged(view_->page()->currentMode());
+    // The picker always names the calendar's date, whoever set it; setting it
+    // is not a user change, so it refreshes nothing a second time.
+    connect(view_->page(), &CCalendarPage::dateChanged, this, &CMainFrame::setPickerDateTime);
+    setPickerDateTime(view_->page()->currentDate());
     right_ = new CRightListView(&quickView_, splitter_);
     splitter_->addWidget(left_);
     splitter_->addWidget(view_);
@@ -230,6 +257,9 @@ void CMainFrame::OnPickerDateChanged() {
 CCalendarPage* CMainFrame::calendar() const { return view_ ? view_->page() : nullptr; }
 
 void CMainFrame::OnModeChanged(int mode) {
+    // The View menu ticks the mode shown (none for a meeting's report).
+    for (int m = ModeAgenda; m <= ModeMonth; ++m)
+        if (QAction* a = action(cmd::kShowAgenda + m)) a->setChecked(m == mode);
     // Every mode switch removes the "Export Meeting" entry, also a switch to
     // the report itself, which then puts it back once it is built.
     if (!panesReady_ || !right_) return;
@@ -264,7 +294,9 @@ void CMainFrame::FocusPane(int step) {
     for (int i = 0; i < 3; ++i)
         if (panes[i] && panes[i]->isAncestorOf(QApplication::focusWidget())) current = i;
     const int next = ((current < 0 ? 0 : current + step) % 3 + 3) % 3;
-    if (panes[next]) panes[next]->setFocus(Qt::OtherFocusReason);
+    // In the calendar, the keys belong to the control on screen.
+    if (next == 1) FocusCalendar();
+    else if (panes[next]) panes[next]->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace krx

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QRect>
+#include <array>
 #include <functional>
 #include <string>
 
@@ -86,6 +87,10 @@ public:
     // Gives the keyboard to the calendar's visible control.
     void FocusCalendar();
 
+    // The CAP, NUM and SCRL panes of the status bar, and reading them again.
+    const std::array<QLabel*, 3>& lockKeyPanes() const { return lockPanes_; }
+    void UpdateLockKeys();
+
     // Saves the settings once (the window's close or destruction).
     void SaveSettings();
 
@@ -133,6 +138,7 @@ private:
     bool updateQueued_ = false;
     bool settingsSaved_ = false;
     bool refreshQueued_ = false;
+    std::array<QLabel*, 3> lockPanes_{};
 };
 
 }  // namespace krx

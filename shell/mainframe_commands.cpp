@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include "calendar/calendarpage.h"
@@ -47,6 +48,12 @@ void CMainFrame::RunCommand(int id) {
     case cmd::kPreferences: OnPreferences(); break;
     case cmd::kHelp: OpenHelp(); break;
     case cmd::kAbout: OnAbout(); break;
+    case cmd::kShowAgenda:
+    case cmd::kShowDay:
+    case cmd::kShowWeek:
+    case cmd::kShowMonth:
+        if (CCalendarPage* page = calendar()) page->SwitchMode(id - cmd::kShowAgenda);
+        break;
     default: break;
     }
     UpdateCommandStates();
@@ -85,6 +92,14 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         break;
     default:
         break;
+    }
+    // The lock-key panes follow the keys pressed here, and whatever was
+    // pressed in other windows once the program is active again.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock) UpdateLockKeys();
+    } else if (event->type() == QEvent::ApplicationStateChange && watched == qApp) {
+        UpdateLockKeys();
     }
     return QMainWindow::eventFilter(watched, event);
 }

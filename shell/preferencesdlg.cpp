@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QStandardPaths>
 
 #include "controls/coloredit.h"
 #include "controls/dlu.h"
@@ -14,6 +13,7 @@
 #include "res/bitmapids.h"
 #include "res/strings.h"
 #include "shell/help.h"
+#include "storage/meetingstore.h"
 
 namespace krx {
 namespace {
@@ -23,6 +23,27 @@ std::string FromQ(const QString& path) { return QFile::encodeName(path).toStdStr
 
 const char* StateLabel(int mode) {
     return mode == 0 ? "Select Working Directory" : "Current Working Directory";
+}
+
+// The folder picture that the background shows beside the directory field
+// (pixels of the background picture, which the dialog shows at its own size).
+const QRect kFolderPicture(270, 46, 25, 18);
+// The inside of the note box of the background picture; the line that says
+// where the meetings will be kept covers the note's text.
+const QRect kNoteText(18, 114, 268, 64);
+const QColor kNoteBackground(240, 245, 250);
+const QColor kNoteInk(60, 76, 96);
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    const QFileInfo fa(ToQ(a)), fb(ToQ(b));
+    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+bool HoldsMeetingFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    return ListMeetingFiles(folder, names) && !names.empty();
 }
 
 }  // namespace
@@ -35,8 +56,21 @@ std::string MeetingFilesFolder(const std::string& chosen) {
     return base + "/Meeting Files";
 }
 
+std::string WorkingDirectoryFor(const std::string& chosen, const std::string& current) {
+    // Choosing the folder in use, or one that already holds meetings, must
+    // not bury them one "Meeting Files" folder deeper.
+    if (SameFolder(chosen, current)) return current;
+    if (HoldsMeetingFiles(chosen)) {
+        std::string folder = chosen;
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        return folder;
+    }
+    return MeetingFilesFolder(chosen);
+}
+
 CPreferencesDlg::CPreferencesDlg(int preferencesMode, const std::string& directoryText, QWidget* parent)
     : QDialog(parent), mode_(preferencesMode), directoryText_(directoryText) {
+    if (mode_ == FromCommand) current_ = directoryText;
     setWindowTitle(QStringLiteral("Preference"));
     setFixedSize(DluX(203), DluY(161));
 
@@ -51,21 +85,51 @@ CPreferencesDlg::CPreferencesDlg(int preferencesMode, const std::string& directo
     edit_->setGeometry(DluRect(6, 28, 169, 12));
     edit_->setText(ToQ(directoryText_));
     edit_->SetBackgroundColor(QColor(255, 255, 255));
+    // Read-only, and looking it: no text cursor for the mouse, and a flat
+    // frame instead of the sunken one of a field that takes typing.
+    edit_->setCursor(Qt::ArrowCursor);
+    edit_->setFrame(false);
+    edit_->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid rgb(160, 168, 178); padding-left: 2px; }"));
+    edit_->setFocusPolicy(Qt::TabFocus);
 
-    auto button = [this](int bitmap, QRect rect, const char* name, std::function<void()> action) {
-        auto* b = new PictureButton(LoadBitmap(bitmap), this);
+    auto button = [this](const QPixmap& picture, QRect rect, const char* name, std::function<void()> action) {
+        auto* b = new PictureButton(picture, this);
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(rect);
         connect(b, &PictureButton::clicked, this, std::move(action));
+        return b;
     };
-    button(bmp::kHelpButton, DluRect(40, 48, 36, 14), "help", [] { OpenHelp(); });
-    button(bmp::kBrowseButton, DluRect(90, 48, 37, 14), "browse", [this] { Browse(); });
-    button(bmp::kOkButton, DluRect(22, 119, 37, 14), "ok", [this] { PressOk(); });
-    button(bmp::kCancelButton, DluRect(131, 119, 37, 14), "cancel", [this] { PressCancel(); });
+    PictureButton* help = button(LoadBitmap(bmp::kHelpButton), DluRect(40, 48, 36, 14), "help", [] { OpenHelp(); });
+    PictureButton* browse = button(LoadBitmap(bmp::kBrowseButton), DluRect(90, 48, 37, 14), "browse", [this] { Browse(); });
+    PictureButton* ok = button(LoadBitmap(bmp::kOkButton), DluRect(22, 119, 37, 14), "ok", [this] { PressOk(); });
+    PictureButton* cancel = button(LoadBitmap(bmp::kCancelButton), DluRect(131, 119, 37, 14), "cancel", [this] { PressCancel(); });
+    // The folder picture beside the field browses too; Browse already has
+    // the keyboard, so the picture stays out of the Tab order.
+    PictureButton* folder = button(QPixmap(), kFolderPicture, "folder", [this] { Browse(); });
+    folder->setFocusPolicy(Qt::NoFocus);
+    folder->setToolTip(QStringLiteral("Browse"));
+
+    setTabOrder(edit_, help);
+    setTabOrder(help, browse);
+    setTabOrder(browse, ok);
+    setTabOrder(ok, cancel);
+    browse->setFocus(Qt::OtherFocusReason);
 
     state_ = new QLabel(QString::fromLatin1(StateLabel(mode_)), this);
     state_->setGeometry(DluRect(95, 144, 82, 13));
     state_->hide();  // kept up to date, but never shown
+
+    keptIn_ = new QLabel(this);
+    keptIn_->setObjectName(QStringLiteral("keptIn"));
+    keptIn_->setGeometry(kNoteText);
+    keptIn_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    keptIn_->setWordWrap(false);
+    keptIn_->setAutoFillBackground(true);
+    QPalette pal = keptIn_->palette();
+    pal.setColor(QPalette::Window, kNoteBackground);
+    pal.setColor(QPalette::WindowText, kNoteInk);
+    keptIn_->setPalette(pal);
+    showKeptIn();
 }
 
 QString CPreferencesDlg::stateText() const { return state_->text(); }
@@ -74,24 +138,69 @@ std::string CPreferencesDlg::ResultingWorkingDirectory(const std::string& curren
     return pending_.empty() ? current : pending_;
 }
 
+std::string CPreferencesDlg::FolderAfterOk() const {
+    // OK with an empty field keeps the folder in use (none at start-up).
+    if (directoryText_.empty()) return current_;
+    return ResultingWorkingDirectory(current_);
+}
+
+QString CPreferencesDlg::keptInText() const {
+    const std::string folder = FolderAfterOk();
+    if (folder.empty()) return {};
+    const bool changes = folder != current_;
+    QString line = changes ? QStringLiteral("Your meetings will be kept in:") : QStringLiteral("Your meetings are kept in:");
+    if (changes && !QFileInfo::exists(ToQ(folder))) line += QStringLiteral(" (a new folder)");
+    return line + QLatin1Char('\n') + QDir::toNativeSeparators(ToQ(folder));
+}
+
+void CPreferencesDlg::showKeptIn() {
+    const QString text = keptInText();
+    // Nothing chosen yet: the note of the background picture explains.
+    keptIn_->setVisible(!text.isEmpty());
+    if (text.isEmpty()) return;
+    const QString heading = text.section(QLatin1Char('\n'), 0, 0);
+    const QString folder = text.section(QLatin1Char('\n'), 1);
+    // A long path is cut in its middle, where it says least.
+    const QString shown = keptIn_->fontMetrics().elidedText(folder, Qt::ElideMiddle, kNoteText.width() - 4);
+    keptIn_->setText(heading + QLatin1Char('\n') + shown);
+    keptIn_->setToolTip(folder);
+}
+
+QString CPreferencesDlg::browseStart() const {
+    const std::string folder = FolderAfterOk();
+    if (!folder.empty()) {
+        const QString parent = QFileInfo(ToQ(folder)).absolutePath();
+        if (QFileInfo(parent).isDir()) return parent;
+    }
+    return QDir::homePath();
+}
+
 void CPreferencesDlg::Browse() {
-    const QString chosen = CurrentDialogs().BrowseFolder(
-        nullptr, QStringLiteral("Pick a Directory"), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    const QString chosen = CurrentDialogs().BrowseFolder(this, QStringLiteral("Pick a Directory"), browseStart());
     if (chosen.isEmpty()) return;
     directoryText_ = FromQ(QDir::cleanPath(chosen));
     edit_->setText(ToQ(directoryText_));
     if (QFileInfo::exists(ToQ(directoryText_))) {
-        pending_ = MeetingFilesFolder(directoryText_);
+        pending_ = WorkingDirectoryFor(directoryText_, current_);
         state_->setText(QStringLiteral("Selected Working Directory"));
     } else {
         ShowMessage(str::kDirectoryInvalid, MessageKind::Error, this);
         directoryText_.clear();
         edit_->clear();
     }
+    showKeptIn();
 }
 
 void CPreferencesDlg::PressOk() {
     if (directoryText_.empty()) {
+        if (mode_ == StartUp) {
+            // Without a folder the program cannot start: say so and let the
+            // user choose one, or Cancel to end.
+            ShowMessageText(QStringLiteral("Kestrix needs a folder to keep the meetings in. Choose one with "
+                                           "Browse, or press Cancel to quit."),
+                            MessageKind::Error, this);
+            return;
+        }
         reject();
         return;
     }
@@ -99,7 +208,8 @@ void CPreferencesDlg::PressOk() {
 }
 
 void CPreferencesDlg::keyPressEvent(QKeyEvent* event) {
-    // Enter confirms like the OK picture, Escape cancels (QDialog's default).
+    // Enter confirms like the OK picture (on a focused picture button it
+    // presses that button instead), Escape cancels (QDialog's default).
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         PressOk();
         return;

@@ -9,12 +9,15 @@ class QLabel;
 namespace krx {
 
 class CColorEdit;
+class PictureButton;
 
 class CPreferencesDlg : public QDialog {
     Q_OBJECT
 public:
     enum Mode { StartUp = 0, FromCommand = 1 };
 
+    // `directoryText` is the current working directory from the Preferences
+    // command, empty at start-up.
     CPreferencesDlg(int preferencesMode, const std::string& directoryText, QWidget* parent = nullptr);
 
     // The working directory the caller adopts after OK: the pending one when
@@ -25,6 +28,13 @@ public:
     const std::string& pendingWorkingDirectory() const { return pending_; }
     QString stateText() const;
     int preferencesMode() const { return mode_; }
+    // The folder the meetings will be kept in when OK is pressed now (empty
+    // when OK would keep nothing), and the line that tells the user so.
+    std::string FolderAfterOk() const;
+    QString keptInText() const;
+    // Where the folder browser opens: the parent of the folder the meetings
+    // would be kept in, or the home folder when that does not exist.
+    QString browseStart() const;
 
     // The actions behind the picture buttons (public so tests can press them).
     void Browse();
@@ -38,14 +48,24 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void showKeptIn();
+
     int mode_;
+    std::string current_;  // the working directory when the dialog opened
     std::string directoryText_;
     std::string pending_;
     CColorEdit* edit_ = nullptr;
     QLabel* state_ = nullptr;
+    QLabel* keptIn_ = nullptr;
 };
 
 // Appends the "Meeting Files" folder to a chosen folder.
 std::string MeetingFilesFolder(const std::string& chosen);
+
+// The working directory a chosen folder gives, `current` being the one in use
+// (empty at start-up): the current one when the chosen folder is it; the
+// chosen folder itself when it already holds meeting files; otherwise its
+// "Meeting Files" folder.
+std::string WorkingDirectoryFor(const std::string& chosen, const std::string& current);
 
 }  // namespace krx

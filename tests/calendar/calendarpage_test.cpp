@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 
 #include "calendar/calendarpage.h"
 #include "calendar/calendarview.h"
@@ -8,6 +9,7 @@
 #include "calendar/meetinglistctrl.h"
 #include "calendar/meetingreportctrl.h"
 #include "calendar/modeplaceholder.h"
+#include "controls/calendarborder.h"
 #include "res/strings.h"
 #include "tests/calendar/calendar_fixture.h"
 
@@ -183,6 +185,20 @@ TEST(CalendarPage, SelectionComesFromTheAgendaList) {
     EXPECT_EQ(page.selectedMeetingId(), "");
     page.SwitchMode(ModeDay);  // the day grid selects hours, not meetings
     EXPECT_EQ(page.selectedMeetingId(), "");
+}
+
+TEST(CalendarPage, EveryModeWearsTheSameBorder) {
+    test::FakeHost host;
+    CCalendarPage page(&host);
+    page.resize(500, 400);
+    page.show();
+    for (int mode = 0; mode < kDisplayModeCount; ++mode) {
+        page.SwitchMode(mode);
+        const QImage img = page.modeControl(mode)->grab().toImage();
+        const int w = img.width(), h = img.height();
+        for (const QPoint p : {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 3, 0), QPoint(w / 3, h - 1)})
+            EXPECT_EQ(img.pixel(p) & 0xFFFFFF, kCalendarBorder & 0xFFFFFF) << "mode " << mode << " at " << p.x() << "," << p.y();
+    }
 }
 
 }  // namespace

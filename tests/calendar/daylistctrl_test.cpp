@@ -167,6 +167,7 @@ TEST_F(DayListTest, FailedWriteIsReportedAndTheBoxStays) {
 TEST_F(DayListTest, DraggingPastTheEdgesScrollsTenPixelsAMove) {
     Add(10, 15, 37);
     ctrl->ShowDay(kDay);
+    ctrl->verticalScrollBar()->setValue(400);  // the day opened at 10:00; rows 8..18 again
     const QPoint frameTop = ctrl->viewport()->mapFrom(ctrl.get(), QPoint(0, 0));
     Mouse(QEvent::MouseButtonPress, At(10, 40, 5));
     Mouse(QEvent::MouseMove, frameTop + QPoint(50, -1));
@@ -222,6 +223,7 @@ TEST_F(DayListTest, RightClickMenu) {
 TEST_F(DayListTest, PaintsRowsSelectionAndBoxes) {
     Add(10, 15, 37);
     ctrl->ShowDay(kDay);
+    ctrl->verticalScrollBar()->setValue(400);  // the day opened at 10:00; rows 8..18 again
     Mouse(QEvent::MouseButtonPress, At(12, 200, 10));
     Mouse(QEvent::MouseButtonRelease, At(12, 200, 10));
     const QImage img = ctrl->viewport()->grab().toImage();
@@ -303,6 +305,49 @@ TEST_F(DayListTest, ArrowKeysMoveTheSelectionAndKeepItInView) {
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
     QCoreApplication::sendEvent(ctrl.get(), &up);
     EXPECT_EQ(ctrl->selectionMark(), 22);
+}
+
+TEST(DayOpening, FirstMeetingRowOrEightAndAsFarAsTheRowsReach) {
+    DaySlotTable table;
+    EXPECT_EQ(DayFirstRow(table), 8);
+    table.add(14, DaySlot{"a", "A"});
+    EXPECT_EQ(DayFirstRow(table), 14);
+    table.add(3, DaySlot{"b", "B"});
+    EXPECT_EQ(DayFirstRow(table), 3);
+    EXPECT_EQ(DayScrollForTopRow(3, 500), 3 * 48);
+    EXPECT_EQ(DayScrollForTopRow(0, 500), 0);
+    // The last rows cannot reach the top: the grid stops at its end.
+    EXPECT_EQ(DayScrollForTopRow(23, 500), 24 * 48 - 500);
+    EXPECT_EQ(DayScrollForTopRow(8, 2000), 0);
+}
+
+TEST_F(DayListTest, ADayOpensWithItsFirstMeetingOnTopUntilTheUserScrolls) {
+    auto topRow = [this] { return ctrl->scrollY() / kDayRowHeight; };
+    ctrl->ShowDay(kDay);
+    EXPECT_EQ(ctrl->scrollY(), 8 * kDayRowHeight);  // no meetings: 8:00
+    Add(15, 0, 0);
+    Add(10, 30, 0);
+    ctrl->ShowDay(OleDateTime::FromParts(2004, 3, 6, 0, 0, 0));
+    ctrl->ShowDay(kDay);
+    EXPECT_EQ(ctrl->scrollY(), 10 * kDayRowHeight);
+    // A new size (the frame is maximised after the page was built) keeps it.
+    ctrl->resize(600, 900);
+    EXPECT_EQ(ctrl->scrollY(), ctrl->verticalScrollBar()->maximum());  // as far as the rows reach
+    ctrl->resize(600, 300);
+    EXPECT_EQ(ctrl->scrollY(), 10 * kDayRowHeight);
+    // A refresh of the same day leaves the rows where they are.
+    Add(4, 0, 0);
+    ctrl->ShowDay(kDay);
+    EXPECT_EQ(topRow(), 10);
+    // Once the user scrolled, resizing no longer moves the rows.
+    ctrl->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    const int scrolled = ctrl->scrollY();
+    ctrl->resize(600, 320);
+    EXPECT_EQ(ctrl->scrollY(), scrolled);
+    // Another day opens at its own first meeting.
+    ctrl->ShowDay(OleDateTime::FromParts(2004, 3, 6, 0, 0, 0));
+    ctrl->ShowDay(kDay);
+    EXPECT_EQ(topRow(), 4);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
@@ -88,6 +89,46 @@ TEST_F(LeftPaneTest, PicturesStayCentredWhenThePaneChangesWidth) {
         EXPECT_EQ(img.pixelColor(2, 5), QColor(Qt::white));
         EXPECT_EQ(img.pixelColor(vp()->width() - 2, 90 + 80), QColor(Qt::white));
     }
+}
+
+TEST(LeftPaneGeometry, KeysMoveWithinTheFourEntries) {
+    struct Case { int from, key, to; };
+    for (const Case c : {Case{0, Qt::Key_Down, 1}, {3, Qt::Key_Down, 3}, {2, Qt::Key_Up, 1}, {0, Qt::Key_Up, 0},
+                         {2, Qt::Key_Home, 0}, {1, Qt::Key_End, 3}, {2, Qt::Key_Left, 2}}) {
+        EXPECT_EQ(EntryAfterKey(c.from, c.key), c.to) << c.from << " " << c.key;
+    }
+    EXPECT_EQ(FocusFrame(1, 0, 142), QRect(3, 93, 136, 83));
+}
+
+TEST_F(LeftPaneTest, TheKeyboardMovesAFocusFrameAndEnterOrSpaceSwitches) {
+    QApplication::setActiveWindow(&pane);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    // A click hands the keys on; Tab (or F6) brings them here.
+    pane.clearFocus();
+    QTest::mouseClick(vp(), Qt::LeftButton, {}, QPoint(70, 2 * 90 + 5));
+    EXPECT_FALSE(pane.hasFocus());
+    EXPECT_EQ(pane.keyboardEntry(), 2);
+    pane.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(pane.hasFocus());
+    QTest::keyClick(&pane, Qt::Key_Down);
+    EXPECT_EQ(pane.keyboardEntry(), 3);
+    QTest::keyClick(&pane, Qt::Key_Return);
+    QTest::keyClick(&pane, Qt::Key_Up);
+    QTest::keyClick(&pane, Qt::Key_Up);
+    QTest::keyClick(&pane, Qt::Key_Space);
+    EXPECT_EQ(modes, (std::vector<int>{2, 3, 1}));
+    EXPECT_TRUE(pane.hasFocus());
+
+    // The frame shows where the keyboard is, only while the pane has the focus.
+    const QRect frame = FocusFrame(1, 0, pane.columnWidth());
+    QImage img = vp()->grab().toImage();
+    int dark = 0;
+    for (int x = frame.left(); x < frame.right(); ++x)
+        if (qGray(img.pixel(x, frame.top())) < 64) ++dark;
+    EXPECT_GT(dark, frame.width() / 4);
+    pane.clearFocus();
+    img = vp()->grab().toImage();
+    EXPECT_EQ(img.pixelColor(frame.left(), frame.top()), QColor(Qt::white));
 }
 
 }  // namespace

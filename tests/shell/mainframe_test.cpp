@@ -61,6 +61,15 @@ TEST(SplitterRules, ColumnWidthsBarsAndPercentages) {
     EXPECT_EQ(SplitterBarPosition({150, 700, 150}, 2), 850);
 }
 
+TEST(SplitterRules, TheBarsShowAGripOfDots) {
+    const QList<QRect> dots = SplitterGripDots(QSize(4, 600));
+    ASSERT_EQ(dots.size(), 7);
+    EXPECT_EQ(dots.first().left(), 1);
+    EXPECT_EQ(dots.first().top() + dots.last().bottom(), 600 - 1);  // centred
+    EXPECT_TRUE(SplitterGripDots(QSize(4, 20)).isEmpty());
+    EXPECT_TRUE(SplitterGripDots(QSize(1, 600)).isEmpty());
+}
+
 TEST_F(FrameTest, TitleMenusAndStatusBar) {
     EXPECT_EQ(Frame().windowTitle(), "Kestrix 4.0 Beta");
     QStringList menus;
@@ -102,6 +111,10 @@ TEST_F(FrameTest, DroppingABarStoresWhereItStandsAndItIsSavedAtClose) {
     QCoreApplication::processEvents();
     CPaneSplitterWnd* splitter = Frame().splitter();
     const int cw = splitter->width();
+    // The bars show their grip.
+    const QImage bar = splitter->handle(1)->grab().toImage();
+    const QRect dot = SplitterGripDots(bar.size()).first();
+    EXPECT_EQ(bar.pixel(dot.topLeft()) & 0xFFFFFF, kSplitterGrip & 0xFFFFFF);
     DragBar(splitter, 1, cw * 3 / 100);
     EXPECT_EQ(Frame().firstSplitPercent(), SplitterBarPosition(splitter->sizes(), 1) * 100 / cw);
     EXPECT_EQ(Frame().firstSplitPercent(), 18);
@@ -343,6 +356,28 @@ TEST_F(FrameTest, PreferencesWithANewFolderLoadsItAndClearsShortcuts) {
     EXPECT_TRUE(store->map().empty());
     EXPECT_TRUE(Frame().quickViewMap().empty());
     EXPECT_EQ(OpenUserSettings()->value("Directory/Path").toString().toStdString(), workingDirectory);
+}
+
+TEST_F(FrameTest, PreferencesOnTheFolderInUseOrItsParentKeepsTheMeetingsInView) {
+    QDir(dir.path()).mkdir("Meeting Files");
+    const std::string parent = workingDirectory;
+    workingDirectory = parent + "/Meeting Files";
+    const std::string id = Put("2004010109000010", "Budget");
+    Frame().AddToQuickView(id);
+    for (const std::string& chosen : {workingDirectory, parent}) {
+        script.browse = [&] { return QString::fromStdString(chosen); };
+        dialogExec = [](QDialog& d) {
+            auto& dlg = static_cast<CPreferencesDlg&>(d);
+            dlg.Browse();
+            dlg.PressOk();
+            return dlg.result();
+        };
+        Frame().RunCommand(cmd::kPreferences);
+        EXPECT_EQ(workingDirectory, parent + "/Meeting Files") << chosen;
+        EXPECT_FALSE(store->Lookup(id).isBlank()) << chosen;
+        EXPECT_TRUE(Frame().quickViewMap().contains(id)) << chosen;
+    }
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(parent + "/Meeting Files/Meeting Files")));
 }
 
 TEST_F(FrameTest, HelpOpensTheFileBesideTheProgram) {

@@ -113,6 +113,34 @@ TEST_F(ToolTest, ListTableAndEmptyFolder) {
     EXPECT_TRUE(run.out.contains("1 meeting\n"));
 }
 
+TEST_F(ToolTest, ListKeepsItsColumnsInLineWithWideCharacters) {
+    // Terminal columns of a line's start: CJK characters take two.
+    auto columns = [](const QString& text) {
+        int width = 0;
+        for (const char32_t c : text.toUcs4()) width += (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFF60) ? 2 : 1;
+        return width;
+    };
+    PutMeeting(Meeting("2004030509000910", "Budget"));
+    PutMeeting(Meeting("2004030509000911", "\xE4\xBA\x88\xE7\xAE\x97\xE4\xBC\x9A\xE8\xAD\xB0"));  // 4 wide characters
+    // 20 wide characters (40 columns) in a 30-column cell: cut, still in line.
+    std::string longTitle;
+    for (int i = 0; i < 20; ++i) longTitle += "\xE4\xBC\x9A";
+    PutMeeting(Meeting("2004030509000912", longTitle));
+    PutMeeting(Meeting("2004030509000913", "\xEF\xBC\xA1\xEF\xBC\xA2 plan"));  // fullwidth A B
+    const ToolRun run = Tool({"list", dir.path()});
+    ASSERT_EQ(run.exitCode, 0);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6) << run.out.toStdString();
+    const int venueColumn = columns(lines[0].left(lines[0].indexOf("Venue")));
+    for (int i = 1; i <= 4; ++i) {
+        const int at = lines[i].indexOf("Room");
+        ASSERT_GE(at, 0) << lines[i].toStdString();
+        EXPECT_EQ(columns(lines[i].left(at)), venueColumn) << lines[i].toStdString();
+        if (lines[i].contains(QString::fromUtf8("\xE4\xBC\x9A\xE4\xBC\x9A\xE4\xBC\x9A\xE4\xBC\x9A\xE4\xBC\x9A\xE4\xBC\x9A")))
+            EXPECT_TRUE(lines[i].contains(QChar(0x2026)));
+    }
+}
+
 TEST_F(ToolTest, CheckReportsDamagedAndUnsafeFiles) {
     const std::string id = "2004030509000910";
     PutMeeting(Meeting(id, "Sound"));

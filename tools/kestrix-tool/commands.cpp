@@ -28,7 +28,9 @@ void PrintTable(const MeetingMap& map, QTextStream& out) {
         QString line;
         for (int i = 0; i < cells.size(); ++i) {
             const QString cell = TableCell(cells[i], columns[i].width);
-            line += i + 1 < cells.size() ? cell.leftJustified(columns[i].width + 2) : cell;
+            // Padded by the columns the text takes on screen, not its length,
+            // so that wide characters keep the next column in line.
+            line += i + 1 < cells.size() ? PadToWidth(cell, columns[i].width + 2) : cell;
         }
         out << line << '\n';
     };

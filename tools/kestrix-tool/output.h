@@ -29,7 +29,14 @@ QString IsoLocalDate(const OleDateTime& date);
 // One meeting as a JSON object with the keys in a fixed order.
 QString MeetingJson(const MeetingRecord& record);
 
-// `text` on one line, cut to `width` characters (with an ellipsis).
+// The columns `text` takes on a terminal: two for wide (East Asian) and
+// emoji characters, none for combining marks and zero-width characters, one
+// for every other character.
+int DisplayWidth(const QString& text);
+
+// `text` on one line, cut to `width` terminal columns (with an ellipsis).
 QString TableCell(const QString& text, int width);
+// `text` padded with blanks to `width` terminal columns.
+QString PadToWidth(const QString& text, int width);
 
 }  // namespace krx::tool
