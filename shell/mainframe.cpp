@@ -162,7 +162,7 @@ void CMainFrame::BuildPanes() {
     connect(view_->page()->meetingList(), &CMeetingListCtrl::selectionMarkChanged, this,
             &CMainFrame::ScheduleCommandUpdate);
     connect(view_->page(), &CCalendarPage::modeChanged, this, &CMainFrame::OnModeChanged);
-    right_ = new CRightListView(&quickView_, splitter_);
+    right_ = new CRightListView(&quickView_, QuickViewPaneActions(), layoutSize().width(), splitter_);
     splitter_->addWidget(left_);
     splitter_->addWidget(view_);
     splitter_->addWidget(right_);

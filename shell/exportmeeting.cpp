@@ -1,0 +1,117 @@
+#include "shell/exportmeeting.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <ctime>
+
+#include "controls/qtdate.h"
+#include "controls/text.h"
+#include "res/dialogs.h"
+#include "shell/settings.h"
+
+namespace krx {
+
+namespace {
+
+const char kFolderKey[] = "Export/Folder";
+const char kFormatKey[] = "Export/Format";
+
+struct FormatFilter {
+    ExportFormat format;
+    const char* filter;
+};
+constexpr FormatFilter kFilters[] = {
+    {ExportFormat::Pdf, "PDF document (*.pdf)"},
+    {ExportFormat::Html, "Web page (*.html *.htm)"},
+    {ExportFormat::ICalendar, "iCalendar file (*.ics)"},
+};
+
+std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+}  // namespace
+
+QString ExportFilters() {
+    QStringList filters;
+    for (const FormatFilter& f : kFilters) filters << QString::fromLatin1(f.filter);
+    return filters.join(QStringLiteral(";;"));
+}
+
+QString ExportFilterOf(ExportFormat format) {
+    for (const FormatFilter& f : kFilters)
+        if (f.format == format) return QString::fromLatin1(f.filter);
+    return QString::fromLatin1(kFilters[0].filter);
+}
+
+ExportFormat ExportFormatOfFilter(const QString& filter) {
+    for (const FormatFilter& f : kFilters)
+        if (filter == QLatin1String(f.filter)) return f.format;
+    return ExportFormat::Pdf;
+}
+
+ExportTarget ExportTargetFor(const QString& chosenPath, const QString& chosenFilter) {
+    ExportTarget target{chosenPath, ExportFormatOfFilter(chosenFilter), false};
+    const QString suffix = QFileInfo(chosenPath).suffix().toLower();
+    if (suffix == QLatin1String("htm")) {
+        target.format = ExportFormat::Html;
+    } else if (const std::optional<ExportFormat> named = ExportFormatFromWord(suffix)) {
+        target.format = *named;
+    } else {
+        target.path += QLatin1Char('.') + ExportFormatWord(target.format);
+        target.extensionAdded = true;
+    }
+    return target;
+}
+
+QString LastExportFolder() {
+    const QString folder = OpenUserSettings()->value(QLatin1String(kFolderKey)).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+QString LastExportFilter() {
+    const QString word = OpenUserSettings()->value(QLatin1String(kFormatKey)).toString();
+    return ExportFilterOf(ExportFormatFromWord(word).value_or(ExportFormat::Pdf));
+}
+
+void ExportMeetingToFile(QWidget* parent, const MeetingStore& store, const std::string& id) {
+    Dialogs& dialogs = CurrentDialogs();
+    const MeetingRecord record = store.Lookup(id);
+    if (record.isBlank()) {
+        dialogs.Message(QStringLiteral("The meeting is no longer in the working directory; there is nothing to export."),
+                        MessageKind::Error, parent);
+        return;
+    }
+    const ReportItems items{store.ReadAttendees(id), store.ReadAgenda(id), store.ReadMinutes(id), store.ReadTodos(id)};
+    const ReportFormatters format{[](const OleDateTime& d) { return Utf8(ShortDateText(d)); },
+                                  [](const OleDateTime& d) { return Utf8(ShortTimeText(d)); }};
+    const MeetingExport meeting = BuildMeetingExport(record, items, format);
+
+    QString filter = LastExportFilter();
+    const QString name = QString::fromStdString(ExportFileBaseName(meeting)) + QLatin1Char('.') +
+                         ExportFormatWord(ExportFormatOfFilter(filter));
+    const QString chosen = dialogs.SaveFile(parent, QStringLiteral("Export Meeting"),
+                                            QDir(LastExportFolder()).filePath(name), ExportFilters(), &filter);
+    if (chosen.isEmpty()) return;
+    const ExportTarget target = ExportTargetFor(chosen, filter);
+    // The dialog asked about the name it was given, not about the one with
+    // the extension added.
+    if (target.extensionAdded && QFileInfo::exists(target.path) &&
+        dialogs.Message(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                            .arg(QDir::toNativeSeparators(target.path)),
+                        MessageKind::Confirm, parent) != MessageAnswer::Yes)
+        return;
+
+    QString error;
+    if (!WriteExportFile(target.path, ExportBytes(meeting, target.format, std::time(nullptr)), &error)) {
+        dialogs.Message(QStringLiteral("The meeting could not be exported to %1:\n%2")
+                            .arg(QDir::toNativeSeparators(target.path), error),
+                        MessageKind::Error, parent);
+        return;
+    }
+    auto settings = OpenUserSettings();
+    settings->setValue(QLatin1String(kFolderKey), QFileInfo(target.path).absolutePath());
+    settings->setValue(QLatin1String(kFormatKey), ExportFormatWord(target.format));
+}
+
+}  // namespace krx
