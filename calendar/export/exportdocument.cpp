@@ -132,7 +132,8 @@ std::string ExportFileBaseName(const MeetingExport& m) {
     }
     // No leading dot (a hidden file) or dash (an option), no trailing dot or blank.
     std::size_t begin = 0;
-    while (begin < name.size() && (name[begin] == U'.' || name[begin] == U' ' || name[begin] == U'-')) ++begin;
+    while (begin < name.size() && (name[begin] == U'.' || name[begin] == U' ' || name[begin] == U'-' || name[begin] == U'_'))
+        ++begin;
     name.erase(0, begin);
     if (name.size() > kMaxLength) name.resize(kMaxLength);
     while (!name.empty() && (name.back() == U'.' || name.back() == U' ' || name.back() == U'_')) name.pop_back();
