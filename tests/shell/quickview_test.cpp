@@ -1,5 +1,6 @@
 // The Quick View pane inside the frame: shortcuts across restarts, removing
 // them, a shortcut whose meeting vanished, quick add, and Export Meeting.
+#include <QCoreApplication>
 #include <QFile>
 #include <QDateTimeEdit>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include "res/commandids.h"
 #include "shell/exportmeeting.h"
 #include "shell_fixture.h"
+#include "tests/support/probes.h"
 
 namespace krx::test {
 namespace {
@@ -195,6 +197,27 @@ TEST_F(ExportFlowTest, FailuresAreToldAndLeaveNoFile) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_TRUE(messages[1].contains("no longer")) << messages[1].toStdString();
     EXPECT_EQ(starts.size(), 1u);  // no save dialog for it
+}
+
+// The whole window while a report is shown, with the export entry and a
+// shortcut in the Quick View pane.
+TEST_F(QuickViewTest, SnapshotOfTheReportWithTheExportEntry) {
+    const std::string id = Put("2004010109000010", "Quarterly budget review");
+    ASSERT_TRUE(WriteAttendees(workingDirectory, id, {"Ann", "Bob"}).ok);
+    Frame().AddToQuickView(id);
+    Frame().resize(1280, 800);
+    Frame().show();
+    Frame().ViewMeeting(id);
+    QCoreApplication::processEvents();
+    const QImage shot = Snapshot(Frame().grab(), "frame-report.png");
+    const QPoint origin = Pane().viewport()->mapTo(&Frame(), QPoint(0, 0));
+    const int width = Pane().viewport()->width();
+    const QRgb white = Rgb(255, 255, 255);
+    for (int entry : {3, 4}) {  // "Export Meeting" and the shortcut, each with picture and caption
+        const rightpane::EntryLayout l = rightpane::LayoutEntry(entry, 0, width);
+        EXPECT_GT(InkIn(shot, QRect(l.picture, QSize(32, 30)).translated(origin), white), 30) << entry;
+        EXPECT_GT(InkIn(shot, l.caption.translated(origin), white), 20) << entry;
+    }
 }
 
 }  // namespace
