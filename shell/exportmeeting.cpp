@@ -64,12 +64,16 @@ ExportTarget ExportTargetFor(const QString& chosenPath, const QString& chosenFil
     return target;
 }
 
+// A settings file that cannot be used (not a regular file) is left alone:
+// the export still works, it just remembers nothing.
 QString LastExportFolder() {
+    if (!UserSettingsProblem().isEmpty()) return QDir::homePath();
     const QString folder = OpenUserSettings()->value(QLatin1String(kFolderKey)).toString();
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
 QString LastExportFilter() {
+    if (!UserSettingsProblem().isEmpty()) return ExportFilterOf(ExportFormat::Pdf);
     const QString word = OpenUserSettings()->value(QLatin1String(kFormatKey)).toString();
     return ExportFilterOf(ExportFormatFromWord(word).value_or(ExportFormat::Pdf));
 }
@@ -109,6 +113,7 @@ void ExportMeetingToFile(QWidget* parent, const MeetingStore& store, const std::
                         MessageKind::Error, parent);
         return;
     }
+    if (!UserSettingsProblem().isEmpty()) return;
     auto settings = OpenUserSettings();
     settings->setValue(QLatin1String(kFolderKey), QFileInfo(target.path).absolutePath());
     settings->setValue(QLatin1String(kFormatKey), ExportFormatWord(target.format));
