@@ -33,6 +33,7 @@ constexpr std::string_view kStyle =
     " padding-right: 12pt; }\n"
     "table.details th { font-weight: bold; white-space: nowrap; }\n"
     "td.time { font-weight: bold; white-space: nowrap; }\n"
+    "td.word { white-space: nowrap; }\n"
     "table.todos th { border-bottom: 1px solid #999; }\n"
     "p.empty { color: #666; font-style: italic; }\n"
     "p.damaged { color: #a00000; font-weight: bold; }\n"
@@ -111,7 +112,7 @@ std::string ExportHtml(const MeetingExport& m, std::string_view iconSource) {
     if (!m.todos.empty()) {
         out += "<table class=\"todos\">\n<tr><th>Priority</th><th>Status</th><th>Todo</th></tr>\n";
         for (const ExportTodoEntry& t : m.todos) {
-            out += "<tr><td>" + std::string(TodoPriorityWord(t.priority)) + "</td><td>";
+            out += "<tr><td class=\"word\">" + std::string(TodoPriorityWord(t.priority)) + "</td><td class=\"word\">";
             out += t.done ? "Done" : "Not Done";
             out += "</td><td>" + HtmlText(t.text) + "</td></tr>\n";
         }

@@ -91,7 +91,10 @@ QByteArray ExportPdfBytes(const MeetingExport& meeting) {
             painter.translate(0, -visible.top());
             painter.setClipRect(visible);
             QAbstractTextDocumentLayout::PaintContext context;
-            context.clip = visible;
+            // A line that starts exactly at the next page's top (or ends at
+            // this one's) must not be drawn here too: clipped away it would
+            // still be in the page's text, twice over for a reader.
+            context.clip = visible.adjusted(0, 0.5, 0, -0.5);
             context.palette.setColor(QPalette::Text, Qt::black);
             document.documentLayout()->draw(&painter, context);
             painter.restore();

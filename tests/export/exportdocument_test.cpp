@@ -80,7 +80,7 @@ TEST(ExportHtml, TextIsEscapedEmptyListsSayNoneAndDamageIsShown) {
     EXPECT_NE(html.find("<h2>Minutes</h2>\n<p class=\"damaged\">Damaged file"), std::string::npos);
     EXPECT_NE(html.find("file ends early"), std::string::npos);
     // A todo of an unknown priority has no word, and any non-zero flag is done.
-    EXPECT_NE(html.find("<tr><td></td><td>Done</td><td>odd priority</td></tr>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td class=\"word\"></td><td class=\"word\">Done</td><td>odd priority</td></tr>"), std::string::npos);
 }
 
 TEST(ExportICalendar, PrioritiesStatusAndAStartWithoutZone) {

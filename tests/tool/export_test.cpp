@@ -139,7 +139,10 @@ TEST_F(ExportTest, PdfOfALongMeetingNumbersItsPages) {
     }
     EXPECT_GE(count, 2);
     EXPECT_EQ(total.toInt(), count);
-    EXPECT_TRUE(text.out.contains("Minute number 150"));
+    for (int i = 1; i <= 150; ++i) {  // each line once: none also on the page before
+        const QString line = QStringLiteral("Minute number %1\n").arg(i);
+        EXPECT_EQ(text.out.count(line), 1) << i;
+    }
     EXPECT_TRUE(text.out.contains("Todos"));
 }
 
