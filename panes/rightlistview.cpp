@@ -1,9 +1,12 @@
 #include "panes/rightlistview.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+
+#include <algorithm>
 
 #include "controls/fixedrows.h"
 #include "res/bitmapids.h"
@@ -24,7 +27,9 @@ CRightListView::CRightListView(const QuickViewMap* quickView, QuickViewActions a
     setLineWidth(1);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setFocusPolicy(Qt::NoFocus);  // no selection or focus is ever shown
+    // A click takes no focus and shows no selection; the keyboard reaches
+    // the pane with Tab or F6.
+    setFocusPolicy(Qt::TabFocus);
     QPalette pal = viewport()->palette();
     pal.setColor(QPalette::Base, Qt::white);
     viewport()->setPalette(pal);
@@ -60,6 +65,7 @@ void CRightListView::HideExportEntry() {
 }
 
 void CRightListView::EntriesChanged() {
+    current_ = std::clamp(current_, 0, std::max(0, entries_.count() - 1));
     SetWholeRowScrollRange(verticalScrollBar(), FixedRows{rightpane::kEntryHeight, entries_.count()},
                            viewport()->height());
     viewport()->update();
@@ -86,6 +92,12 @@ void CRightListView::paintEvent(QPaintEvent* event) {
         p.drawText(l.caption, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, entries_.captionOf(i));
         const int picture = entries_.pictureOf(i);
         if (picture >= 0) pictures_.draw(p, picture, l.picture);
+        if (i == current_ && hasFocus()) {
+            p.save();
+            p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+            p.drawRect(l.fill.adjusted(2, 2, -3, -3));
+            p.restore();
+        }
     }
 }
 
@@ -103,6 +115,57 @@ void CRightListView::mouseReleaseEvent(QMouseEvent* event) {
     const int entry = pressedEntry_;
     pressedEntry_ = -1;
     ActivateEntry(entry);
+}
+
+// ---- keyboard ---------------------------------------------------------------
+
+void CRightListView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void CRightListView::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void CRightListView::SetCurrent(int index) {
+    if (entries_.count() == 0) return;
+    current_ = std::clamp(index, 0, entries_.count() - 1);
+    // Bring it into view by whole entries.
+    const int visible = FixedRows{rightpane::kEntryHeight, entries_.count()}.wholeRowsIn(viewport()->height());
+    QScrollBar* bar = verticalScrollBar();
+    if (current_ < bar->value()) bar->setValue(current_);
+    else if (current_ >= bar->value() + visible) bar->setValue(current_ - visible + 1);
+    viewport()->update();
+}
+
+void CRightListView::keyPressEvent(QKeyEvent* event) {
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    switch (event->key()) {
+    case Qt::Key_Up: SetCurrent(current_ - 1); break;
+    case Qt::Key_Down: SetCurrent(current_ + 1); break;
+    case Qt::Key_Home: SetCurrent(0); break;
+    case Qt::Key_End: SetCurrent(entries_.count() - 1); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: ActivateEntry(current_); break;
+    case Qt::Key_Delete:
+        // Straight to the question, as choosing Remove from the menu.
+        if (current_ < entries_.count() && !entries_.isFixed(current_)) {
+            rightClicked_ = current_;
+            RemoveRemembered();
+        }
+        break;
+    default:
+        if (!menuKey) return QAbstractScrollArea::keyPressEvent(event);
+        {
+            const rightpane::EntryLayout l = rightpane::LayoutEntry(current_, topIndex(), columnWidth_);
+            ContextMenuAt(current_, viewport()->mapToGlobal(l.fill.center()));
+        }
+        break;
+    }
 }
 
 void CRightListView::ActivateEntry(int index) {

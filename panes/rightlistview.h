@@ -51,17 +51,24 @@ public:
     void ActivateEntry(int index);
     // A right click on entry `index` at `globalPos`: the Remove menu for a shortcut.
     void ContextMenuAt(int index, QPoint globalPos);
+    // The entry the keys act on while the pane has the keyboard (F6 or Tab
+    // bring it here): a dotted frame marks it then, and only then.
+    int currentEntry() const { return current_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
     void EntriesChanged();
     void RemoveRemembered();
+    void SetCurrent(int index);
 
     const QuickViewMap* quickView_;
     QuickViewActions actions_;
@@ -70,6 +77,7 @@ private:
     int columnWidth_;
     int pressedEntry_ = -1;
     int rightClicked_ = -1;  // the entry of the last context menu
+    int current_ = 0;
 };
 
 }  // namespace krx

@@ -203,5 +203,44 @@ TEST_F(QuickViewPaneTest, RemoveAsksAndOnlyShortcutsHaveTheMenu) {
     EXPECT_TRUE(pane->exportShown());
 }
 
+TEST_F(QuickViewPaneTest, TheKeyboardMovesActivatesAndRemoves) {
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, QPoint(70, 45));
+    EXPECT_FALSE(pane->hasFocus());  // a click takes no focus
+    pane->setFocus();
+    QTest::keyClick(pane.get(), Qt::Key_Up);  // stays on the first entry
+    EXPECT_EQ(pane->currentEntry(), 0);
+    QTest::keyClick(pane.get(), Qt::Key_Down);
+    QTest::keyClick(pane.get(), Qt::Key_Return);
+    QTest::keyClick(pane.get(), Qt::Key_End);
+    EXPECT_EQ(pane->currentEntry(), 3);
+    QTest::keyClick(pane.get(), Qt::Key_Space);
+    QTest::keyClick(pane.get(), Qt::Key_Down);  // stays on the last entry
+    EXPECT_EQ(pane->currentEntry(), 3);
+    QTest::keyClick(pane.get(), Qt::Key_Home);
+    QTest::keyClick(pane.get(), Qt::Key_Delete);  // a fixed entry: nothing to remove
+    QTest::keyClick(pane.get(), Qt::Key_Menu);
+    EXPECT_EQ(menus, 0);
+    EXPECT_TRUE(questions.empty());
+    QTest::keyClick(pane.get(), Qt::Key_End);
+    QTest::keyClick(pane.get(), Qt::Key_F10, Qt::ShiftModifier);  // the menu, then Remove
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"quickAdd", "help", "view 2004010109000010",
+                                               "remove 2004010109000010"}));
+    EXPECT_EQ(pane->currentEntry(), 2);  // the last entry left
+}
+
+TEST_F(QuickViewPaneTest, DeleteAsksBeforeRemovingTheCurrentShortcut) {
+    pane->setFocus();
+    QTest::keyClick(pane.get(), Qt::Key_End);
+    answer = MessageAnswer::No;
+    QTest::keyClick(pane.get(), Qt::Key_Delete);
+    EXPECT_EQ(pane->count(), 4);
+    answer = MessageAnswer::Yes;
+    QTest::keyClick(pane.get(), Qt::Key_Delete);
+    EXPECT_EQ(pane->count(), 3);
+    EXPECT_EQ(questions, (std::vector<QString>(2, KrxString(str::kConfirmRemoveShortcut))));
+    EXPECT_EQ(menus, 0);
+}
+
 }  // namespace
 }  // namespace krx

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTest>
 
 #include "panes/leftlistview.h"
 #include "panes/rightlistview.h"
@@ -44,6 +45,7 @@ TEST(Snapshot, QuickViewPane) {
     pane.ShowExportEntry();
     pane.show();
     QCoreApplication::processEvents();  // the scroll bar hides once its range is known
+    pane.clearFocus();  // alone in its window it takes the focus, which the keys' frame would show
     const QImage shot = test::Snapshot(pane.grab(), "quickview.png");
     const QRgb white = test::Rgb(255, 255, 255);
     const int width = pane.viewport()->width();
@@ -60,6 +62,13 @@ TEST(Snapshot, QuickViewPane) {
         // Every entry but the vanished meeting's has a caption.
         EXPECT_EQ(test::InkIn(shot, caption, white) > 20, !pane.entries().at(entry).text.isEmpty()) << entry;
     }
+    // With the keyboard here, a dotted frame marks the current entry alone.
+    pane.setFocus();
+    pane.ActivateEntry(-1);  // nothing
+    QTest::keyClick(&pane, Qt::Key_Down);
+    const QImage focused = test::Snapshot(pane.grab(), "quickview-focus.png");
+    EXPECT_GT(test::InkIn(focused, QRect(frame + 4, frame + 90 + 2, width - 8, 1), white), 20);
+    EXPECT_EQ(test::InkIn(focused, QRect(frame + 4, frame + 2, width - 8, 1), white), 0);
 }
 
 }  // namespace
