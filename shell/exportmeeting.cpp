@@ -50,18 +50,16 @@ ExportFormat ExportFormatOfFilter(const QString& filter) {
     return ExportFormat::Pdf;
 }
 
-ExportTarget ExportTargetFor(const QString& chosenPath, const QString& chosenFilter) {
-    ExportTarget target{chosenPath, ExportFormatOfFilter(chosenFilter), false};
-    const QString suffix = QFileInfo(chosenPath).suffix().toLower();
-    if (suffix == QLatin1String("htm")) {
-        target.format = ExportFormat::Html;
-    } else if (const std::optional<ExportFormat> named = ExportFormatFromWord(suffix)) {
-        target.format = *named;
-    } else {
-        target.path += QLatin1Char('.') + ExportFormatWord(target.format);
-        target.extensionAdded = true;
-    }
-    return target;
+ExportTarget ExportTargetFor(const QString& chosenPath, const QString& chosenFilter, ExportFormat offered) {
+    const ExportFormat filtered = ExportFormatOfFilter(chosenFilter);
+    const QFileInfo info(chosenPath);
+    const QString suffix = info.suffix().toLower();
+    std::optional<ExportFormat> named = ExportFormatFromWord(suffix);
+    if (suffix == QLatin1String("htm")) named = ExportFormat::Html;
+    if (named && !(*named == offered && filtered != offered)) return {chosenPath, *named, false};
+    QString path = chosenPath;
+    if (named) path.chop(suffix.size() + 1);  // the offered extension, left as it was
+    return {path + QLatin1Char('.') + ExportFormatWord(filtered), filtered, true};
 }
 
 // A settings file that cannot be used (not a regular file) is left alone:
@@ -92,15 +90,16 @@ void ExportMeetingToFile(QWidget* parent, const MeetingStore& store, const std::
     const MeetingExport meeting = BuildMeetingExport(record, items, format);
 
     QString filter = LastExportFilter();
-    const QString name = QString::fromStdString(ExportFileBaseName(meeting)) + QLatin1Char('.') +
-                         ExportFormatWord(ExportFormatOfFilter(filter));
+    const ExportFormat offered = ExportFormatOfFilter(filter);
+    const QString name =
+        QString::fromStdString(ExportFileBaseName(meeting)) + QLatin1Char('.') + ExportFormatWord(offered);
     const QString chosen = dialogs.SaveFile(parent, QStringLiteral("Export Meeting"),
                                             QDir(LastExportFolder()).filePath(name), ExportFilters(), &filter);
     if (chosen.isEmpty()) return;
-    const ExportTarget target = ExportTargetFor(chosen, filter);
+    const ExportTarget target = ExportTargetFor(chosen, filter, offered);
     // The dialog asked about the name it was given, not about the one with
-    // the extension added.
-    if (target.extensionAdded && QFileInfo::exists(target.path) &&
+    // another extension.
+    if (target.extensionChanged && QFileInfo::exists(target.path) &&
         dialogs.Message(QStringLiteral("%1 already exists.\nDo you want to replace it?")
                             .arg(QDir::toNativeSeparators(target.path)),
                         MessageKind::Confirm, parent) != MessageAnswer::Yes)

@@ -16,15 +16,17 @@ QString ExportFilters();
 ExportFormat ExportFormatOfFilter(const QString& filter);
 QString ExportFilterOf(ExportFormat format);
 
-// The path to write for what the user chose: a name that ends in one of
-// the formats' extensions keeps it (and decides the format); any other name
-// gets the chosen filter's extension.
+// The path to write for what the user chose, when the dialog offered a name
+// ending in `offered`'s extension: a name that ends in one of the formats'
+// extensions keeps it and decides the format, unless it is still the offered
+// extension while another filter was chosen (then the filter's replaces it);
+// any other name gets the chosen filter's extension.
 struct ExportTarget {
     QString path;
     ExportFormat format = ExportFormat::Pdf;
-    bool extensionAdded = false;
+    bool extensionChanged = false;  // the path is not the one the dialog confirmed
 };
-ExportTarget ExportTargetFor(const QString& chosenPath, const QString& chosenFilter);
+ExportTarget ExportTargetFor(const QString& chosenPath, const QString& chosenFilter, ExportFormat offered);
 
 // The folder and filter the last export used ("Export"/"Folder" and
 // "Export"/"Format" in the user's settings); the home folder and PDF at first.

@@ -119,6 +119,35 @@ TEST_F(QuickViewTest, QuickAddFromThePaneDuringAReportShowsTheNewMonthInTheAgend
     EXPECT_FALSE(Pane().exportShown());
 }
 
+TEST(ExportTargetRules, TheNameOrTheChosenFilterDecidesTheFormat) {
+    const QString pdf = ExportFilterOf(ExportFormat::Pdf), html = ExportFilterOf(ExportFormat::Html),
+                  ics = ExportFilterOf(ExportFormat::ICalendar);
+    struct Case {
+        QString chosen, filter;
+        ExportFormat offered;
+        QString path;
+        ExportFormat format;
+        bool changed;
+    };
+    const std::vector<Case> cases = {
+        {"/d/m.pdf", pdf, ExportFormat::Pdf, "/d/m.pdf", ExportFormat::Pdf, false},
+        {"/d/m", html, ExportFormat::Pdf, "/d/m.html", ExportFormat::Html, true},
+        {"/d/m.v2", ics, ExportFormat::Pdf, "/d/m.v2.ics", ExportFormat::ICalendar, true},
+        // The offered name left as it was, another filter chosen: the filter's extension.
+        {"/d/m.pdf", html, ExportFormat::Pdf, "/d/m.html", ExportFormat::Html, true},
+        // An extension typed by the user decides, whatever the filter.
+        {"/d/m.ics", pdf, ExportFormat::Pdf, "/d/m.ics", ExportFormat::ICalendar, false},
+        {"/d/M.HTM", pdf, ExportFormat::Pdf, "/d/M.HTM", ExportFormat::Html, false},
+        {"/d/m.htm", pdf, ExportFormat::Html, "/d/m.pdf", ExportFormat::Pdf, true},
+    };
+    for (const Case& c : cases) {
+        const ExportTarget t = ExportTargetFor(c.chosen, c.filter, c.offered);
+        EXPECT_EQ(t.path, c.path) << c.chosen.toStdString();
+        EXPECT_EQ(t.format, c.format) << c.chosen.toStdString();
+        EXPECT_EQ(t.extensionChanged, c.changed) << c.chosen.toStdString();
+    }
+}
+
 class ExportFlowTest : public QuickViewTest {
 protected:
     void SetUp() override {
