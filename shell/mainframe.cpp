@@ -189,7 +189,7 @@ void CMainFrame::BuildPanes() {
     // is not a user change, so it refreshes nothing a second time.
     connect(view_->page(), &CCalendarPage::dateChanged, this, &CMainFrame::setPickerDateTime);
     setPickerDateTime(view_->page()->currentDate());
-    right_ = new CRightListView(&quickView_, splitter_);
+    right_ = new CRightListView(&quickView_, QuickViewPaneActions(), layoutSize().width(), splitter_);
     splitter_->addWidget(left_);
     splitter_->addWidget(view_);
     splitter_->addWidget(right_);
