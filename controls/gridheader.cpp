@@ -1,6 +1,7 @@
 #include "controls/gridheader.h"
 
 #include <QMouseEvent>
+#include <QFont>
 #include <QPainter>
 #include <QStandardItemModel>
 
@@ -59,6 +60,37 @@ void CMonthHeaderCtrl::SetUpImages() { loadImages(bmp::kMonthHeaderLetters, 16);
 
 void CMonthHeaderCtrl::paintColumn(QPainter& painter, int column, int left, int right) const {
     images().draw(painter, column, QPoint(HeaderPictureX(left, right, 8), -1));
+}
+
+CWeekHeaderCtrl::CWeekHeaderCtrl(QWidget* parent) : CGridHeaderBase(bmp::kWeekHeader, 8, parent) {
+    model_->setHorizontalHeaderLabels({" ", "S", "M", "T", "W", "T", "F", "S"});
+}
+
+void CWeekHeaderCtrl::SetUpImages() { loadImages(bmp::kWeekHeaderLetters, 14); }
+
+void CWeekHeaderCtrl::SetDayNumbers(const OleDateTime& date) {
+    if (!date.isValid() || !date.parts()) return;
+    const OleDateTime sunday = date.addDays(-(date.dayOfWeek() - 1));
+    for (int i = 1; i <= 7; ++i) {
+        const int day = sunday.addDays(i - 1).day();
+        model_->setHeaderData(i, Qt::Horizontal, day > 0 ? QString::number(day) : QString());
+    }
+    viewport()->update();
+}
+
+QString CWeekHeaderCtrl::itemText(int column) const {
+    return model_->headerData(column, Qt::Horizontal).toString();
+}
+
+void CWeekHeaderCtrl::paintColumn(QPainter& painter, int column, int left, int right) const {
+    const int cx = left + (right - left) / 2;
+    images().draw(painter, column, QPoint(column == 0 ? cx : cx - 16, -1));
+    QFont normal = font();
+    normal.setWeight(QFont::Normal);
+    painter.setFont(normal);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QRect text(QPoint(cx + 2, 0), QPoint(right - 2, height() - 1));
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, itemText(column));
 }
 
 }  // namespace krx

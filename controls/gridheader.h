@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include "controls/imagelist.h"
+#include "storage/oledate.h"
 
 class QStandardItemModel;
 
@@ -48,6 +49,23 @@ class CMonthHeaderCtrl : public CGridHeaderBase {
 public:
     explicit CMonthHeaderCtrl(QWidget* parent = nullptr);
     void SetUpImages();
+
+protected:
+    void paintColumn(QPainter& painter, int column, int left, int right) const override;
+};
+
+// The week grid's header: a clock over the hour column, then each day's
+// letter and its day of the month.
+class CWeekHeaderCtrl : public CGridHeaderBase {
+    Q_OBJECT
+public:
+    explicit CWeekHeaderCtrl(QWidget* parent = nullptr);
+    void SetUpImages();
+    // Shows the days of the month of the week (Sunday first) that holds `date`;
+    // a date without valid fields leaves the numbers as they are.
+    void SetDayNumbers(const OleDateTime& date);
+    // The text of header item `column` (one space for the clock column).
+    QString itemText(int column) const;
 
 protected:
     void paintColumn(QPainter& painter, int column, int left, int right) const override;
