@@ -39,7 +39,8 @@ CCalendarPage::CCalendarPage(CalendarHost* host, QWidget* parent)
     });
     // A meeting moved by the keyboard into another week takes the calendar there.
     connect(week, &CWeekListCtrl::weekRequested, this, [this, week](const OleDateTime& date) {
-        const bool hadFocus = week->hasFocus();
+        const QWidget* focus = week->window()->focusWidget();
+        const bool hadFocus = focus && (focus == week || week->isAncestorOf(focus));
         GoToDate(date);
         if (host_) host_->setPickerDateTime(date);
         if (hadFocus) week->setFocus();  // the mode switch hid it for a moment

@@ -147,8 +147,8 @@ void CWeekListCtrl::paintEvent(QPaintEvent* event) {
     painter.fillRect(clip, Qt::white);
     const int scroll = scrollY();
     // Made once per paint, not per cell.
-    QFont labelFont = font();
-    labelFont.setWeight(QFont::Bold);
+    // The hour labels in bold, smaller where "12" would not fit the column.
+    const QFont labelFont = FontFittingWidth(font(), 700, QStringLiteral("12"), kWeekHourColumnWidth - 1);
     const QFont markFont = FontWithCellHeight(font(), kWeekBoxHeight - 4, 700);
     const QColor grid(kWeekGridLine);
     const int gridRight = kWeekHourColumnWidth + kWeekDays * dayWidth_;

@@ -15,6 +15,7 @@ CGridHeaderBase::CGridHeaderBase(int backgroundId, int columns, QWidget* parent)
       background_(LoadBitmap(backgroundId)) {
     setModel(model_);
     setSectionResizeMode(QHeaderView::Fixed);
+    setMinimumSectionSize(1);  // the week's clock column is only 15 pixels
     setSectionsClickable(false);
     setSectionsMovable(false);
     setHighlightSections(false);
