@@ -51,6 +51,11 @@ const std::vector<std::string>& WeekSlotTable::overflow(int hour, int day) const
 
 std::optional<WeekPlace> PlaceInWeek(const OleDateTime& sunday, const OleDateTime& date) {
     if (!date.isValid() || std::isnan(date.value())) return std::nullopt;
+    // Cheap rejection before the calendar fields: the whole-day part of a date
+    // value (toward zero, also for dates before 1900) is its day, or the day
+    // before when the time rounds up to midnight.
+    const double whole = std::trunc(date.value());
+    if (whole < sunday.value() - 1 || whole > sunday.value() + kWeekDays + 1) return std::nullopt;
     const std::optional<DateParts> p = date.parts();
     if (!p) return std::nullopt;
     // Whole days from the Sunday counted on the calendar fields: a time that

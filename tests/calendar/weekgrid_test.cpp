@@ -45,6 +45,15 @@ TEST(WeekSlots, WeekBoundsAndPlaces) {
     // A time that rounds up to the next midnight belongs to the day it rounds to.
     const OleDateTime almost(At(2004, 3, 14).value() - 0.1 / 86400, 0);
     EXPECT_FALSE(PlaceInWeek(*WeekStart(kWed), almost));
+    // Around and before 1900, where date values run negative.
+    const OleDateTime sunday1899 = *WeekStart(At(1899, 12, 30));
+    EXPECT_TRUE(sunday1899.sameDay(At(1899, 12, 24)));
+    for (const auto& [date, place] : {std::pair{At(1899, 12, 24, 6, 0), WeekPlace{6, 0}},
+                                      std::pair{At(1899, 12, 29, 18, 0), WeekPlace{18, 5}},
+                                      std::pair{At(1899, 12, 30, 6, 0), WeekPlace{6, 6}}})
+        EXPECT_EQ(PlaceInWeek(sunday1899, date), place) << place.day;
+    EXPECT_FALSE(PlaceInWeek(sunday1899, At(1899, 12, 23, 23, 0)));
+    EXPECT_FALSE(PlaceInWeek(sunday1899, At(1899, 12, 31, 0, 0)));
 }
 
 TEST(WeekSlots, NinthMeetingOfACellGoesToTheOverflowInMapOrder) {
