@@ -312,7 +312,11 @@ void CWeekListCtrl::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     const WeekHit hit = hitAt(p);
     if (event->button() == Qt::LeftButton) {
-        if (!hit.cell) return;
+        // Right of Saturday's column a press still selects its row.
+        if (!hit.cell) {
+            if (viewport()->rect().contains(p)) select(kWeekHourRows.at(p.y(), scrollY()));
+            return;
+        }
         if (hit.cell->column == 0) return;  // the hour labels take no clicks
         // A press on a box starts a drag and leaves the selected hour as it
         // is; a press elsewhere in a day cell selects the row.

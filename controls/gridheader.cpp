@@ -31,6 +31,7 @@ void CGridHeaderBase::paintEvent(QPaintEvent*) {
         const QRectF source(0, 1 * ratio, viewport()->width() * ratio, viewport()->height() * ratio);
         painter.drawPixmap(QRectF(0, 0, viewport()->width(), viewport()->height()), background_, source);
     }
+    beginPaint(painter);
     for (int i = 0; i < count(); ++i) {
         const int left = sectionViewportPosition(i);
         paintColumn(painter, i, left, left + sectionSize(i));
@@ -83,13 +84,16 @@ QString CWeekHeaderCtrl::itemText(int column) const {
     return model_->headerData(column, Qt::Horizontal).toString();
 }
 
-void CWeekHeaderCtrl::paintColumn(QPainter& painter, int column, int left, int right) const {
-    const int cx = left + (right - left) / 2;
-    images().draw(painter, column, QPoint(column == 0 ? cx : cx - 16, -1));
+void CWeekHeaderCtrl::beginPaint(QPainter& painter) const {
     QFont normal = font();
     normal.setWeight(QFont::Normal);
     painter.setFont(normal);
     painter.setPen(palette().color(QPalette::WindowText));
+}
+
+void CWeekHeaderCtrl::paintColumn(QPainter& painter, int column, int left, int right) const {
+    const int cx = left + (right - left) / 2;
+    images().draw(painter, column, QPoint(column == 0 ? cx : cx - 16, -1));
     const QRect text(QPoint(cx + 2, 0), QPoint(right - 2, height() - 1));
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, itemText(column));
 }

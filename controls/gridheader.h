@@ -28,6 +28,8 @@ public:
 protected:
     void loadImages(int bitmapId, int cellWidth) { images_ = LoadImageList(bitmapId, cellWidth); }
     void paintEvent(QPaintEvent* event) override;
+    // Sets up the painter once per paint, before the columns are drawn.
+    virtual void beginPaint(QPainter&) const {}
     // Draws column `column` within [left, right) over the strip.
     virtual void paintColumn(QPainter& painter, int column, int left, int right) const = 0;
 
@@ -68,6 +70,7 @@ public:
     QString itemText(int column) const;
 
 protected:
+    void beginPaint(QPainter& painter) const override;
     void paintColumn(QPainter& painter, int column, int left, int right) const override;
 };
 

@@ -209,6 +209,14 @@ TEST_F(WeekListTest, RightClickMenu) {
                                                      "QuickView " + id}));
     ASSERT_EQ(host.added.size(), 1u);  // Add: that hour and weekday in the week of today
     EXPECT_EQ(host.added[0].parts(), (DateParts{2004, 3, 30, 10, 0, 0}));
+
+    // A left press right of Saturday's column selects that row and starts nothing.
+    for (int w = 710; (Vp()->width() - kWeekHourColumnWidth) % kWeekDays < 2; ++w) page->resize(w, 650);
+    const int gridRight = kWeekHourColumnWidth + kWeekDays * Week().dayColumnWidth();
+    ASSERT_LT(gridRight + 1, Vp()->width());
+    Mouse(QEvent::MouseButtonPress, QPoint(gridRight + 1, In(15, 1).y()));
+    EXPECT_EQ(Week().selectionMark(), 15);
+    EXPECT_FALSE(Week().isDragging());
 }
 
 TEST_F(WeekListTest, TooltipNamesTheMeetingAndThoseLeftOut) {
@@ -370,6 +378,26 @@ TEST_F(WeekListTest, HeaderShowsTheDaysOfTheWeekAndIgnoresDrags) {
         EXPECT_GT(test::InkIn(shot, QRect(cx + 2, 3, 16, 14), strip), 5) << c;
     }
     EXPECT_GT(test::InkIn(shot, QRect(7, 2, 12, 12), strip), 5);  // the clock
+}
+
+}  // namespace
+}  // namespace krx
+
+namespace krx {
+namespace {
+
+// A busy week at the calendar's opening size, header included.
+TEST_F(WeekListTest, BusyWeekSnapshot) {
+    const char* titles[] = {"Budget review", "Sprint planning", "Board meeting", "Design review", "Hiring panel"};
+    for (int i = 0; i < 24; ++i) Add(At(2004, 3, 7 + i % 7, 8 + (i * 5) % 10, (i * 7) % 60), titles[i % 5]);
+    for (int i = 0; i < 3; ++i) Add(At(2004, 3, 9, 9, i), "Stand-up");
+    page->SetDate(At(2004, 3, 31));  // the week of 28 March to 3 April
+    page->SetDate(kWed);
+    Week().verticalScrollBar()->setValue(7 * kWeekRowHeight);
+    const QImage shot = test::Snapshot(Week().grab(), "week-busy.png");
+    const QPoint header = Week().header()->mapTo(&Week(), QPoint(0, 0));
+    EXPECT_NE(test::Pixel(shot, header.x() + 300, header.y() + 10), test::Rgb(255, 255, 255));  // the olive strip
+    EXPECT_EQ(Week().header()->itemText(1), "7");
 }
 
 }  // namespace
