@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "calendar/calendarhost.h"
+#include "controls/framerect.h"
 #include "controls/layoutsize.h"
 #include "controls/meetingmenu.h"
 #include "controls/text.h"
@@ -23,15 +24,6 @@ QRect ToQRect(const EdgeRect& r) { return QRect(r.left, r.top, r.width(), r.heig
 
 EdgeRect Shrunk(const EdgeRect& r, int by) {
     return {r.left + by, r.top + by, r.right - by, r.bottom - by};
-}
-
-// A 1-pixel frame just inside `r` (right and bottom exclusive).
-void FrameRect(QPainter& painter, const EdgeRect& r, const QColor& colour) {
-    if (r.width() <= 0 || r.height() <= 0) return;
-    painter.fillRect(r.left, r.top, r.width(), 1, colour);
-    painter.fillRect(r.left, r.bottom - 1, r.width(), 1, colour);
-    painter.fillRect(r.left, r.top, 1, r.height(), colour);
-    painter.fillRect(r.right - 1, r.top, 1, r.height(), colour);
 }
 
 }  // namespace
