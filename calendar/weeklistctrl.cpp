@@ -78,11 +78,20 @@ void CWeekListCtrl::ShowWeek(const OleDateTime& date) {
     shownDate_ = date;
     header_->SetDayNumbers(date);
     table_ = host_ ? BuildWeekSlotTable(host_->meetings().map(), date) : WeekSlotTable{};
+    // The picked meeting keeps the focus wherever it is now; one that left
+    // the week is no longer picked.
+    if (const std::optional<WeekSlotTable::Ref> at = table_.locate(pickedId_)) {
+        focusRow_ = at->hour;
+        focusDay_ = at->day;
+        focusIndex_ = at->index;
+    } else {
+        pickedId_.clear();
+    }
     focusIndex_ = std::min(focusIndex_, focusStops(focusRow_, focusDay_) - 1);
     viewport()->update();
 }
 
-std::string CWeekListCtrl::selectedMeetingId() const { return meetingAt(focusRow_, focusDay_, focusIndex_); }
+std::string CWeekListCtrl::selectedMeetingId() const { return pickedId_; }
 
 OleDateTime CWeekListCtrl::today() const { return now_ ? now_() : OleDateTime::Now(); }
 
@@ -237,23 +246,16 @@ void CWeekListCtrl::drop(QPoint viewportPos, QPoint globalPos) {
 
 void CWeekListCtrl::reschedule(const std::string& id, const OleDateTime& date) {
     // A failed write is reported by the frame; the file and the map keep the
-    // old date, and the box is shown there again.
+    // old date, and the box is shown there again. Either way the meeting is
+    // picked, so the focus follows it.
     const bool moved = host_->commands().RescheduleMeeting(id, date);
-    const MeetingRecord now = host_->meetings().Lookup(id);
     const std::optional<OleDateTime> before = WeekStart(shownDate_);
+    pickedId_ = id;
     ShowWeek(moved ? date : shownDate_);
     if (moved && before && WeekStart(date) && !(*WeekStart(date) == *before)) emit weekRequested(date);
-    // The focus follows the meeting.
-    const std::optional<OleDateTime> sunday = WeekStart(shownDate_);
-    const std::optional<WeekPlace> place = sunday ? PlaceInWeek(*sunday, now.date) : std::nullopt;
-    if (!place) return;
-    for (int i = 0; i < focusStops(place->hour, place->day); ++i) {
-        if (meetingAt(place->hour, place->day, i) == id) {
-            focusMeeting(place->hour, place->day, i);
-            ensureVisible(place->hour);
-            return;
-        }
-    }
+    if (pickedId_.empty()) return;
+    select(focusRow_);
+    ensureVisible(focusRow_);
 }
 
 // ---- commands ----

@@ -34,7 +34,9 @@ public:
     // Rebuilds the slot table for the week of `date`, sets the header's day
     // numbers and redraws.
     void ShowWeek(const OleDateTime& date);
-    // The focused meeting (keyboard or last click), for the frame's commands.
+    // The meeting the user picked (click or keyboard), for the frame's
+    // commands; it stays picked across refreshes while it is in the shown
+    // week. Empty until one is picked.
     std::string selectedMeetingId() const override;
 
     // The grid's window registers with the calendar's tooltip, whose text it sets.
@@ -115,6 +117,7 @@ private:
     int focusRow_ = 8;
     int focusDay_ = 0;
     int focusIndex_ = 0;
+    std::string pickedId_;  // the meeting under the focus when the user put it there
 
     QPoint contextPoint_;
     std::string contextMeetingId_;

@@ -35,6 +35,7 @@ void CWeekListCtrl::focusMeeting(int row, int day, int index, bool selectRow) {
     focusRow_ = std::clamp(row, 0, kWeekRows - 1);
     focusDay_ = std::clamp(day, 0, kWeekDays - 1);
     focusIndex_ = std::clamp(index, 0, focusStops(focusRow_, focusDay_) - 1);
+    pickedId_ = meetingAt(focusRow_, focusDay_, focusIndex_);
     if (selectRow) select(focusRow_);
     else viewport()->update();
 }

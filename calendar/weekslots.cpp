@@ -49,6 +49,19 @@ const std::vector<std::string>& WeekSlotTable::overflow(int hour, int day) const
     return validCell(hour, day) ? overflow_[cellIndex(hour, day)] : none;
 }
 
+std::optional<WeekSlotTable::Ref> WeekSlotTable::locate(const std::string& id) const {
+    if (id.empty()) return std::nullopt;
+    for (int cell = 0; cell < kWeekRows * kWeekDays; ++cell) {
+        const int n = counts_[static_cast<std::size_t>(cell)];
+        for (int k = 0; k < n; ++k)
+            if (slots_[static_cast<std::size_t>(cell * kWeekSlotsPerCell + k)] == id) return Ref{cell / kWeekDays, cell % kWeekDays, k};
+        const std::vector<std::string>& more = overflow_[static_cast<std::size_t>(cell)];
+        for (std::size_t i = 0; i < more.size(); ++i)
+            if (more[i] == id) return Ref{cell / kWeekDays, cell % kWeekDays, n + static_cast<int>(i)};
+    }
+    return std::nullopt;
+}
+
 std::optional<WeekPlace> PlaceInWeek(const OleDateTime& sunday, const OleDateTime& date) {
     if (!date.isValid() || std::isnan(date.value())) return std::nullopt;
     // Cheap rejection before the calendar fields: the whole-day part of a date

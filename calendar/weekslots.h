@@ -39,6 +39,14 @@ public:
     // The meetings of the cell that have no slot, in map order.
     const std::vector<std::string>& overflow(int hour, int day) const;
 
+    // Where a meeting is: its cell and its index there (the slots 0..7, then
+    // the cell's overflow); nothing when it is not in the table.
+    struct Ref {
+        int hour = 0, day = 0, index = 0;
+        bool operator==(const Ref&) const = default;
+    };
+    std::optional<Ref> locate(const std::string& id) const;
+
 private:
     static bool validCell(int hour, int day) { return hour >= 0 && hour < kWeekRows && day >= 0 && day < kWeekDays; }
     static int cellIndex(int hour, int day) { return hour * kWeekDays + day; }

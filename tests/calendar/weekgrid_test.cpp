@@ -70,6 +70,10 @@ TEST(WeekSlots, NinthMeetingOfACellGoesToTheOverflowInMapOrder) {
     for (int k = 0; k < 8; ++k) EXPECT_EQ(*t.find(1020 + k), inHour[static_cast<std::size_t>(k)]);
     EXPECT_EQ(t.overflow(10, 2), (std::vector<std::string>{inHour[8], inHour[9]}));
     EXPECT_TRUE(t.overflow(11, 2).empty());
+    EXPECT_EQ(t.locate(inHour[3]), (WeekSlotTable::Ref{10, 2, 3}));
+    EXPECT_EQ(t.locate(inHour[9]), (WeekSlotTable::Ref{10, 2, 9}));  // the second left out
+    EXPECT_FALSE(t.locate("2099010100000010"));
+    EXPECT_FALSE(t.locate(""));
     EXPECT_EQ(t.find(1028), nullptr);  // not a slot
     EXPECT_EQ(t.find(-1), nullptr);
 }

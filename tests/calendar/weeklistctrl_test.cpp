@@ -294,6 +294,30 @@ TEST_F(WeekListTest, KeyboardFocusViewsAndMovesMeetings) {
     EXPECT_EQ(Stored(sat).hour, 8);
 }
 
+TEST_F(WeekListTest, OnlyAPickedMeetingIsTheSelectionAndItStaysPickedWhileShown) {
+    const std::string early = Add(At(2004, 3, 7, 8, 0), "early");  // in the cell the focus starts on
+    const std::string a = Add(At(2004, 3, 9, 10, 15), "a");
+    page->Refresh();
+    EXPECT_EQ(Week().selectedMeetingId(), "");  // nothing picked yet: the frame's commands stay off
+    Mouse(QEvent::MouseButtonPress, In(10, 3));
+    Mouse(QEvent::MouseButtonRelease, In(10, 3));
+    EXPECT_EQ(page->selectedMeetingId(), a);
+
+    Add(At(2004, 3, 9, 10, 0), "b");  // another meeting joins the cell: the pick stays on a
+    page->Refresh();
+    EXPECT_EQ(Week().selectedMeetingId(), a);
+    page->SetDate(At(2004, 3, 20));  // another week
+    EXPECT_EQ(Week().selectedMeetingId(), "");
+    page->SetDate(kWed);
+    EXPECT_EQ(Week().selectedMeetingId(), "");
+    Mouse(QEvent::MouseButtonPress, In(8, 1));
+    Mouse(QEvent::MouseButtonRelease, In(8, 1));
+    EXPECT_EQ(Week().selectedMeetingId(), early);
+    ASSERT_TRUE(host.store().DeleteMeeting(early));
+    page->Refresh();
+    EXPECT_EQ(Week().selectedMeetingId(), "");
+}
+
 TEST_F(WeekListTest, FocusReachesTheMeetingsLeftOutOfAFullCell) {
     for (int i = 0; i < 9; ++i) Add(At(2004, 3, 9, 10, i));
     page->Refresh();
