@@ -76,7 +76,7 @@ void CWeekListCtrl::keyPressEvent(QKeyEvent* event) {
     const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
     if (arrow && (event->modifiers() & Qt::ControlModifier)) {
         // The focused meeting moves by an hour or a day, as a drop would.
-        const std::string id = selectedMeetingId();
+        const std::string id = meetingAt(focusRow_, focusDay_, focusIndex_);  // the box the focus is drawn on
         if (id.empty() || !host_) return;
         const MeetingRecord record = host_->meetings().Lookup(id);
         if (record.isBlank()) return;
@@ -91,7 +91,7 @@ void CWeekListCtrl::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        const std::string id = selectedMeetingId();
+        const std::string id = meetingAt(focusRow_, focusDay_, focusIndex_);  // the box the focus is drawn on
         if (!id.empty() && host_) host_->commands().ViewMeeting(id);
         return;
     }
