@@ -4,15 +4,13 @@
 // another hour; double-click views a box or adds a meeting at an empty place;
 // right-click on a box offers the meeting commands.
 #include <QAbstractScrollArea>
-#include <memory>
 #include <string>
 
 #include "calendar/daygeometry.h"
 #include "calendar/modeview.h"
+#include "controls/dragimage.h"
 #include "controls/imagelist.h"
 #include "storage/oledate.h"
-
-class QLabel;
 
 namespace krx {
 
@@ -86,7 +84,7 @@ private:
 
     bool dragging_ = false;
     std::string draggedId_;
-    std::unique_ptr<QLabel> dragImage_;  // exists only while dragging
+    DragImage dragImage_;  // shown only while dragging
 
     ImageList boxPicture_;
     bool firstMeetingOnTop_ = false;  // until the user scrolls
