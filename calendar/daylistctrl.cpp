@@ -71,7 +71,7 @@ void CDayListCtrl::SetUp() {
 
 void CDayListCtrl::ShowDay(const OleDateTime& date) {
     shownDate_ = date;
-    table_ = host_ ? BuildDaySlotTable(host_->meetings().map(), date) : DaySlotTable{};
+    table_ = host_ ? BuildDaySlotTable(host_->meetings().index(), date) : DaySlotTable{};
     viewport()->update();
 }
 

@@ -41,7 +41,7 @@ void CMeetingListCtrl::SetUp() {
 }
 
 void CMeetingListCtrl::FillMonthList(const OleDateTime& date) {
-    rows_ = host_ ? MonthRows(host_->meetings().map(), date) : std::vector<MeetingListItem>{};
+    rows_ = host_ ? MonthRows(host_->meetings().index(), date, texts_) : std::vector<MeetingListItem>{};
     const bool hadMark = selectionMark_ != -1;
     selectionMark_ = -1;
     // A new month starts at its first row.
@@ -153,6 +153,10 @@ void CMeetingListCtrl::paintEvent(QPaintEvent*) {
     // background then covers it.
     const int first = verticalScrollBar()->value();
     const int last = std::min(rowCount() - 1, first + viewport()->height() / kMeetingRowHeight);
+    // Finding the cell fonts measures the font at several sizes: done once
+    // for the widget's font, not for every row.
+    if (!rowFonts_.made || rowFonts_.base != font())
+        rowFonts_ = {true, font(), FontWithCellHeight(font(), 13, 700), FontWithCellHeight(font(), 13, 400)};
     for (int i = first; i <= last; ++i) paintRow(p, i);
 }
 
@@ -165,17 +169,18 @@ void CMeetingListCtrl::paintRow(QPainter& p, int index) {
 
     const QFont saved = p.font();
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
-    p.setFont(FontWithCellHeight(font(), 13, 700));
+    p.setFont(rowFonts_.title);
     p.setPen(kTitleColour);
     p.drawText(l.title.rect(), flags, DisplayText(item.title));
     p.setPen(Qt::black);
     p.drawText(l.when.rect(), flags, item.when);
-    p.setFont(FontWithCellHeight(font(), 13, 400));
+    p.setFont(rowFonts_.venue);
     p.drawText(l.venue.rect(), flags, DisplayText(item.venue));
     p.setFont(saved);
 
-    p.setPen(QPen(kSeparatorColour, 1));
-    p.drawLine(l.separatorFrom, l.separatorTo);
+    // The 1-pixel separator as a fill: the same pixels as the line, without
+    // stroking a path.
+    p.fillRect(QRect(l.separatorFrom, l.separatorTo), kSeparatorColour);
     icons_.draw(p, item.iconIndex, l.icon);
 }
 

@@ -196,6 +196,12 @@ void MeetingMap::forEach(const std::function<void(const std::string&, const Meet
     }
 }
 
+void MeetingMap::forEachInBucket(int bucket,
+                                 const std::function<void(const std::string&, const MeetingRecord&)>& fn) const {
+    if (bucket < 0 || bucket >= kBuckets) return;
+    for (const Impl::Node* n = impl_->heads[bucket]; n; n = n->next) fn(n->key, n->value);
+}
+
 std::vector<std::string> MeetingMap::keys() const {
     std::vector<std::string> out;
     out.reserve(size());

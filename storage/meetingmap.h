@@ -41,6 +41,9 @@ public:
 
     // Visits every entry in iteration order. The callback must not change the map.
     void forEach(const std::function<void(const std::string& key, const MeetingRecord& value)>& fn) const;
+    // The same for the entries of one bucket (0..16), from its chain's head.
+    void forEachInBucket(int bucket,
+                         const std::function<void(const std::string& key, const MeetingRecord& value)>& fn) const;
     std::vector<std::string> keys() const;  // in iteration order
 
 private:

@@ -41,6 +41,10 @@ bool EndsWithMtg(const char* name, std::size_t length) {
     return ext[0] == '.' && (ext[1] | 0x20) == 'm' && (ext[2] | 0x20) == 't' && (ext[3] | 0x20) == 'g';
 }
 
+bool EndsWithTmp(const char* name, std::size_t length) {
+    return length >= 4 && std::memcmp(name + length - 4, ".tmp", 4) == 0;
+}
+
 bool IsFolder(DIR* folder, const dirent* entry) {
     if (entry->d_type == DT_DIR) return true;
     if (entry->d_type == DT_REG) return false;
@@ -49,11 +53,16 @@ bool IsFolder(DIR* folder, const dirent* entry) {
     return ::fstatat(::dirfd(folder), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Lists the meeting files of an open folder, sorted by name.
-void ListOpened(DIR* folder, std::vector<std::string>& names) {
+// Lists the meeting files of an open folder, sorted by name, and (when
+// asked) the hidden entries, among which writers' temporary files are.
+void ListOpened(DIR* folder, std::vector<std::string>& names, std::vector<std::string>* hidden = nullptr) {
     names.clear();
     while (const dirent* entry = ::readdir(folder)) {
         const std::size_t length = std::strlen(entry->d_name);
+        if (hidden && entry->d_name[0] == '.' && EndsWithTmp(entry->d_name, length)) {
+            hidden->emplace_back(entry->d_name, length);
+            continue;
+        }
         if (EndsWithMtg(entry->d_name, length) && !IsFolder(folder, entry)) {
             names.emplace_back(entry->d_name, length);
         }
@@ -165,12 +174,15 @@ void MeetingStore::LoadAll() {
     Folder folder(dir_());
     if (!folder.handle) {
         loadError_ = std::strerror(errno);
+        // The map was emptied all the same.
+        Notify(StoreChange::Reloaded, {});
         return;
     }
-    // What a kill in the middle of a write left behind.
-    RemoveStaleTemporaryFiles(dir_());
-    std::vector<std::string> names;
-    ListOpened(folder.handle, names);
+    // One listing serves both the meeting files and what a kill in the
+    // middle of a write left behind.
+    std::vector<std::string> names, hidden;
+    ListOpened(folder.handle, names, &hidden);
+    if (!hidden.empty()) RemoveStaleTemporaryFilesAt(::dirfd(folder.handle), hidden);
     map_.reserve(names.size());
     std::string bytes;
     MeetingRecord record;
@@ -308,6 +320,7 @@ void MeetingStore::RemoveObserver(StoreObserver* observer) {
 
 void MeetingStore::Notify(StoreChange change, std::string_view id) {
     const StoreNotice notice{change, std::string(id)};
+    index_.StoreChanged(notice);
     // A copy: an observer may remove itself while it is told.
     const std::vector<StoreObserver*> observers = observers_;
     for (StoreObserver* observer : observers) observer->StoreChanged(notice);
