@@ -6,8 +6,10 @@
 // ratio is of their sums.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLocale>
+#include <QImage>
 #include <QPixmap>
 #include <chrono>
 #include <cstdlib>
@@ -23,8 +25,6 @@
 #include "controls/layoutsize.h"
 
 namespace krx::bench {
-namespace {
-
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -69,9 +69,14 @@ struct Calendar {
     }
 };
 
-Calendar& CalendarOf(std::int64_t count) {
+// Released before the application object goes, as widgets must be.
+std::map<std::int64_t, std::unique_ptr<Calendar>>& Calendars() {
     static std::map<std::int64_t, std::unique_ptr<Calendar>> made;
-    auto& slot = made[count];
+    return made;
+}
+
+Calendar& CalendarOf(std::int64_t count) {
+    auto& slot = Calendars()[count];
     if (!slot) slot = std::make_unique<Calendar>(static_cast<int>(count));
     return *slot;
 }
@@ -129,20 +134,33 @@ void BM_DayRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_DayRefresh)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// One paint of the visible control (as grab() draws it) at a given size,
-// from the 100,000-meeting store.
+// One paint at a given size, from the 100,000-meeting store: what a refresh
+// causes, the control's rows area (its viewport) painting itself into the
+// image a window keeps as its backing store. `control_ms` is a paint of the
+// whole control (frame and scroll bar too, on the parent's background), and
+// `grab_ms` that paint into a new picture of the control's size, as grab()
+// does it.
 void BM_Paint(benchmark::State& state) {
     Calendar& c = CalendarOf(100000);
     const int mode = static_cast<int>(state.range(0));
     c.page->resize(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
     c.page->SwitchMode(mode);
-    QWidget* control = c.page->visibleControl();
-    control->grab();  // fonts and caches warmed as on screen
+    auto* control = static_cast<QAbstractScrollArea*>(c.page->visibleControl());
+    QWidget* rows = control->viewport();
+    QImage target(control->size(), QImage::Format_ARGB32_Premultiplied);
+    control->render(&target);  // fonts and caches warmed as on screen
     for (auto _ : state) {
         const auto start = Clock::now();
-        benchmark::DoNotOptimize(control->grab());
+        rows->render(&target, QPoint(), QRegion(), QWidget::DrawChildren);
         state.SetIterationTime(Seconds(Clock::now() - start));
     }
+    constexpr int kRounds = 20;
+    auto start = Clock::now();
+    for (int i = 0; i < kRounds; ++i) control->render(&target);
+    state.counters["control_ms"] = Seconds(Clock::now() - start) / kRounds * 1e3;
+    start = Clock::now();
+    for (int i = 0; i < kRounds; ++i) benchmark::DoNotOptimize(control->grab());
+    state.counters["grab_ms"] = Seconds(Clock::now() - start) / kRounds * 1e3;
     c.page->resize(CalendarWidth(kDefaultLayoutWidth), kDefaultLayoutHeight);
 }
 BENCHMARK(BM_Paint)
@@ -156,7 +174,6 @@ BENCHMARK(BM_Paint)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-}  // namespace
 }  // namespace krx::bench
 
 int main(int argc, char** argv) {
@@ -168,5 +185,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    krx::bench::Calendars().clear();
     return 0;
 }

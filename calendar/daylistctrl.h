@@ -4,6 +4,7 @@
 // another hour; double-click views a box or adds a meeting at an empty place;
 // right-click on a box offers the meeting commands.
 #include <QAbstractScrollArea>
+#include <QFont>
 #include <memory>
 #include <string>
 
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<QLabel> dragImage_;  // exists only while dragging
 
     ImageList boxPicture_;
+    QFont labelFont_, titleFont_;  // made once per paint
 };
 
 }  // namespace krx

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 
 #include "calendar/calendarhost.h"
@@ -30,6 +31,8 @@ CMeetingListCtrl::CMeetingListCtrl(CalendarHost* host, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The right button opens the meeting menu from the press itself.
     setContextMenuPolicy(Qt::PreventContextMenu);
+    // The paint covers every pixel itself; no background fill beneath it.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     // Like any list control, it scrolls by whole rows: the bar's value is the
     // top row.
     verticalScrollBar()->setSingleStep(1);
@@ -144,8 +147,8 @@ void CMeetingListCtrl::keyPressEvent(QKeyEvent* event) {
 
 void CMeetingListCtrl::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
-    p.fillRect(viewport()->rect(), kBackground);
     if (rows_.empty()) {
+        p.fillRect(viewport()->rect(), kBackground);
         paintEmptyMonth(p);
         return;
     }
@@ -153,6 +156,12 @@ void CMeetingListCtrl::paintEvent(QPaintEvent*) {
     // background then covers it.
     const int first = verticalScrollBar()->value();
     const int last = std::min(rowCount() - 1, first + viewport()->height() / kMeetingRowHeight);
+    // The rows cover their whole height up to the separator's end; white is
+    // filled only where they do not reach (filling is most of a paint).
+    const QRect rows = QRect(MeetingRowBounds(first, columnWidth_, first).rect().topLeft(),
+                             MeetingRowBounds(last, columnWidth_, first).rect().bottomRight())
+                           .adjusted(0, 0, 50, 0);
+    for (const QRect& rest : QRegion(viewport()->rect()).subtracted(rows)) p.fillRect(rest, kBackground);
     // Finding the cell fonts measures the font at several sizes: done once
     // for the widget's font, not for every row.
     if (!rowFonts_.made || rowFonts_.base != font())

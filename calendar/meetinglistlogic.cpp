@@ -52,16 +52,27 @@ void SortByDate(std::vector<MeetingListItem>& rows) {
 std::vector<MeetingListItem> MonthRows(const MeetingIndex& index, const OleDateTime& month, DateTextCache& texts) {
     const auto p = month.parts();
     const std::int32_t key = p ? MonthKey(p->year, p->month) : kNoMonth;
-    // The records are put in order first and the rows made after, so that
+    // The meetings are put in order first and the rows made after, so that
     // sorting moves pointers rather than rows.
-    std::vector<const MeetingRecord*> records;
+    std::vector<const IndexedMeeting*> picked;
     for (const IndexedMeeting& e : index.entries()) {
-        if (e.month == key) records.push_back(e.record);
+        if (e.month == key) picked.push_back(&e);
     }
-    SortAroundUnordered(records, [](const MeetingRecord* r) -> const OleDateTime& { return r->date; });
-    std::vector<MeetingListItem> rows;
-    rows.reserve(records.size());
-    for (const MeetingRecord* r : records) rows.push_back(MakeMeetingListItem(*r, texts));
+    SortAroundUnordered(picked, [](const IndexedMeeting* e) -> const OleDateTime& { return e->record->date; });
+    std::vector<MeetingListItem> rows(picked.size());
+    for (std::size_t i = 0; i < picked.size(); ++i) {
+        const IndexedMeeting& e = *picked[i];
+        const MeetingRecord& r = *e.record;
+        MeetingListItem& item = rows[i];
+        item.id = r.id;
+        item.title = r.title;
+        // The index has the date's fields already.
+        item.when = e.validDate() ? texts.dateTime(e.month / 16, e.month % 16, e.day, e.hour, e.minute)
+                                  : QStringLiteral(" ");
+        item.venue = r.venue;
+        item.date = r.date;
+        item.iconIndex = r.iconIndex;
+    }
     return rows;
 }
 

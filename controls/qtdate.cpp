@@ -86,8 +86,12 @@ QString DateTextCache::timeText(int hour, int minute) {
 QString DateTextCache::dateTime(const OleDateTime& date) {
     const auto p = date.parts();
     if (!p) return QStringLiteral(" ");
-    const QString d = dateText(p->year, p->month, p->day);
-    const QString t = timeText(p->hour, p->minute);
+    return dateTime(p->year, p->month, p->day, p->hour, p->minute);
+}
+
+QString DateTextCache::dateTime(int year, int month, int day, int hour, int minute) {
+    const QString d = dateText(year, month, day);
+    const QString t = timeText(hour, minute);
     QString text;
     text.reserve(d.size() + 1 + t.size());
     text.append(d).append(QLatin1Char(' ')).append(t);

@@ -41,6 +41,7 @@ public:
     QString timeText(int hour, int minute);
     // ShortDateText, one blank, ShortTimeText; " " for a date that is not valid.
     QString dateTime(const OleDateTime& date);
+    QString dateTime(int year, int month, int day, int hour, int minute);
 
 private:
     std::unordered_map<int, QString> days_;
