@@ -118,13 +118,19 @@ struct MeetingMap::Impl {
         }
     }
 
+    // `key` may be a field of `value` (the record's own id): everything
+    // taken from it is taken before the value is moved.
     template <class Value>
     void set(const std::string& key, Value&& value) {
-        if (Node* found = lookup(key)) {
-            found->value = std::forward<Value>(value);
-            return;
+        const std::size_t hash = IndexHash(key);
+        if (count != 0) {
+            if (Node* found = slots[probe(key, hash)]) {
+                found->value = std::forward<Value>(value);
+                return;
+            }
         }
-        link(new Node{key, std::forward<Value>(value), IndexHash(key), nullptr, nullptr, Bucket(key)}, nullptr);
+        const int bucket = Bucket(key);
+        link(new Node{key, std::forward<Value>(value), hash, nullptr, nullptr, bucket}, nullptr);
     }
 };
 

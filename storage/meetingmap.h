@@ -32,6 +32,7 @@ public:
     bool contains(std::string_view key) const;
     const MeetingRecord* find(std::string_view key) const;  // nullptr when absent
     // New key: head of its bucket. Existing key: value replaced in place.
+    // `key` may be the value's own id, also when the value is moved in.
     void set(const std::string& key, const MeetingRecord& value);
     void set(const std::string& key, MeetingRecord&& value);
     bool remove(std::string_view key);

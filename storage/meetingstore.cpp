@@ -136,7 +136,7 @@ std::string EncodeMeeting(const MeetingRecord& r) {
 }
 
 MeetingRecord DecodeMeeting(std::string_view bytes) {
-    ArchiveReader in(bytes);
+    ArchiveReader in(ArchiveReader::Borrowed{}, bytes);
     // A braced list is evaluated left to right, which is the layout order;
     // building it this way also skips making a default date first.
     return MeetingRecord{.id = in.readString(),
@@ -200,8 +200,7 @@ void MeetingStore::LoadAll() {
             skipped_.push_back(SkippedFile{name, std::move(reason)});
             continue;
         }
-        const std::string key = record.id;
-        map_.set(key, std::move(record));
+        map_.set(record.id, std::move(record));  // the map copies the key before it moves the record
     }
     Notify(StoreChange::Reloaded, {});
 }
