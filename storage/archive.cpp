@@ -181,6 +181,12 @@ std::size_t ArchiveReader::readLengthPrefix(bool* wide) {
 
 
 std::string ArchiveReader::readString() {
+    std::string text;
+    readString(text);
+    return text;
+}
+
+void ArchiveReader::readString(std::string& out) {
     bool wide = false;
     const std::size_t length = readLengthPrefix(&wide);
     // Checked before anything is allocated: a length can never ask for more
@@ -188,14 +194,13 @@ std::string ArchiveReader::readString() {
     const std::size_t left = bytes().size() - pos_;
     if (wide) {
         if (length > left / 2) throw ArchiveEndOfFile();
-        std::string text = Utf16ToUtf8(bytes().substr(pos_, length * 2));
+        out = Utf16ToUtf8(bytes().substr(pos_, length * 2));
         pos_ += length * 2;
-        return text;
+        return;
     }
     if (length > left) throw ArchiveEndOfFile();
-    std::string text(bytes().substr(pos_, length));
+    out.assign(bytes().substr(pos_, length));
     pos_ += length;
-    return text;
 }
 
 }  // namespace krx

@@ -73,6 +73,7 @@ public:
 
     std::int32_t readInt32();     // throws ArchiveEndOfFile
     std::string readString();     // throws ArchiveEndOfFile; a wide string comes back as UTF-8
+    void readString(std::string& out);  // the same into `out`, reusing its memory
     std::uint8_t readByte();      // throws ArchiveEndOfFile
     std::uint16_t readUInt16();   // throws ArchiveEndOfFile
     OleDateTime readDate();       // throws ArchiveEndOfFile

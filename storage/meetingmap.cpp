@@ -17,17 +17,27 @@ struct MeetingMap::Impl {
         Node* prev = nullptr;
         Node* next = nullptr;
         int bucket = 0;
+        std::uint64_t fill = 0;  // the fill that set it last; older ones are set aside
     };
 
     Node* heads[kBuckets] = {};
     std::vector<Node*> slots;  // size is zero or a power of two
-    std::size_t count = 0;
+    std::size_t count = 0;     // nodes in the index, set-aside ones included
+    std::size_t setAside = 0;  // of those, the ones a refill has not set again
+    std::uint64_t fill = 0;    // raised by every refill
+
+    bool isSetAside(const Node* n) const { return n->fill != fill; }
 
     ~Impl() { clear(); }
 
     static std::size_t IndexHash(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
     void clear() {
+        // Entries set aside by a refill are in no chain, only in the index.
+        for (Node*& slot : slots) {
+            if (setAside != 0 && slot && isSetAside(slot)) delete slot;
+            slot = nullptr;
+        }
         for (Node*& head : heads) {
             while (head) {
                 Node* next = head->next;
@@ -35,8 +45,8 @@ struct MeetingMap::Impl {
                 head = next;
             }
         }
-        std::fill(slots.begin(), slots.end(), nullptr);
         count = 0;
+        setAside = 0;
     }
 
     std::size_t mask() const { return slots.size() - 1; }
@@ -50,7 +60,8 @@ struct MeetingMap::Impl {
 
     Node* lookup(std::string_view key) const {
         if (count == 0) return nullptr;
-        return slots[probe(key, IndexHash(key))];
+        Node* node = slots[probe(key, IndexHash(key))];
+        return node && !isSetAside(node) ? node : nullptr;
     }
 
     void rehash(std::size_t capacity) {
@@ -111,7 +122,7 @@ struct MeetingMap::Impl {
         for (int b = 0; b < kBuckets; ++b) {
             Node* tail = nullptr;
             for (const Node* n = other.heads[b]; n; n = n->next) {
-                Node* copy = new Node{n->key, n->value, n->hash, nullptr, nullptr, b};
+                Node* copy = new Node{n->key, n->value, n->hash, nullptr, nullptr, b, fill};
                 link(copy, tail);
                 tail = copy;
             }
@@ -125,12 +136,22 @@ struct MeetingMap::Impl {
         const std::size_t hash = IndexHash(key);
         if (count != 0) {
             if (Node* found = slots[probe(key, hash)]) {
+                // Assigning reuses the strings' memory where it can.
                 found->value = std::forward<Value>(value);
+                if (isSetAside(found)) {
+                    // Set again in a refill: a new entry at the head of its bucket.
+                    found->fill = fill;
+                    --setAside;
+                    found->prev = found->next = nullptr;
+                    found->next = heads[found->bucket];
+                    if (found->next) found->next->prev = found;
+                    heads[found->bucket] = found;
+                }
                 return;
             }
         }
         const int bucket = Bucket(key);
-        link(new Node{key, std::forward<Value>(value), hash, nullptr, nullptr, bucket}, nullptr);
+        link(new Node{key, std::forward<Value>(value), hash, nullptr, nullptr, bucket, fill}, nullptr);
     }
 };
 
@@ -166,7 +187,7 @@ MeetingMap& MeetingMap::operator=(MeetingMap&& other) noexcept {
     return *this;
 }
 
-std::size_t MeetingMap::size() const { return impl_->count; }
+std::size_t MeetingMap::size() const { return impl_->count - impl_->setAside; }
 
 bool MeetingMap::contains(std::string_view key) const { return impl_->lookup(key) != nullptr; }
 
@@ -183,7 +204,7 @@ bool MeetingMap::remove(std::string_view key) {
     if (impl_->count == 0) return false;
     const std::size_t slot = impl_->probe(key, Impl::IndexHash(key));
     Impl::Node* node = impl_->slots[slot];
-    if (!node) return false;
+    if (!node || impl_->isSetAside(node)) return false;
     impl_->unindex(slot);
     if (node->prev) node->prev->next = node->next;
     else impl_->heads[node->bucket] = node->next;
@@ -195,6 +216,29 @@ bool MeetingMap::remove(std::string_view key) {
 void MeetingMap::clear() { impl_->clear(); }
 
 void MeetingMap::reserve(std::size_t count) { impl_->reserve(count); }
+
+void MeetingMap::beginRefill() {
+    // Every entry leaves its chain (its links are rewritten when it is set
+    // again) but stays in the lookup index, where set() finds it by its key.
+    // Raising the fill number sets them all aside without visiting them.
+    for (Impl::Node*& head : impl_->heads) head = nullptr;
+    ++impl_->fill;
+    impl_->setAside = impl_->count;
+}
+
+void MeetingMap::endRefill() {
+    if (impl_->setAside == 0) return;
+    for (Impl::Node*& slot : impl_->slots) {
+        if (slot && impl_->isSetAside(slot)) {
+            delete slot;
+            slot = nullptr;
+            --impl_->count;
+        }
+    }
+    impl_->setAside = 0;
+    // The holes would end probe runs early: place the rest again.
+    impl_->rehash(impl_->slots.size());
+}
 
 void MeetingMap::forEach(const std::function<void(const std::string&, const MeetingRecord&)>& fn) const {
     for (const Impl::Node* head : impl_->heads) {

@@ -40,6 +40,14 @@ public:
     // Makes room in the lookup index for `count` keys (the order is unaffected).
     void reserve(std::size_t count);
 
+    // Filling the map anew, as clear() and then set() for each entry would,
+    // giving the same order. Between the two calls the map looks empty and
+    // only set() may be used; an entry set again reuses the memory of the
+    // one it had before, so reading the same meetings again allocates
+    // (almost) nothing. endRefill() drops the entries not set again.
+    void beginRefill();
+    void endRefill();
+
     // Visits every entry in iteration order. The callback must not change the map.
     void forEach(const std::function<void(const std::string& key, const MeetingRecord& value)>& fn) const;
     // The same for the entries of one bucket (0..16), from its chain's head.

@@ -112,9 +112,27 @@ bool ListMeetingFiles(const std::string& directory, std::vector<std::string>& na
     return true;
 }
 
+namespace {
+
+// DecodeMeeting into an existing record, reusing the memory of its strings:
+// loading decodes every file into one record.
+void DecodeMeetingInto(std::string_view bytes, MeetingRecord& r) {
+    ArchiveReader in(ArchiveReader::Borrowed{}, bytes);
+    in.readString(r.id);
+    in.readString(r.reference);
+    r.date = in.readDate();
+    in.readString(r.title);
+    in.readString(r.venue);
+    in.readString(r.presidedBy);
+    in.readString(r.notes);
+    r.iconIndex = in.readInt32();
+}
+
+}  // namespace
+
 std::string CheckMeetingBytes(std::string_view bytes, MeetingRecord& record) {
     try {
-        record = DecodeMeeting(bytes);
+        DecodeMeetingInto(bytes, record);
     } catch (const ArchiveEndOfFile& e) {
         return e.what();
     }
@@ -168,13 +186,12 @@ std::string MeetingStore::MeetingFileName(std::string_view prefix, std::string_v
 }
 
 void MeetingStore::LoadAll() {
-    map_.clear();
     skipped_.clear();
     loadError_.clear();
     Folder folder(dir_());
     if (!folder.handle) {
         loadError_ = std::strerror(errno);
-        // The map was emptied all the same.
+        map_.clear();
         Notify(StoreChange::Reloaded, {});
         return;
     }
@@ -183,24 +200,34 @@ void MeetingStore::LoadAll() {
     std::vector<std::string> names, hidden;
     ListOpened(folder.handle, names, &hidden);
     if (!hidden.empty()) RemoveStaleTemporaryFilesAt(::dirfd(folder.handle), hidden);
-    map_.reserve(names.size());
-    std::string bytes;
-    MeetingRecord record;
-    for (const std::string& name : names) {
-        // A file that cannot be opened is passed over, as one that vanished
-        // since the listing would be; one too large to be a meeting is
-        // damaged, and is left unread.
-        int error = 0;
-        if (!ReadWholeFileAt(::dirfd(folder.handle), name, bytes, &error)) {
-            if (error == EFBIG) skipped_.push_back(SkippedFile{name, TooLargeReason()});
-            continue;
+    {
+        // The map is filled anew (as if emptied first, in the same order);
+        // meetings read again reuse their entries' memory.
+        struct Refill {
+            MeetingMap& map;
+            explicit Refill(MeetingMap& m) : map(m) { map.beginRefill(); }
+            ~Refill() { map.endRefill(); }
+        } refill(map_);
+        map_.reserve(names.size());
+        std::string bytes;
+        MeetingRecord record;
+        for (const std::string& name : names) {
+            // A file that cannot be opened is passed over, as one that vanished
+            // since the listing would be; one too large to be a meeting is
+            // damaged, and is left unread.
+            int error = 0;
+            if (!ReadWholeFileAt(::dirfd(folder.handle), name, bytes, &error)) {
+                if (error == EFBIG) skipped_.push_back(SkippedFile{name, TooLargeReason()});
+                continue;
+            }
+            std::string reason = CheckMeetingBytes(bytes, record);
+            if (!reason.empty()) {
+                skipped_.push_back(SkippedFile{name, std::move(reason)});
+                continue;
+            }
+            // A copy, so that `record` keeps its memory for the next file.
+            map_.set(record.id, record);
         }
-        std::string reason = CheckMeetingBytes(bytes, record);
-        if (!reason.empty()) {
-            skipped_.push_back(SkippedFile{name, std::move(reason)});
-            continue;
-        }
-        map_.set(record.id, std::move(record));  // the map copies the key before it moves the record
     }
     Notify(StoreChange::Reloaded, {});
 }
