@@ -11,9 +11,11 @@ namespace krx {
 // it needs no allocation per key, which keeps loading large folders cheap.
 struct MeetingMap::Impl {
     struct Node {
+        // The hash and the key first: a lookup reads them, and they share a
+        // cache line.
+        std::size_t hash = 0;  // of the index, not the bucket hash
         std::string key;
         MeetingRecord value;
-        std::size_t hash = 0;  // of the index, not the bucket hash
         Node* prev = nullptr;
         Node* next = nullptr;
         int bucket = 0;
@@ -122,7 +124,7 @@ struct MeetingMap::Impl {
         for (int b = 0; b < kBuckets; ++b) {
             Node* tail = nullptr;
             for (const Node* n = other.heads[b]; n; n = n->next) {
-                Node* copy = new Node{n->key, n->value, n->hash, nullptr, nullptr, b, fill};
+                Node* copy = new Node{n->hash, n->key, n->value, nullptr, nullptr, b, fill};
                 link(copy, tail);
                 tail = copy;
             }
@@ -151,7 +153,7 @@ struct MeetingMap::Impl {
             }
         }
         const int bucket = Bucket(key);
-        link(new Node{key, std::forward<Value>(value), hash, nullptr, nullptr, bucket, fill}, nullptr);
+        link(new Node{hash, key, std::forward<Value>(value), nullptr, nullptr, bucket, fill}, nullptr);
     }
 };
 
