@@ -56,11 +56,22 @@ std::vector<MeetingListItem> MonthRows(const MeetingIndex& index, const OleDateT
     // sorting moves pointers rather than rows.
     std::vector<const IndexedMeeting*> picked;
     for (const IndexedMeeting& e : index.entries()) {
-        if (e.month == key) picked.push_back(&e);
+        if (e.month != key) continue;
+        picked.push_back(&e);
+        __builtin_prefetch(&e.record->date);  // the sort reads it; the walk goes on meanwhile
     }
     SortAroundUnordered(picked, [](const IndexedMeeting* e) -> const OleDateTime& { return e->record->date; });
     std::vector<MeetingListItem> rows(picked.size());
     for (std::size_t i = 0; i < picked.size(); ++i) {
+        // The records and their texts lie all over the heap: ask for the
+        // ones a few rows ahead while this row is made.
+        if (i + 8 < picked.size()) __builtin_prefetch(picked[i + 8]->record);
+        if (i + 4 < picked.size()) {
+            const MeetingRecord& ahead = *picked[i + 4]->record;
+            __builtin_prefetch(ahead.id.data());
+            __builtin_prefetch(ahead.title.data());
+            __builtin_prefetch(ahead.venue.data());
+        }
         const IndexedMeeting& e = *picked[i];
         const MeetingRecord& r = *e.record;
         MeetingListItem& item = rows[i];
