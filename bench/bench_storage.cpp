@@ -1,17 +1,21 @@
 // Speed of the meeting store: loading a folder of meeting files compared
-// with merely opening, reading and closing the same files, and lookups and
+// with making the same system calls and nothing else, and lookups and
 // iteration over a large map.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -68,17 +72,32 @@ Fixture& FixtureOf(int count) {
     return *slot;
 }
 
-// The least any loader has to do: open, read to the end, close.
-std::size_t BareLoop(const std::vector<std::string>& paths) {
+// The system calls LoadAll makes and nothing else: list the folder, sort the
+// meeting files by name, then for each open it relative to the folder, ask
+// its size, read it in one call and close it. No decoding, no map.
+std::size_t SameSyscalls(const std::string& dir) {
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder) return 0;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::size_t length = std::strlen(entry->d_name);
+        if (length >= 4 && std::strcmp(entry->d_name + length - 4, ".mtg") == 0 && entry->d_type != DT_DIR)
+            names.emplace_back(entry->d_name, length);
+    }
+    std::sort(names.begin(), names.end());
     std::size_t total = 0;
     char buffer[4096];
-    for (const std::string& path : paths) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    for (const std::string& name : names) {
+        const int fd = ::openat(::dirfd(folder), name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) continue;
-        ssize_t got;
-        while ((got = ::read(fd, buffer, sizeof buffer)) > 0) total += static_cast<std::size_t>(got);
+        struct stat info{};
+        if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+            const ssize_t got = ::read(fd, buffer, std::min<std::size_t>(sizeof buffer, static_cast<std::size_t>(info.st_size)));
+            if (got > 0) total += static_cast<std::size_t>(got);
+        }
         ::close(fd);
     }
+    ::closedir(folder);
     return total;
 }
 
@@ -92,10 +111,11 @@ double ThreadCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Both loops run in every iteration (in alternating order, so neither always
-// finds the caches warmed by the other); the reported time is LoadAll's.
-// `ratio` compares wall time, `cpu_ratio` the CPU time the two spent.
-void BM_LoadAllVsBareLoop(benchmark::State& state) {
+// Both run in every iteration, in alternating order so that neither always
+// finds the caches warmed by the other; the time reported is LoadAll's.
+// `ratio` is the sum of LoadAll's wall times over the baseline's,
+// `cpu_ratio` the same for the CPU time the two spent.
+void BM_LoadAllVsSameSyscalls(benchmark::State& state) {
     Fixture& fixture = FixtureOf(static_cast<int>(state.range(0)));
     krx::MeetingStore store([&] { return fixture.dir; });
     double loadAll = 0, bare = 0, loadAllCpu = 0, bareCpu = 0;
@@ -112,7 +132,7 @@ void BM_LoadAllVsBareLoop(benchmark::State& state) {
                 loadAllCpu += ThreadCpuSeconds() - cpuStart;
                 state.SetIterationTime(t);
             } else {
-                benchmark::DoNotOptimize(BareLoop(fixture.paths));
+                benchmark::DoNotOptimize(SameSyscalls(fixture.dir));
                 bare += Seconds(Clock::now() - start);
                 bareCpu += ThreadCpuSeconds() - cpuStart;
             }
@@ -120,13 +140,15 @@ void BM_LoadAllVsBareLoop(benchmark::State& state) {
         if (store.map().size() != fixture.paths.size()) state.SkipWithError("not every meeting loaded");
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["bare_ms"] = bare / n * 1e3;
+    state.counters["baseline_ms"] = bare / n * 1e3;
     state.counters["loadall_ms"] = loadAll / n * 1e3;
     state.counters["ratio"] = loadAll / bare;
     state.counters["cpu_ratio"] = loadAllCpu / bareCpu;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_LoadAllVsBareLoop)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAllVsSameSyscalls)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Few iterations would fit the default time at this size; ask for enough rounds.
+BENCHMARK(BM_LoadAllVsSameSyscalls)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 struct LoadedStore {
     Fixture& fixture = FixtureOf(100000);

@@ -35,12 +35,15 @@ int DaySlotTable::count(int hour) const {
     return n;
 }
 
-DaySlotTable BuildDaySlotTable(const MeetingMap& map, const OleDateTime& day) {
+DaySlotTable BuildDaySlotTable(const MeetingIndex& index, const OleDateTime& day) {
     DaySlotTable table;
-    map.forEach([&](const std::string&, const MeetingRecord& record) {
-        if (!record.date.sameDay(day)) return;
-        table.add(record.date.hour(), DaySlot{record.id, record.title});
-    });
+    const auto p = day.parts();
+    if (!p) return table;  // an invalid day has no meetings
+    const std::int32_t month = MonthKey(p->year, p->month);
+    for (const IndexedMeeting& e : index.entries()) {
+        if (e.month != month || e.day != p->day) continue;
+        table.add(e.hour, DaySlot{e.record->id, e.record->title});
+    }
     return table;
 }
 

@@ -9,7 +9,7 @@
 
 #include "controls/edgerect.h"
 #include "controls/fixedrows.h"
-#include "storage/meetingmap.h"
+#include "storage/meetingindex.h"
 #include "storage/oledate.h"
 
 namespace krx {
@@ -45,7 +45,7 @@ private:
 
 // The meetings of `day` (same year, month and day) in map order; a ninth
 // meeting in one hour is left out.
-DaySlotTable BuildDaySlotTable(const MeetingMap& map, const OleDateTime& day);
+DaySlotTable BuildDaySlotTable(const MeetingIndex& index, const OleDateTime& day);
 
 // The 24 hour rows, scrolled by pixels.
 inline constexpr FixedRows kDayHourRows{kDayRowHeight, kDayRows};

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -60,7 +61,7 @@ void CDayListCtrl::SetUp() {
 void CDayListCtrl::ShowDay(const OleDateTime& date) {
     const bool anotherDay = !date.sameDay(shownDate_);
     shownDate_ = date;
-    table_ = host_ ? BuildDaySlotTable(host_->meetings().map(), date) : DaySlotTable{};
+    table_ = host_ ? BuildDaySlotTable(host_->meetings().index(), date) : DaySlotTable{};
     viewport()->update();
     if (anotherDay) scrollToFirstMeeting();
 }
@@ -104,8 +105,16 @@ void CDayListCtrl::scrollToFirstMeeting() {
 void CDayListCtrl::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const QRect clip = event->rect();
-    painter.fillRect(clip, Qt::white);
     const int scroll = scrollY();
+    // Each row covers everything from one pixel below its top to the end of
+    // its hour line, across the column; white is filled only beside and
+    // beyond them (filling is most of a paint).
+    const QRect rows(0, DayRowBounds(0, columnWidth_, scroll).top + 1, columnWidth_, kDayRows * kDayRowHeight);
+    for (const QRect& rest : QRegion(clip).subtracted(rows)) painter.fillRect(rest, Qt::white);
+    labelFont_ = font();
+    labelFont_.setBold(true);
+    titleFont_ = labelFont_;
+    titleFont_.setPixelSize(10);
     // A row's hour line reaches one pixel into the next row and upper-line
     // boxes one pixel into the row above, so paint one row more on each side,
     // top to bottom.
@@ -123,9 +132,7 @@ void CDayListCtrl::paintRow(QPainter& painter, int row, int scroll) {
 
     painter.fillRect(ToQRect(parts.background), QColor(colours.background));
 
-    QFont labelFont = font();
-    labelFont.setBold(true);
-    painter.setFont(labelFont);
+    painter.setFont(labelFont_);
     painter.setPen(text);
     constexpr int labelFlags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine;
     painter.drawText(ToQRect(parts.hourLabel), labelFlags, QString::fromStdString(DayHourText(row)));
@@ -137,10 +144,7 @@ void CDayListCtrl::paintRow(QPainter& painter, int row, int scroll) {
 
     const int n = table_.count(row);
     if (n == 0) return;
-    QFont titleFont = font();
-    titleFont.setPixelSize(10);
-    titleFont.setBold(true);
-    painter.setFont(titleFont);
+    painter.setFont(titleFont_);
     const QColor frame(kDayBoxFrame);
     for (int j = 0; j < kDaySlotsPerHour; ++j) {
         const DaySlot* slot = table_.find(DaySlotTable::SlotNumber(row, j));

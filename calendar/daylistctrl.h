@@ -4,6 +4,8 @@
 // another hour; double-click views a box or adds a meeting at an empty place;
 // right-click on a box offers the meeting commands.
 #include <QAbstractScrollArea>
+#include <QFont>
+#include <memory>
 #include <string>
 
 #include "calendar/daygeometry.h"
@@ -89,6 +91,7 @@ private:
     ImageList boxPicture_;
     bool firstMeetingOnTop_ = false;  // until the user scrolls
     bool placingRows_ = false;        // the program, not the user, moves the rows
+    QFont labelFont_, titleFont_;  // made once per paint
 };
 
 }  // namespace krx

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 
 #include "calendar/calendarhost.h"
@@ -31,6 +32,8 @@ CMeetingListCtrl::CMeetingListCtrl(CalendarHost* host, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The right button opens the meeting menu from the press itself.
     setContextMenuPolicy(Qt::PreventContextMenu);
+    // The paint covers every pixel itself; no background fill beneath it.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     // Like any list control, it scrolls by whole rows: the bar's value is the
     // top row.
     verticalScrollBar()->setSingleStep(1);
@@ -42,7 +45,7 @@ void CMeetingListCtrl::SetUp() {
 }
 
 void CMeetingListCtrl::FillMonthList(const OleDateTime& date) {
-    rows_ = host_ ? MonthRows(host_->meetings().map(), date) : std::vector<MeetingListItem>{};
+    rows_ = host_ ? MonthRows(host_->meetings().index(), date, texts_) : std::vector<MeetingListItem>{};
     const bool hadMark = selectionMark_ != -1;
     selectionMark_ = -1;
     // A new month starts at its first row.
@@ -145,8 +148,8 @@ void CMeetingListCtrl::keyPressEvent(QKeyEvent* event) {
 
 void CMeetingListCtrl::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
-    p.fillRect(viewport()->rect(), kBackground);
     if (rows_.empty()) {
+        p.fillRect(viewport()->rect(), kBackground);
         paintEmptyMonth(p);
         return;
     }
@@ -154,6 +157,16 @@ void CMeetingListCtrl::paintEvent(QPaintEvent*) {
     // background then covers it.
     const int first = verticalScrollBar()->value();
     const int last = std::min(rowCount() - 1, first + viewport()->height() / kMeetingRowHeight);
+    // The rows cover their whole height up to the separator's end; white is
+    // filled only where they do not reach (filling is most of a paint).
+    const QRect rows = QRect(MeetingRowBounds(first, columnWidth_, first).rect().topLeft(),
+                             MeetingRowBounds(last, columnWidth_, first).rect().bottomRight())
+                           .adjusted(0, 0, 50, 0);
+    for (const QRect& rest : QRegion(viewport()->rect()).subtracted(rows)) p.fillRect(rest, kBackground);
+    // Finding the cell fonts measures the font at several sizes: done once
+    // for the widget's font, not for every row.
+    if (!rowFonts_.made || rowFonts_.base != font())
+        rowFonts_ = {true, font(), FontWithCellHeight(font(), 13, 700), FontWithCellHeight(font(), 13, 400)};
     for (int i = first; i <= last; ++i) paintRow(p, i);
 }
 
@@ -166,17 +179,18 @@ void CMeetingListCtrl::paintRow(QPainter& p, int index) {
 
     const QFont saved = p.font();
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
-    p.setFont(FontWithCellHeight(font(), 13, 700));
+    p.setFont(rowFonts_.title);
     p.setPen(kTitleColour);
     DrawElidedText(p, l.title.rect(), flags, DisplayText(item.title));
     p.setPen(Qt::black);
     DrawElidedText(p, l.when.rect(), flags, item.when);
-    p.setFont(FontWithCellHeight(font(), 13, 400));
+    p.setFont(rowFonts_.venue);
     DrawElidedText(p, l.venue.rect(), flags, DisplayText(item.venue));
     p.setFont(saved);
 
-    p.setPen(QPen(kSeparatorColour, 1));
-    p.drawLine(l.separatorFrom, l.separatorTo);
+    // The 1-pixel separator as a fill: the same pixels as the line, without
+    // stroking a path.
+    p.fillRect(QRect(l.separatorFrom, l.separatorTo), kSeparatorColour);
     icons_.draw(p, item.iconIndex, l.icon);
 }
 

@@ -2,6 +2,7 @@
 // Agenda mode: the meetings of one month, one 45-pixel row each, drawn by the
 // control itself from its rows' records.
 #include <QAbstractScrollArea>
+#include <QFont>
 #include <QPixmap>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "calendar/meetinglistlogic.h"
 #include "calendar/modeview.h"
 #include "controls/imagelist.h"
+#include "controls/qtdate.h"
 
 namespace krx {
 
@@ -67,6 +69,11 @@ private:
     QPixmap emptyPicture_;
     ImageList icons_;
     std::vector<MeetingListItem> rows_;
+    DateTextCache texts_;
+    struct RowFonts {
+        bool made = false;
+        QFont base, title, venue;  // title and venue made from base
+    } rowFonts_;
     int selectionMark_ = -1;
     int contextRow_ = -1;
     int columnWidth_ = 0;

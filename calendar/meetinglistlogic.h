@@ -10,10 +10,12 @@
 
 #include "controls/edgerect.h"
 #include "controls/fixedrows.h"
-#include "storage/meetingmap.h"
+#include "storage/meetingindex.h"
 #include "storage/oledate.h"
 
 namespace krx {
+
+class DateTextCache;
 
 // What one row of the agenda list shows.
 struct MeetingListItem {
@@ -25,7 +27,7 @@ struct MeetingListItem {
     std::int32_t iconIndex = 0;
 };
 
-MeetingListItem MakeMeetingListItem(const MeetingRecord& record);
+MeetingListItem MakeMeetingListItem(const MeetingRecord& record, DateTextCache& texts);
 
 // True when `date` falls in the month and year of `month`. Like the month and
 // year getters, an invalid date has month and year -1, so it matches only
@@ -39,8 +41,8 @@ bool InSameMonth(const OleDateTime& date, const OleDateTime& month);
 void SortByDate(std::vector<MeetingListItem>& rows);
 
 // The rows for the month of `month`: the map's meetings of that month, in
-// map order, then sorted by date.
-std::vector<MeetingListItem> MonthRows(const MeetingMap& map, const OleDateTime& month);
+// map order, then sorted by date (as SortByDate would).
+std::vector<MeetingListItem> MonthRows(const MeetingIndex& index, const OleDateTime& month, DateTextCache& texts);
 
 // Row geometry, in edge coordinates.
 

@@ -125,22 +125,23 @@ bool ReadWholeFileAt(int folderFd, const std::string& name, std::string& out, in
 
 bool ArchiveReader::open(const std::string& path) {
     pos_ = 0;
-    return ReadWholeFile(path, bytes_);
+    borrowing_ = false;
+    return ReadWholeFile(path, owned_);
 }
 
 void ArchiveReader::need(std::size_t count) const {
-    if (count > bytes_.size() - pos_) throw ArchiveEndOfFile();
+    if (count > bytes().size() - pos_) throw ArchiveEndOfFile();
 }
 
 std::uint8_t ArchiveReader::readByte() {
     need(1);
-    return static_cast<std::uint8_t>(bytes_[pos_++]);
+    return static_cast<std::uint8_t>(bytes()[pos_++]);
 }
 
 std::uint16_t ArchiveReader::readUInt16() {
     need(2);
-    const auto lo = static_cast<std::uint8_t>(bytes_[pos_]);
-    const auto hi = static_cast<std::uint8_t>(bytes_[pos_ + 1]);
+    const auto lo = static_cast<std::uint8_t>(bytes()[pos_]);
+    const auto hi = static_cast<std::uint8_t>(bytes()[pos_ + 1]);
     pos_ += 2;
     return static_cast<std::uint16_t>(lo | (hi << 8));
 }
@@ -148,7 +149,7 @@ std::uint16_t ArchiveReader::readUInt16() {
 std::int32_t ArchiveReader::readInt32() {
     need(4);
     std::uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes_[pos_ + i])) << (8 * i);
+    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes()[pos_ + i])) << (8 * i);
     pos_ += 4;
     return static_cast<std::int32_t>(u);
 }
@@ -157,7 +158,7 @@ OleDateTime ArchiveReader::readDate() {
     need(12);
     const std::int32_t status = readInt32();
     std::uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(bytes_[pos_ + i])) << (8 * i);
+    for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(bytes()[pos_ + i])) << (8 * i);
     pos_ += 8;
     double value = 0;
     std::memcpy(&value, &bits, sizeof value);
@@ -180,21 +181,26 @@ std::size_t ArchiveReader::readLengthPrefix(bool* wide) {
 
 
 std::string ArchiveReader::readString() {
+    std::string text;
+    readString(text);
+    return text;
+}
+
+void ArchiveReader::readString(std::string& out) {
     bool wide = false;
     const std::size_t length = readLengthPrefix(&wide);
     // Checked before anything is allocated: a length can never ask for more
     // than the file still holds.
-    const std::size_t left = bytes_.size() - pos_;
+    const std::size_t left = bytes().size() - pos_;
     if (wide) {
         if (length > left / 2) throw ArchiveEndOfFile();
-        std::string text = Utf16ToUtf8(std::string_view(bytes_).substr(pos_, length * 2));
+        out = Utf16ToUtf8(bytes().substr(pos_, length * 2));
         pos_ += length * 2;
-        return text;
+        return;
     }
     if (length > left) throw ArchiveEndOfFile();
-    std::string text = bytes_.substr(pos_, length);
+    out.assign(bytes().substr(pos_, length));
     pos_ += length;
-    return text;
 }
 
 }  // namespace krx

@@ -61,27 +61,35 @@ bool CommitBytes(const std::string& path, std::string_view bytes, std::string* e
 class ArchiveReader {
 public:
     ArchiveReader() = default;
-    explicit ArchiveReader(std::string bytes) : bytes_(std::move(bytes)) {}
-    explicit ArchiveReader(std::string_view bytes) : bytes_(bytes) {}
-    explicit ArchiveReader(const char* bytes) : bytes_(bytes) {}
+    explicit ArchiveReader(std::string bytes) : owned_(std::move(bytes)) {}
+    explicit ArchiveReader(std::string_view bytes) : owned_(bytes) {}
+    explicit ArchiveReader(const char* bytes) : owned_(bytes) {}
+    // Reads `bytes` where they are, without a copy; they must outlive the reader.
+    struct Borrowed {};
+    ArchiveReader(Borrowed, std::string_view bytes) : borrowed_(bytes), borrowing_(true) {}
 
     // Reads the whole file; false when it cannot be opened or read.
     bool open(const std::string& path);
 
     std::int32_t readInt32();     // throws ArchiveEndOfFile
     std::string readString();     // throws ArchiveEndOfFile; a wide string comes back as UTF-8
+    void readString(std::string& out);  // the same into `out`, reusing its memory
     std::uint8_t readByte();      // throws ArchiveEndOfFile
     std::uint16_t readUInt16();   // throws ArchiveEndOfFile
     OleDateTime readDate();       // throws ArchiveEndOfFile
 
-    std::size_t remaining() const { return bytes_.size() - pos_; }
+    std::size_t remaining() const { return bytes().size() - pos_; }
     std::size_t position() const { return pos_; }
 
 private:
     std::size_t readLengthPrefix(bool* wide);
     void need(std::size_t count) const;
 
-    std::string bytes_;
+    std::string_view bytes() const { return borrowing_ ? borrowed_ : std::string_view(owned_); }
+
+    std::string owned_;
+    std::string_view borrowed_;
+    bool borrowing_ = false;
     std::size_t pos_ = 0;
 };
 

@@ -205,23 +205,29 @@ std::optional<TemporaryNameParts> ParseTemporaryFileName(std::string_view name) 
     return parts;
 }
 
+namespace {
+
+// Whether the entry `name` of an open folder is a stale temporary file.
+bool IsStaleTemporaryAt(int folderFd, const std::string& name, std::time_t now) {
+    if (name.empty() || name.front() != '.') return false;  // cheap filter for big folders
+    const auto parts = ParseTemporaryFileName(name);
+    if (!parts) return false;
+    struct stat info{};
+    if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) return false;
+    return WriterIsGone(parts->pid) || now - info.st_mtime > kTemporaryFileMaxAgeSeconds;
+}
+
+}  // namespace
+
 std::vector<std::string> StaleTemporaryFiles(const std::string& directory) {
     std::vector<std::string> stale;
     DIR* folder = ::opendir(directory.c_str());
     if (!folder) return stale;
     const std::time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(folder)) {
-        const std::string_view name(entry->d_name);
-        if (name.empty() || name.front() != '.') continue;  // cheap filter for big folders
-        const auto parts = ParseTemporaryFileName(name);
-        if (!parts) continue;
-        struct stat info{};
-        if (::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) {
-            continue;
-        }
-        if (WriterIsGone(parts->pid) || now - info.st_mtime > kTemporaryFileMaxAgeSeconds) {
-            stale.emplace_back(name);
-        }
+        if (entry->d_name[0] != '.') continue;
+        std::string name(entry->d_name);
+        if (IsStaleTemporaryAt(::dirfd(folder), name, now)) stale.push_back(std::move(name));
     }
     ::closedir(folder);
     std::sort(stale.begin(), stale.end());
@@ -234,6 +240,15 @@ int RemoveStaleTemporaryFiles(const std::string& directory) {
     if (path.empty() || path.back() != '/') path.push_back('/');
     for (const std::string& name : StaleTemporaryFiles(directory)) {
         if (::unlink((path + name).c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+int RemoveStaleTemporaryFilesAt(int folderFd, const std::vector<std::string>& names) {
+    int removed = 0;
+    const std::time_t now = std::time(nullptr);
+    for (const std::string& name : names) {
+        if (IsStaleTemporaryAt(folderFd, name, now) && ::unlinkat(folderFd, name.c_str(), 0) == 0) ++removed;
     }
     return removed;
 }

@@ -41,5 +41,8 @@ inline constexpr std::time_t kTemporaryFileMaxAgeSeconds = 15 * 60;
 std::vector<std::string> StaleTemporaryFiles(const std::string& directory);
 // Removes them (best effort); returns how many went.
 int RemoveStaleTemporaryFiles(const std::string& directory);
+// The same for those of `names` (entries of the open folder `folderFd`) that
+// are stale temporary files; for callers that list the folder anyway.
+int RemoveStaleTemporaryFilesAt(int folderFd, const std::vector<std::string>& names);
 
 }  // namespace krx

@@ -50,7 +50,7 @@ namespace {
 template <class T, std::size_t minEntryBytes, class ReadOne>
 ItemList<T> DecodeList(std::string_view bytes, ReadOne readOne) {
     ItemList<T> list;
-    ArchiveReader in(bytes);
+    ArchiveReader in(ArchiveReader::Borrowed{}, bytes);
     try {
         const std::int32_t count = in.readInt32();
         if (count > 0) {

@@ -29,17 +29,21 @@ bool SafeForm(std::string_view id) {
     return true;
 }
 
-}  // namespace
-
-std::string TrimmedId(std::string_view id) {
+// The id without surrounding white space, as a view into `id`.
+std::string_view Trimmed(std::string_view id) {
     std::size_t begin = 0, end = id.size();
     while (begin < end && IsBlank(id[begin])) ++begin;
     while (end > begin && IsBlank(id[end - 1])) --end;
-    return std::string(id.substr(begin, end - begin));
+    return id.substr(begin, end - begin);
 }
 
-bool IsSafeMeetingId(std::string_view id) { return SafeForm(id) && SafeForm(TrimmedId(id)); }
+}  // namespace
 
-bool IsStorableMeetingId(std::string_view id) { return SafeForm(id) && TrimmedId(id) == id; }
+std::string TrimmedId(std::string_view id) { return std::string(Trimmed(id)); }
+
+// Neither check makes a copy: loading checks every id of a large folder.
+bool IsSafeMeetingId(std::string_view id) { return SafeForm(id) && SafeForm(Trimmed(id)); }
+
+bool IsStorableMeetingId(std::string_view id) { return SafeForm(id) && Trimmed(id).size() == id.size(); }
 
 }  // namespace krx

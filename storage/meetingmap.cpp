@@ -11,23 +11,35 @@ namespace krx {
 // it needs no allocation per key, which keeps loading large folders cheap.
 struct MeetingMap::Impl {
     struct Node {
+        // The hash and the key first: a lookup reads them, and they share a
+        // cache line.
+        std::size_t hash = 0;  // of the index, not the bucket hash
         std::string key;
         MeetingRecord value;
-        std::size_t hash = 0;  // of the index, not the bucket hash
         Node* prev = nullptr;
         Node* next = nullptr;
         int bucket = 0;
+        std::uint64_t fill = 0;  // the fill that set it last; older ones are set aside
     };
 
     Node* heads[kBuckets] = {};
     std::vector<Node*> slots;  // size is zero or a power of two
-    std::size_t count = 0;
+    std::size_t count = 0;     // nodes in the index, set-aside ones included
+    std::size_t setAside = 0;  // of those, the ones a refill has not set again
+    std::uint64_t fill = 0;    // raised by every refill
+
+    bool isSetAside(const Node* n) const { return n->fill != fill; }
 
     ~Impl() { clear(); }
 
     static std::size_t IndexHash(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
     void clear() {
+        // Entries set aside by a refill are in no chain, only in the index.
+        for (Node*& slot : slots) {
+            if (setAside != 0 && slot && isSetAside(slot)) delete slot;
+            slot = nullptr;
+        }
         for (Node*& head : heads) {
             while (head) {
                 Node* next = head->next;
@@ -35,8 +47,8 @@ struct MeetingMap::Impl {
                 head = next;
             }
         }
-        std::fill(slots.begin(), slots.end(), nullptr);
         count = 0;
+        setAside = 0;
     }
 
     std::size_t mask() const { return slots.size() - 1; }
@@ -50,7 +62,8 @@ struct MeetingMap::Impl {
 
     Node* lookup(std::string_view key) const {
         if (count == 0) return nullptr;
-        return slots[probe(key, IndexHash(key))];
+        Node* node = slots[probe(key, IndexHash(key))];
+        return node && !isSetAside(node) ? node : nullptr;
     }
 
     void rehash(std::size_t capacity) {
@@ -111,20 +124,36 @@ struct MeetingMap::Impl {
         for (int b = 0; b < kBuckets; ++b) {
             Node* tail = nullptr;
             for (const Node* n = other.heads[b]; n; n = n->next) {
-                Node* copy = new Node{n->key, n->value, n->hash, nullptr, nullptr, b};
+                Node* copy = new Node{n->hash, n->key, n->value, nullptr, nullptr, b, fill};
                 link(copy, tail);
                 tail = copy;
             }
         }
     }
 
+    // `key` may be a field of `value` (the record's own id): everything
+    // taken from it is taken before the value is moved.
     template <class Value>
     void set(const std::string& key, Value&& value) {
-        if (Node* found = lookup(key)) {
-            found->value = std::forward<Value>(value);
-            return;
+        const std::size_t hash = IndexHash(key);
+        if (count != 0) {
+            if (Node* found = slots[probe(key, hash)]) {
+                // Assigning reuses the strings' memory where it can.
+                found->value = std::forward<Value>(value);
+                if (isSetAside(found)) {
+                    // Set again in a refill: a new entry at the head of its bucket.
+                    found->fill = fill;
+                    --setAside;
+                    found->prev = found->next = nullptr;
+                    found->next = heads[found->bucket];
+                    if (found->next) found->next->prev = found;
+                    heads[found->bucket] = found;
+                }
+                return;
+            }
         }
-        link(new Node{key, std::forward<Value>(value), IndexHash(key), nullptr, nullptr, Bucket(key)}, nullptr);
+        const int bucket = Bucket(key);
+        link(new Node{hash, key, std::forward<Value>(value), nullptr, nullptr, bucket, fill}, nullptr);
     }
 };
 
@@ -160,7 +189,7 @@ MeetingMap& MeetingMap::operator=(MeetingMap&& other) noexcept {
     return *this;
 }
 
-std::size_t MeetingMap::size() const { return impl_->count; }
+std::size_t MeetingMap::size() const { return impl_->count - impl_->setAside; }
 
 bool MeetingMap::contains(std::string_view key) const { return impl_->lookup(key) != nullptr; }
 
@@ -177,7 +206,7 @@ bool MeetingMap::remove(std::string_view key) {
     if (impl_->count == 0) return false;
     const std::size_t slot = impl_->probe(key, Impl::IndexHash(key));
     Impl::Node* node = impl_->slots[slot];
-    if (!node) return false;
+    if (!node || impl_->isSetAside(node)) return false;
     impl_->unindex(slot);
     if (node->prev) node->prev->next = node->next;
     else impl_->heads[node->bucket] = node->next;
@@ -190,10 +219,62 @@ void MeetingMap::clear() { impl_->clear(); }
 
 void MeetingMap::reserve(std::size_t count) { impl_->reserve(count); }
 
+void MeetingMap::prefetch(std::string_view key, Fetch step) const {
+    if (impl_->slots.empty()) return;
+    const std::size_t hash = Impl::IndexHash(key);
+    const Impl::Node* const* slot = &impl_->slots[hash & impl_->mask()];
+    if (step == Fetch::Slot) {
+        __builtin_prefetch(slot);
+        return;
+    }
+    const Impl::Node* node = *slot;  // in the cache by now, if the first step ran
+    if (!node) return;
+    if (step == Fetch::Entry) {
+        // The lines a set() reads and writes: the hash and key, the record.
+        const char* bytes = reinterpret_cast<const char*>(node);
+        for (std::size_t at = 0; at < sizeof(Impl::Node); at += 64) __builtin_prefetch(bytes + at);
+        return;
+    }
+    if (node->hash != hash) return;  // another key: nothing more worth guessing
+    __builtin_prefetch(node->key.data());
+    __builtin_prefetch(node->value.id.data());
+    __builtin_prefetch(node->value.title.data());
+    __builtin_prefetch(node->value.notes.data());
+}
+
+void MeetingMap::beginRefill() {
+    // Every entry leaves its chain (its links are rewritten when it is set
+    // again) but stays in the lookup index, where set() finds it by its key.
+    // Raising the fill number sets them all aside without visiting them.
+    for (Impl::Node*& head : impl_->heads) head = nullptr;
+    ++impl_->fill;
+    impl_->setAside = impl_->count;
+}
+
+void MeetingMap::endRefill() {
+    if (impl_->setAside == 0) return;
+    for (Impl::Node*& slot : impl_->slots) {
+        if (slot && impl_->isSetAside(slot)) {
+            delete slot;
+            slot = nullptr;
+            --impl_->count;
+        }
+    }
+    impl_->setAside = 0;
+    // The holes would end probe runs early: place the rest again.
+    impl_->rehash(impl_->slots.size());
+}
+
 void MeetingMap::forEach(const std::function<void(const std::string&, const MeetingRecord&)>& fn) const {
     for (const Impl::Node* head : impl_->heads) {
         for (const Impl::Node* n = head; n; n = n->next) fn(n->key, n->value);
     }
+}
+
+void MeetingMap::forEachInBucket(int bucket,
+                                 const std::function<void(const std::string&, const MeetingRecord&)>& fn) const {
+    if (bucket < 0 || bucket >= kBuckets) return;
+    for (const Impl::Node* n = impl_->heads[bucket]; n; n = n->next) fn(n->key, n->value);
 }
 
 std::vector<std::string> MeetingMap::keys() const {

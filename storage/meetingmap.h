@@ -32,6 +32,7 @@ public:
     bool contains(std::string_view key) const;
     const MeetingRecord* find(std::string_view key) const;  // nullptr when absent
     // New key: head of its bucket. Existing key: value replaced in place.
+    // `key` may be the value's own id, also when the value is moved in.
     void set(const std::string& key, const MeetingRecord& value);
     void set(const std::string& key, MeetingRecord&& value);
     bool remove(std::string_view key);
@@ -39,8 +40,26 @@ public:
     // Makes room in the lookup index for `count` keys (the order is unaffected).
     void reserve(std::size_t count);
 
+    // Filling the map anew, as clear() and then set() for each entry would,
+    // giving the same order. Between the two calls the map looks empty and
+    // only set() may be used; an entry set again reuses the memory of the
+    // one it had before, so reading the same meetings again allocates
+    // (almost) nothing. endRefill() drops the entries not set again.
+    void beginRefill();
+    void endRefill();
+
+    // Asks the processor to fetch what a set() of `key` will read, in three
+    // steps run some work apart (each needs the memory the one before
+    // fetched): where the key's entry is listed, the entry, its texts. Only
+    // a hint: it changes nothing and may fetch the wrong thing.
+    enum class Fetch { Slot, Entry, Texts };
+    void prefetch(std::string_view key, Fetch step) const;
+
     // Visits every entry in iteration order. The callback must not change the map.
     void forEach(const std::function<void(const std::string& key, const MeetingRecord& value)>& fn) const;
+    // The same for the entries of one bucket (0..16), from its chain's head.
+    void forEachInBucket(int bucket,
+                         const std::function<void(const std::string& key, const MeetingRecord& value)>& fn) const;
     std::vector<std::string> keys() const;  // in iteration order
 
 private:

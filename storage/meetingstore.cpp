@@ -41,6 +41,10 @@ bool EndsWithMtg(const char* name, std::size_t length) {
     return ext[0] == '.' && (ext[1] | 0x20) == 'm' && (ext[2] | 0x20) == 't' && (ext[3] | 0x20) == 'g';
 }
 
+bool EndsWithTmp(const char* name, std::size_t length) {
+    return length >= 4 && std::memcmp(name + length - 4, ".tmp", 4) == 0;
+}
+
 bool IsFolder(DIR* folder, const dirent* entry) {
     if (entry->d_type == DT_DIR) return true;
     if (entry->d_type == DT_REG) return false;
@@ -49,11 +53,16 @@ bool IsFolder(DIR* folder, const dirent* entry) {
     return ::fstatat(::dirfd(folder), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Lists the meeting files of an open folder, sorted by name.
-void ListOpened(DIR* folder, std::vector<std::string>& names) {
+// Lists the meeting files of an open folder, sorted by name, and (when
+// asked) the hidden entries, among which writers' temporary files are.
+void ListOpened(DIR* folder, std::vector<std::string>& names, std::vector<std::string>* hidden = nullptr) {
     names.clear();
     while (const dirent* entry = ::readdir(folder)) {
         const std::size_t length = std::strlen(entry->d_name);
+        if (hidden && entry->d_name[0] == '.' && EndsWithTmp(entry->d_name, length)) {
+            hidden->emplace_back(entry->d_name, length);
+            continue;
+        }
         if (EndsWithMtg(entry->d_name, length) && !IsFolder(folder, entry)) {
             names.emplace_back(entry->d_name, length);
         }
@@ -103,9 +112,27 @@ bool ListMeetingFiles(const std::string& directory, std::vector<std::string>& na
     return true;
 }
 
+namespace {
+
+// DecodeMeeting into an existing record, reusing the memory of its strings:
+// loading decodes every file into one record.
+void DecodeMeetingInto(std::string_view bytes, MeetingRecord& r) {
+    ArchiveReader in(ArchiveReader::Borrowed{}, bytes);
+    in.readString(r.id);
+    in.readString(r.reference);
+    r.date = in.readDate();
+    in.readString(r.title);
+    in.readString(r.venue);
+    in.readString(r.presidedBy);
+    in.readString(r.notes);
+    r.iconIndex = in.readInt32();
+}
+
+}  // namespace
+
 std::string CheckMeetingBytes(std::string_view bytes, MeetingRecord& record) {
     try {
-        record = DecodeMeeting(bytes);
+        DecodeMeetingInto(bytes, record);
     } catch (const ArchiveEndOfFile& e) {
         return e.what();
     }
@@ -127,7 +154,7 @@ std::string EncodeMeeting(const MeetingRecord& r) {
 }
 
 MeetingRecord DecodeMeeting(std::string_view bytes) {
-    ArchiveReader in(bytes);
+    ArchiveReader in(ArchiveReader::Borrowed{}, bytes);
     // A braced list is evaluated left to right, which is the layout order;
     // building it this way also skips making a default date first.
     return MeetingRecord{.id = in.readString(),
@@ -159,37 +186,60 @@ std::string MeetingStore::MeetingFileName(std::string_view prefix, std::string_v
 }
 
 void MeetingStore::LoadAll() {
-    map_.clear();
     skipped_.clear();
     loadError_.clear();
     Folder folder(dir_());
     if (!folder.handle) {
         loadError_ = std::strerror(errno);
+        map_.clear();
+        Notify(StoreChange::Reloaded, {});
         return;
     }
-    // What a kill in the middle of a write left behind.
-    RemoveStaleTemporaryFiles(dir_());
-    std::vector<std::string> names;
-    ListOpened(folder.handle, names);
-    map_.reserve(names.size());
-    std::string bytes;
-    MeetingRecord record;
-    for (const std::string& name : names) {
-        // A file that cannot be opened is passed over, as one that vanished
-        // since the listing would be; one too large to be a meeting is
-        // damaged, and is left unread.
-        int error = 0;
-        if (!ReadWholeFileAt(::dirfd(folder.handle), name, bytes, &error)) {
-            if (error == EFBIG) skipped_.push_back(SkippedFile{name, TooLargeReason()});
-            continue;
+    // One listing serves both the meeting files and what a kill in the
+    // middle of a write left behind.
+    std::vector<std::string> names, hidden;
+    ListOpened(folder.handle, names, &hidden);
+    if (!hidden.empty()) RemoveStaleTemporaryFilesAt(::dirfd(folder.handle), hidden);
+    {
+        // The map is filled anew (as if emptied first, in the same order);
+        // meetings read again reuse their entries' memory.
+        struct Refill {
+            MeetingMap& map;
+            explicit Refill(MeetingMap& m) : map(m) { map.beginRefill(); }
+            ~Refill() { map.endRefill(); }
+        } refill(map_);
+        map_.reserve(names.size());
+        std::string bytes;
+        MeetingRecord record;
+        // A meeting file is normally named after the id it holds. While one
+        // file is read (system calls, some microseconds), the map's memory
+        // for the files after it is fetched, a step at a time: with many
+        // meetings that memory is mostly not in the cache.
+        auto idOf = [&](std::size_t i) {
+            const std::string_view name = names[i];
+            return name.size() > 11 ? name.substr(7, name.size() - 11) : name;  // "meeting" id ".mtg"
+        };
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string& name = names[i];
+            if (i + 2 < names.size()) map_.prefetch(idOf(i + 2), MeetingMap::Fetch::Slot);
+            if (i + 1 < names.size()) map_.prefetch(idOf(i + 1), MeetingMap::Fetch::Entry);
+            map_.prefetch(idOf(i), MeetingMap::Fetch::Texts);
+            // A file that cannot be opened is passed over, as one that vanished
+            // since the listing would be; one too large to be a meeting is
+            // damaged, and is left unread.
+            int error = 0;
+            if (!ReadWholeFileAt(::dirfd(folder.handle), name, bytes, &error)) {
+                if (error == EFBIG) skipped_.push_back(SkippedFile{name, TooLargeReason()});
+                continue;
+            }
+            std::string reason = CheckMeetingBytes(bytes, record);
+            if (!reason.empty()) {
+                skipped_.push_back(SkippedFile{name, std::move(reason)});
+                continue;
+            }
+            // A copy, so that `record` keeps its memory for the next file.
+            map_.set(record.id, record);
         }
-        std::string reason = CheckMeetingBytes(bytes, record);
-        if (!reason.empty()) {
-            skipped_.push_back(SkippedFile{name, std::move(reason)});
-            continue;
-        }
-        const std::string key = record.id;
-        map_.set(key, std::move(record));
     }
     Notify(StoreChange::Reloaded, {});
 }
@@ -314,6 +364,7 @@ void MeetingStore::RemoveObserver(StoreObserver* observer) {
 
 void MeetingStore::Notify(StoreChange change, std::string_view id) {
     const StoreNotice notice{change, std::string(id)};
+    index_.StoreChanged(notice);
     // A copy: an observer may remove itself while it is told.
     const std::vector<StoreObserver*> observers = observers_;
     for (StoreObserver* observer : observers) observer->StoreChanged(notice);

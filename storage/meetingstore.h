@@ -6,6 +6,7 @@
 
 #include "itemfiles.h"
 #include "meeting.h"
+#include "meetingindex.h"
 #include "meetingmap.h"
 #include "storeobserver.h"
 #include "storestatus.h"
@@ -27,6 +28,9 @@ public:
     using SleepFn = std::function<void()>;              // wait a little (for the next second)
 
     explicit MeetingStore(DirectoryFn workingDirectory);
+    // The index refers to the store's own map.
+    MeetingStore(const MeetingStore&) = delete;
+    MeetingStore& operator=(const MeetingStore&) = delete;
 
     // Test seams: a fake clock and a fake wait for the id rule.
     void setClock(ClockFn clock, SleepFn sleep);
@@ -68,6 +72,10 @@ public:
     StoreStatus WriteTodos(std::string_view id, const std::vector<TodoItem>& items);
 
     const MeetingMap& map() const { return map_; }
+    // The meetings in map order, with their dates split into fields, for
+    // walking many of them quickly. It hears of every change before any
+    // observer does.
+    const MeetingIndex& index() const { return index_; }
 
     // Observers are told of every successful change, after it is on disk.
     // The store does not own them; remove one before it is destroyed.
@@ -89,6 +97,7 @@ private:
     ClockFn clock_;
     SleepFn sleep_;
     MeetingMap map_;
+    MeetingIndex index_{map_};
     std::vector<SkippedFile> skipped_;
     std::string loadError_;
     std::vector<StoreObserver*> observers_;

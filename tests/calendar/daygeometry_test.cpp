@@ -46,7 +46,7 @@ TEST(DaySlotTable, BuildTakesTheDayInMapOrder) {
     map.set("c", Meeting("c", OleDateTime::FromParts(2004, 3, 6, 10, 0, 0)));  // another day
     map.set("d", Meeting("d", OleDateTime(0, 1)));                              // invalid date
 
-    const DaySlotTable t = BuildDaySlotTable(map, OleDateTime::FromParts(2004, 3, 5, 8, 0, 0));
+    const DaySlotTable t = BuildDaySlotTable(MeetingIndex(map), OleDateTime::FromParts(2004, 3, 5, 8, 0, 0));
     std::vector<std::string> at10;
     for (int k = 0; k < t.count(10); ++k) at10.push_back(t.find(100 + k)->id);
     std::vector<std::string> expected;

@@ -27,7 +27,8 @@ TEST(MonthRows, ListsOnlyTheMonthOfThatYearInTimeOrder) {
     f.add("first", At(2004, 3, 1, 23, 59));
     f.add("last day", At(2004, 3, 31, 0, 0));
 
-    const auto rows = MonthRows(f.host.store().map(), At(2004, 3, 20, 12, 0));
+    DateTextCache texts;
+    const auto rows = MonthRows(f.host.store().index(), At(2004, 3, 20, 12, 0), texts);
     EXPECT_EQ(Titles(rows), (std::vector<std::string>{"first", "morning", "afternoon", "last day"}));
 }
 
@@ -40,7 +41,8 @@ TEST(MonthRows, RowCarriesTheRecordsFieldsAndTheShortTexts) {
     r.iconIndex = 17;
     const std::string id = f.host.store().AddMeeting(r);
 
-    const auto rows = MonthRows(f.host.store().map(), At(2004, 3, 1));
+    DateTextCache texts;
+    const auto rows = MonthRows(f.host.store().index(), At(2004, 3, 1), texts);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].id, id);
     EXPECT_EQ(rows[0].venue, "Room 4");

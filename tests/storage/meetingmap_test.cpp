@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 namespace krx {
@@ -141,6 +142,47 @@ TEST(MeetingMap, RandomEditsMatchAModelOfTheChains) {
         const std::string key = "20040305" + std::to_string(i);
         EXPECT_EQ(map.contains(key), std::find(expected.begin(), expected.end(), key) != expected.end()) << key;
     }
+}
+
+
+// A refill must leave exactly what emptying the map and setting the same
+// entries would: same order, same values, nothing left of the old entries,
+// and a map that keeps working (lookups, removal, later sets).
+TEST(MeetingMap, RefillGivesTheOrderOfAFreshFill) {
+    std::mt19937 random(7);
+    auto key = [&] { return "k" + std::to_string(random() % 60); };
+    MeetingMap map;
+    for (int round = 0; round < 40; ++round) {
+        std::vector<std::pair<std::string, std::string>> sets;  // duplicates included
+        const int n = static_cast<int>(random() % 50);
+        for (int i = 0; i < n; ++i) sets.emplace_back(key(), "t" + std::to_string(round) + "-" + std::to_string(i));
+
+        MeetingMap fresh;
+        for (const auto& [k, t] : sets) fresh.set(k, Titled(t));
+        map.beginRefill();
+        EXPECT_EQ(map.size(), 0u);
+        for (const auto& [k, t] : sets) map.set(k, Titled(t));
+        map.endRefill();
+
+        ASSERT_EQ(map.keys(), fresh.keys()) << "round " << round;
+        ASSERT_EQ(map.size(), fresh.size());
+        for (const std::string& k : fresh.keys()) EXPECT_EQ(map.find(k)->title, fresh.find(k)->title);
+        for (int i = 0; i < 60; ++i) {
+            const std::string k = "k" + std::to_string(i);
+            EXPECT_EQ(map.contains(k), fresh.contains(k)) << k;
+        }
+        // Changes between refills, as the store makes them.
+        if (!sets.empty()) {
+            EXPECT_TRUE(map.remove(sets.front().first));
+            map.set("new" + std::to_string(round), Titled("n"));
+        }
+    }
+    map.beginRefill();
+    map.set("k1", Titled("x"));
+    map.clear();  // also in the middle of a refill
+    EXPECT_TRUE(map.empty());
+    map.set("k2", Titled("y"));
+    EXPECT_EQ(map.keys(), Keys{"k2"});
 }
 
 }  // namespace

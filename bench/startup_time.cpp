@@ -1,0 +1,166 @@
+// How long the program takes from its start to the first frame on screen
+// with a large folder, beside how long LoadAll alone takes on that folder.
+// Not a test: it prints the figures.
+//
+//   startup_time [meetings] [rounds]
+//
+// Each round starts this program again as a child that does what the
+// program's main() does (offscreen) and reports the moment its main window
+// has finished its first paint; the time counts from just before the child
+// is started, so loading the program and its libraries is included. Between
+// the starts, LoadAll alone is timed in another fresh child on the same
+// folder, with an empty store as at start-up. The folder is in the page
+// cache for both.
+#include <QApplication>
+#include <QEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "bench/meetingfolder.h"
+#include "res/strings.h"
+#include "shell/krxapp.h"
+#include "shell/mainframe.h"
+#include "shell/settings.h"
+
+extern char** environ;
+
+namespace {
+
+double MonotonicMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Marks the end of the main window's first paint: the first paint event of
+// any of its widgets starts the frame; once that round of painting is done
+// (the next turn of the event loop), the frame is on screen.
+class FirstFrame : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!seen_ && event->type() == QEvent::Paint && watched->isWidgetType()) {
+            seen_ = true;
+            QTimer::singleShot(0, [] {
+                std::printf("%.3f\n", MonotonicMs());
+                std::fflush(stdout);
+                std::_Exit(0);  // nothing to save: the settings are a throwaway copy
+            });
+        }
+        return false;
+    }
+
+private:
+    bool seen_ = false;
+};
+
+// LoadAll alone, in a fresh process as at start-up (a process that has just
+// freed a large map allocates more slowly): prints how long it took.
+int LoadOnly(const char* dir) {
+    krx::MeetingStore store([dir] { return std::string(dir); });
+    const double start = MonotonicMs();
+    store.LoadAll();
+    std::printf("%.3f\n", MonotonicMs() - start);
+    return store.map().empty() ? 1 : 0;
+}
+
+int Child(int argc, char** argv) {
+    // As main() does it, offscreen.
+    QApplication qtApp(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Halcyra"));
+    QApplication::setApplicationName(krx::KrxString(krx::str::kAppTitle));
+    FirstFrame first;
+    qtApp.installEventFilter(&first);
+    krx::CKrxApp app;
+    if (!app.InitInstance()) return 2;
+    return QApplication::exec();
+}
+
+// Runs this program with `flag` (and `arg`); returns what it printed.
+double RunChild(const char* self, const char* flag, const char* arg, double* started) {
+    char* args[] = {const_cast<char*>(self), const_cast<char*>(flag), const_cast<char*>(arg), nullptr};
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) std::abort();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    // Qt's notes about the offscreen platform are of no interest here.
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    *started = MonotonicMs();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self, &actions, nullptr, args, environ) != 0) std::abort();
+    ::close(pipeFds[1]);
+    std::string out;
+    char buffer[128];
+    ssize_t got;
+    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    if (out.empty()) {
+        std::fprintf(stderr, "the child showed no frame (status %d)\n", status);
+        std::exit(1);
+    }
+    return std::atof(out.c_str());
+}
+
+double StartUp(const char* self) {
+    double started = 0;
+    const double shown = RunChild(self, "--child", nullptr, &started);
+    return shown - started;
+}
+
+double LoadAllAlone(const char* self, const std::string& dir) {
+    double started = 0;
+    return RunChild(self, "--load", dir.c_str(), &started);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (argc > 1 && std::string(argv[1]) == "--child") return Child(argc, argv);
+    if (argc > 2 && std::string(argv[1]) == "--load") return LoadOnly(argv[2]);
+
+    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    QTemporaryDir config;  // the children's settings, pointing at the folder
+    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+    krx::bench::MeetingFolder folder(count);
+    {
+        int qtArgc = 1;
+        QCoreApplication settingsApp(qtArgc, argv);
+        if (!krx::SaveAfterDirectoryChange(folder.dir)) return 1;
+    }
+
+    std::vector<double> startups, loads;
+    StartUp(argv[0]);  // warms the page cache and the font cache
+    for (int round = 0; round < rounds; ++round) {
+        startups.push_back(StartUp(argv[0]));
+        loads.push_back(LoadAllAlone(argv[0], folder.dir));
+    }
+    const double startup = Median(startups), load = Median(loads);
+    std::printf("meetings %d, rounds %d (medians)\n", count, rounds);
+    std::printf("start-up to first frame  %8.1f ms\n", startup);
+    std::printf("LoadAll                  %8.1f ms\n", load);
+    std::printf("start-up beyond LoadAll  %8.1f ms (goal: at most 150 ms)\n", startup - load);
+    return 0;
+}
