@@ -34,6 +34,7 @@ CMeetingListCtrl::CMeetingListCtrl(CalendarHost* host, QWidget* parent)
     // Like any list control, it scrolls by whole rows: the bar's value is the
     // top row.
     verticalScrollBar()->setSingleStep(1);
+    InstallAccessibleItems();
 }
 
 void CMeetingListCtrl::SetUp() {
@@ -50,6 +51,7 @@ void CMeetingListCtrl::FillMonthList(const OleDateTime& date) {
     updateScrollRange();
     viewport()->update();
     if (hadMark) emit selectionMarkChanged(-1);
+    AnnounceItemsChanged(this);
 }
 
 std::string CMeetingListCtrl::selectedMeetingId() const {
@@ -62,6 +64,7 @@ void CMeetingListCtrl::setSelectionMark(int row) {
     selectionMark_ = row;
     viewport()->update();
     emit selectionMarkChanged(row);
+    AnnounceItemFocus(this, row);
 }
 
 const MeetingListItem* CMeetingListCtrl::contextItem() const {
@@ -129,6 +132,7 @@ void CMeetingListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CMeetingListCtrl::keyPressEvent(QKeyEvent* event) {
+    if (itemKey(event)) return;
     int row = selectionMark_;
     switch (event->key()) {
     case Qt::Key_Up: row = row <= 0 ? 0 : row - 1; break;
@@ -155,6 +159,7 @@ void CMeetingListCtrl::paintEvent(QPaintEvent*) {
     const int first = verticalScrollBar()->value();
     const int last = std::min(rowCount() - 1, first + viewport()->height() / kMeetingRowHeight);
     for (int i = first; i <= last; ++i) paintRow(p, i);
+    if (hasFocus()) paintFocusMarker(p);
 }
 
 void CMeetingListCtrl::paintRow(QPainter& p, int index) {
