@@ -48,6 +48,11 @@ QString Dialogs::BrowseFolder(QWidget* parent, const QString& caption, const QSt
     return QFileDialog::getExistingDirectory(parent, caption, start);
 }
 
+QString Dialogs::SaveFile(QWidget* parent, const QString& caption, const QString& startPath, const QString& filters,
+                          QString* chosenFilter) {
+    return QFileDialog::getSaveFileName(parent, caption, startPath, filters, chosenFilter);
+}
+
 void Dialogs::OpenUrl(const QUrl& url) {
     QDesktopServices::openUrl(url);  // a missing viewer is not reported
 }

@@ -29,6 +29,12 @@ public:
     virtual int ExecMenu(QMenu& menu, QPoint globalPos);
     // A folder browser; the chosen path, empty when cancelled.
     virtual QString BrowseFolder(QWidget* parent, const QString& caption, const QString& start);
+    // A save dialog that asks before replacing a file. `filters` are
+    // ";;"-separated ("PDF document (*.pdf);;..."); `chosenFilter` comes in as
+    // the one to preselect and goes out as the one chosen. The chosen path,
+    // empty when cancelled.
+    virtual QString SaveFile(QWidget* parent, const QString& caption, const QString& startPath,
+                             const QString& filters, QString* chosenFilter);
     // Shows a window that does not block the program; it deletes itself
     // when closed.
     virtual void ShowModeless(QDialog* window);

@@ -9,7 +9,13 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-color-emoji
   desktop-file-utils appstream
   dpkg-dev file lintian
+  libical-dev
 )
+# The export tests read iCalendar files back with ical.js, which they install
+# from npm and run under node; a node installed otherwise will do.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  PACKAGES+=(nodejs npm)
+fi
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 missing=()

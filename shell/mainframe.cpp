@@ -187,7 +187,7 @@ void CMainFrame::BuildPanes() {
     // is not a user change, so it refreshes nothing a second time.
     connect(view_->page(), &CCalendarPage::dateChanged, this, &CMainFrame::setPickerDateTime);
     setPickerDateTime(view_->page()->currentDate());
-    right_ = new CRightListView(&quickView_, splitter_);
+    right_ = new CRightListView(&quickView_, QuickViewPaneActions(), layoutSize().width(), splitter_);
     SetHelpTopic(left_, QStringLiteral("views.html"));
     SetHelpTopic(right_, QStringLiteral("quick-view.html"));
     splitter_->addWidget(left_);

@@ -28,6 +28,7 @@ class CCalendarView;
 class CCalendarPage;
 class CLeftListView;
 class CRightListView;
+struct QuickViewActions;
 
 class CMainFrame : public QMainWindow, public CalendarHost, public MeetingCommands, public StoreObserver {
     Q_OBJECT
@@ -113,6 +114,8 @@ private:
     void FocusPane(int step);
     int RunDialog(QDialog& dialog);
     void OnModeChanged(int mode);
+    QuickViewActions QuickViewPaneActions();
+    void ExportShownMeeting();
     void RefreshViews();
 
     void OnAdd();

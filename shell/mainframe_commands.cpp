@@ -16,6 +16,7 @@
 #include "panes/rightlistview.h"
 #include "res/strings.h"
 #include "shell/aboutdlg.h"
+#include "shell/exportmeeting.h"
 #include "shell/help.h"
 #include "shell/preferencesdlg.h"
 #include "shell/settings.h"
@@ -211,6 +212,23 @@ void CMainFrame::RemoveFromQuickView(const std::string& id) {
 }
 
 void CMainFrame::ClearQuickView() { quickView_.clear(); }
+
+QuickViewActions CMainFrame::QuickViewPaneActions() {
+    QuickViewActions a;
+    a.quickAdd = [this] { OnQuickAdd(); };
+    a.help = [] { OpenHelp(); };
+    a.exit = [this] { CloseMainWindow(); };
+    a.exportMeeting = [this] { ExportShownMeeting(); };
+    a.view = [this](const std::string& id) { ViewMeeting(id); };
+    // Remove takes the key out whatever it holds, also a vanished meeting's.
+    a.remove = [this](const std::string& id) { quickView_.remove(id); };
+    return a;
+}
+
+void CMainFrame::ExportShownMeeting() {
+    const CCalendarPage* page = calendar();
+    if (page && page->currentMode() == ModeMeeting) ExportMeetingToFile(this, *store_, page->viewedMeetingId());
+}
 
 void CMainFrame::OnRefresh() {
     LoadAllMeetings();

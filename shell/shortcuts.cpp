@@ -16,6 +16,7 @@ const std::vector<ShortcutEntry>& Shortcuts() {
     static const char* const kMonth = "Month grid";
     static const char* const kNav = "Navigation pane";
     static const char* const kReport = "Meeting report";
+    static const char* const kQuickView = "Quick View pane";
     static const std::vector<ShortcutEntry> table = {
         {Keys(Qt::Key_F1), cmd::kContextHelp, kAll, "Opens the guide at the page of the view or dialog in front of you"},
         {Keys(Qt::CTRL | Qt::Key_1), cmd::kShowAgenda, kAll, "Shows the calendar as Agenda"},
@@ -53,6 +54,11 @@ const std::vector<ShortcutEntry>& Shortcuts() {
         {Keys(Qt::Key_Return), 0, kNav, "Shows the framed view (also Space)"},
 
         {Keys(Qt::Key_Down), 0, kReport, "Scrolls one row (Up, Page Up, Page Down, Home, End alike)"},
+
+        {Keys(Qt::Key_Up), 0, kQuickView, "Moves to the entry above (Down: below; Home, End: first, last)"},
+        {Keys(Qt::Key_Return), 0, kQuickView, "Opens the current entry (also Space)"},
+        {Keys(keys::kDeleteItem), 0, kQuickView, "Removes the current shortcut (after asking)"},
+        {Keys(keys::kContextMenu), 0, kQuickView, "Opens the shortcut's menu (also the Menu key)"},
     };
     return table;
 }

@@ -118,6 +118,13 @@ if out=$(run "$tool" list "$source/tests/package/meetings" 2>&1); then
 else
   fail "kestrix-tool list failed: $out"
 fi
+# Export draws its PDF off screen: no display needed, and a whole file comes out.
+if out=$(run "$tool" export "$source/tests/package/meetings" 2004030509070210 --format pdf -o "$work/m.pdf" 2>&1); then
+  [ "$(head -c 5 "$work/m.pdf")" = "%PDF-" ] && pdftotext "$work/m.pdf" - | grep -q 'Budget review' ||
+    fail "kestrix-tool export wrote no readable PDF"
+else
+  fail "kestrix-tool export failed: $out"
+fi
 program="$root/usr/bin/kestrix"
 [ "$(run "$program" --version)" = "kestrix $version" ] || fail "kestrix --version"
 [[ "$(run "$program" --help)" == "Usage: kestrix "* ]] || fail "kestrix --help"

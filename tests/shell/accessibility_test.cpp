@@ -15,6 +15,7 @@
 #include "controls/accessibleitems.h"
 #include "editor/meetingsheet.h"
 #include "panes/leftlistview.h"
+#include "panes/rightlistview.h"
 #include "res/commandids.h"
 #include "shell_fixture.h"
 
@@ -116,6 +117,11 @@ TEST_F(AccessibilityTest, EachModeNamesEveryMeetingItShows) {
     EXPECT_FALSE(HasText(day, "Board meeting"));  // another day
     // The navigation pane's pictures are named too.
     for (const char* mode : {"Agenda", "Day", "Week", "Month"}) EXPECT_TRUE(Has(day, mode, QAccessible::PageTab)) << mode;
+    // So are the Quick View pane's entries, a shortcut by its meeting's whole title.
+    frame->AddToQuickView("2026121509000010");
+    day = Dump();
+    for (const char* entry : {"QuickAdd", "Help", "Exit", "Design sync"})
+        EXPECT_TRUE(Has(day, entry, QAccessible::ListItem)) << entry;
 
     frame->calendar()->SwitchMode(ModeMonth);
     std::vector<Node> month = Dump();
@@ -172,6 +178,13 @@ TEST_F(AccessibilityTest, MovingTheKeyboardAnnouncesTheItem) {
     frame->navigationPane()->setFocus();
     Key(Qt::Key_Down);
     EXPECT_EQ(LastFocusName(), "Day");
+
+    frame->AddToQuickView("2026121509300010");
+    frame->quickViewPane()->setFocus();
+    Key(Qt::Key_End);
+    EXPECT_EQ(LastFocusName(), "Budget review");
+    Key(Qt::Key_Home);
+    EXPECT_EQ(LastFocusName(), "QuickAdd");
 }
 
 TEST_F(AccessibilityTest, AKeyboardOnlyWalkAddsMovesAndOpensAMeeting) {

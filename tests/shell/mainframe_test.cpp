@@ -415,7 +415,7 @@ void SendMouse(QWidget* target, QEvent::Type type, QPoint local) {
 
 QString ShortcutCaption(CMainFrame& frame) {
     CRightListView* pane = frame.quickViewPane();
-    return pane->item(pane->firstShortcutIndex())->text();
+    return pane->entries().at(pane->firstShortcutIndex()).text;
 }
 
 TEST_F(FrameTest, DragInDayModeReachesTheQuickViewThroughTheChangeNotice) {

@@ -18,11 +18,14 @@ public:
     DialogScript& operator=(const DialogScript&) = delete;
 
     // Unset functions answer OK to errors, Yes to questions, cancel dialogs,
-    // choose nothing from menus and browsers.
+    // choose nothing from menus, browsers and save dialogs.
     std::function<MessageAnswer(const QString& text, MessageKind kind)> message;
     std::function<int(QDialog& dialog)> exec;
     std::function<int(QPoint globalPos)> menu;
     std::function<QString()> browse;
+    // Answers a save dialog: gets the start path and the filters, may set the
+    // chosen filter; an empty path cancels.
+    std::function<QString(const QString& startPath, const QString& filters, QString* chosenFilter)> save;
     // Gets each modeless window before it is deleted (never shown).
     std::function<void(QDialog& window)> modeless;
     std::vector<QUrl> opened;
@@ -34,6 +37,10 @@ public:
     int Exec(QDialog& dialog) override { return exec ? exec(dialog) : int(QDialog::Rejected); }
     int ExecMenu(QMenu&, QPoint globalPos) override { return menu ? menu(globalPos) : 0; }
     QString BrowseFolder(QWidget*, const QString&, const QString&) override { return browse ? browse() : QString(); }
+    QString SaveFile(QWidget*, const QString&, const QString& startPath, const QString& filters,
+                     QString* chosenFilter) override {
+        return save ? save(startPath, filters, chosenFilter) : QString();
+    }
     void ShowModeless(QDialog* window) override {
         if (modeless) modeless(*window);
         delete window;

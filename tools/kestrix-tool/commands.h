@@ -10,7 +10,7 @@ class MeetingStore;
 namespace krx::tool {
 
 // Exit statuses shared by the commands.
-enum Exit { Ok = 0, Damaged = 1, Usage = 2 };
+enum Exit { Ok = 0, Damaged = 1, Usage = 2, Failed = 3 };
 
 // Loads the meetings of `dir` into `store`; files it skipped go to `err`
 // (names escaped). False, with the reason on `err`, when `dir` cannot be read.
@@ -28,5 +28,14 @@ int CheckCommand(const QString& dir, QTextStream& out, QTextStream& err);
 // that cannot name a file is refused (Usage). Damaged when an item file broke
 // off (the report then says so in a row of its own).
 int ShowCommand(const QString& dir, const QString& id, bool json, QTextStream& out, QTextStream& err);
+
+// Writes meeting `id` of `dir` to `target` as "pdf", "html" or "ics", the
+// same file as the program's Export Meeting. Usage for a bad format, an id
+// that cannot name a file or an unreadable DIR; Failed when no meeting has
+// that id or the file cannot be written (nothing is left behind then);
+// Damaged when an item file broke off (the file is written and says so).
+// The PDF needs a QGuiApplication.
+int ExportCommand(const QString& dir, const QString& id, const QString& format, const QString& target,
+                  QTextStream& err);
 
 }  // namespace krx::tool

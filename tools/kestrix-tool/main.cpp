@@ -1,9 +1,13 @@
 // kestrix-tool: a command-line companion for scripts, backups and checks.
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
 
 #include "commands.h"
 
@@ -13,6 +17,7 @@ const char kUsage[] =
     "Usage: kestrix-tool list [--json] DIR\n"
     "       kestrix-tool check DIR\n"
     "       kestrix-tool show [--json] DIR ID\n"
+    "       kestrix-tool export DIR ID --format pdf|html|ics -o FILE\n"
     "       kestrix-tool --help | --version\n"
     "\n"
     "  list   prints the meetings of DIR in the program's order (--json: as JSON)\n"
@@ -24,17 +29,56 @@ const char kUsage[] =
     "         a line: the row kind, a tab, the first line and, after \" / \",\n"
     "         the second line (--json: an array of {kind, lines}); an ID that is\n"
     "         not stored gives the blank report; exit status 1 when an item file\n"
-    "         is damaged, 2 when DIR cannot be read or ID cannot name a file\n";
+    "         is damaged, 2 when DIR cannot be read or ID cannot name a file\n"
+    "  export writes meeting ID to FILE as a printable PDF, an HTML page or an\n"
+    "         iCalendar file, as the program's Export Meeting does; FILE is\n"
+    "         replaced only once the new one is complete; exit status 1 when an\n"
+    "         item file is damaged (the file is written and says so), 2 for a\n"
+    "         wrong command line, an unreadable DIR or an ID that cannot name a\n"
+    "         file, 3 when there is no meeting ID or FILE cannot be written\n";
+
+struct ExportArgs {
+    QString dir, id, format, target;
+};
+
+// export DIR ID --format F -o FILE, the options in any order after the
+// command; nothing when the line has another shape.
+std::optional<ExportArgs> ParseExport(const QStringList& args) {
+    if (args.isEmpty() || args[0] != "export") return std::nullopt;
+    ExportArgs parsed;
+    QStringList positional;
+    bool format = false, target = false;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if ((a == "--format" || a == "-f") && i + 1 < args.size() && !format) {
+            parsed.format = args[++i];
+            format = true;
+        } else if ((a == "-o" || a == "--output") && i + 1 < args.size() && !target) {
+            parsed.target = args[++i];
+            target = !parsed.target.isEmpty();
+        } else if (!a.isEmpty() && !a.startsWith('-')) {
+            positional << a;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (positional.size() != 2 || !format || !target) return std::nullopt;
+    parsed.dir = positional[0];
+    parsed.id = positional[1];
+    return parsed;
+}
 
 // What was wrong with a command line that matched no form of the usage.
 QString Complaint(const QStringList& args) {
     if (args.isEmpty()) return QStringLiteral("no command given");
     for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[0] == "export") break;
         const bool jsonAllowed = i == 1 && (args[0] == "list" || args[0] == "show");
         if (args[i].startsWith('-') && !(jsonAllowed && args[i] == "--json")) {
             return QStringLiteral("unknown option '%1'").arg(args[i]);
         }
     }
+    if (args[0] == "export") return QStringLiteral("'export' takes a folder, a meeting id, --format pdf|html|ics and -o FILE");
     if (args[0] != "list" && args[0] != "check" && args[0] != "show") {
         return QStringLiteral("unknown command '%1'").arg(args[0]);
     }
@@ -45,10 +89,18 @@ QString Complaint(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Exports draw text (the PDF), which needs the GUI application; the tool
+    // never shows a window, so it draws off screen whatever the session is.
+    std::unique_ptr<QCoreApplication> app;
+    if (argc > 1 && std::strcmp(argv[1], "export") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QStringList args = app.arguments();
+    QStringList args = QCoreApplication::arguments();
     args.removeFirst();
 
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
@@ -76,6 +128,9 @@ int main(int argc, char** argv) {
     }
     if (args.size() == 4 && args[0] == "show" && args[1] == "--json" && isDir(args[2]) && !args[3].startsWith('-')) {
         return krx::tool::ShowCommand(args[2], args[3], true, out, err);
+    }
+    if (const std::optional<ExportArgs> e = ParseExport(args)) {
+        return krx::tool::ExportCommand(e->dir, e->id, e->format, e->target, err);
     }
     err << "kestrix-tool: " << Complaint(args) << "\n\n" << kUsage;
     return krx::tool::Usage;

@@ -1,0 +1,27 @@
+#pragma once
+// The meeting as an iCalendar file: one event with the meeting's details and
+// one task per todo, related to the event. Written by libical, so line
+// folding and escaping follow the standard.
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "calendar/export/exportdocument.h"
+
+namespace krx {
+
+// The event starts at the stored wall-clock time as a floating time (no time
+// zone): meetings are kept without one, and a floating time shows the same
+// hour in every calendar program, as the program itself does. `now` is the
+// stamp of the file (DTSTAMP, in UTC). Lines end with CR LF.
+std::string ExportICalendar(const MeetingExport& meeting, std::time_t now);
+
+// The UIDs: stable for a meeting, so that importing a new export of the same
+// meeting updates it instead of adding a copy.
+std::string ExportEventUid(std::string_view meetingId);
+std::string ExportTodoUid(std::string_view meetingId, std::size_t todoIndex);
+
+// PRIORITY of a todo: 1 High, 5 Medium, 9 Low, 0 (undefined) for other stored values.
+int ExportTodoPriority(std::int32_t priority);
+
+}  // namespace krx

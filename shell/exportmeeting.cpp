@@ -1,0 +1,121 @@
+#include "shell/exportmeeting.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <ctime>
+
+#include "controls/qtdate.h"
+#include "controls/text.h"
+#include "res/dialogs.h"
+#include "shell/settings.h"
+
+namespace krx {
+
+namespace {
+
+const char kFolderKey[] = "Export/Folder";
+const char kFormatKey[] = "Export/Format";
+
+struct FormatFilter {
+    ExportFormat format;
+    const char* filter;
+};
+constexpr FormatFilter kFilters[] = {
+    {ExportFormat::Pdf, "PDF document (*.pdf)"},
+    {ExportFormat::Html, "Web page (*.html *.htm)"},
+    {ExportFormat::ICalendar, "iCalendar file (*.ics)"},
+};
+
+std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+}  // namespace
+
+QString ExportFilters() {
+    QStringList filters;
+    for (const FormatFilter& f : kFilters) filters << QString::fromLatin1(f.filter);
+    return filters.join(QStringLiteral(";;"));
+}
+
+QString ExportFilterOf(ExportFormat format) {
+    for (const FormatFilter& f : kFilters)
+        if (f.format == format) return QString::fromLatin1(f.filter);
+    return QString::fromLatin1(kFilters[0].filter);
+}
+
+ExportFormat ExportFormatOfFilter(const QString& filter) {
+    for (const FormatFilter& f : kFilters)
+        if (filter == QLatin1String(f.filter)) return f.format;
+    return ExportFormat::Pdf;
+}
+
+ExportTarget ExportTargetFor(const QString& chosenPath, const QString& chosenFilter, ExportFormat offered) {
+    const ExportFormat filtered = ExportFormatOfFilter(chosenFilter);
+    const QFileInfo info(chosenPath);
+    const QString suffix = info.suffix().toLower();
+    std::optional<ExportFormat> named = ExportFormatFromWord(suffix);
+    if (suffix == QLatin1String("htm")) named = ExportFormat::Html;
+    if (named && !(*named == offered && filtered != offered)) return {chosenPath, *named, false};
+    QString path = chosenPath;
+    if (named) path.chop(suffix.size() + 1);  // the offered extension, left as it was
+    return {path + QLatin1Char('.') + ExportFormatWord(filtered), filtered, true};
+}
+
+// A settings file that cannot be used (not a regular file) is left alone:
+// the export still works, it just remembers nothing.
+QString LastExportFolder() {
+    if (!UserSettingsProblem().isEmpty()) return QDir::homePath();
+    const QString folder = OpenUserSettings()->value(QLatin1String(kFolderKey)).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+QString LastExportFilter() {
+    if (!UserSettingsProblem().isEmpty()) return ExportFilterOf(ExportFormat::Pdf);
+    const QString word = OpenUserSettings()->value(QLatin1String(kFormatKey)).toString();
+    return ExportFilterOf(ExportFormatFromWord(word).value_or(ExportFormat::Pdf));
+}
+
+void ExportMeetingToFile(QWidget* parent, const MeetingStore& store, const std::string& id) {
+    Dialogs& dialogs = CurrentDialogs();
+    const MeetingRecord record = store.Lookup(id);
+    if (record.isBlank()) {
+        dialogs.Message(QStringLiteral("The meeting is no longer in the working directory; there is nothing to export."),
+                        MessageKind::Error, parent);
+        return;
+    }
+    const ReportItems items{store.ReadAttendees(id), store.ReadAgenda(id), store.ReadMinutes(id), store.ReadTodos(id)};
+    const ReportFormatters format{[](const OleDateTime& d) { return Utf8(ShortDateText(d)); },
+                                  [](const OleDateTime& d) { return Utf8(ShortTimeText(d)); }};
+    const MeetingExport meeting = BuildMeetingExport(record, items, format);
+
+    QString filter = LastExportFilter();
+    const ExportFormat offered = ExportFormatOfFilter(filter);
+    const QString name =
+        QString::fromStdString(ExportFileBaseName(meeting)) + QLatin1Char('.') + ExportFormatWord(offered);
+    const QString chosen = dialogs.SaveFile(parent, QStringLiteral("Export Meeting"),
+                                            QDir(LastExportFolder()).filePath(name), ExportFilters(), &filter);
+    if (chosen.isEmpty()) return;
+    const ExportTarget target = ExportTargetFor(chosen, filter, offered);
+    // The dialog asked about the name it was given, not about the one with
+    // another extension.
+    if (target.extensionChanged && QFileInfo::exists(target.path) &&
+        dialogs.Message(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                            .arg(QDir::toNativeSeparators(target.path)),
+                        MessageKind::Confirm, parent) != MessageAnswer::Yes)
+        return;
+
+    QString error;
+    if (!WriteExportFile(target.path, ExportBytes(meeting, target.format, std::time(nullptr)), &error)) {
+        dialogs.Message(QStringLiteral("The meeting could not be exported to %1:\n%2")
+                            .arg(QDir::toNativeSeparators(target.path), error),
+                        MessageKind::Error, parent);
+        return;
+    }
+    if (!UserSettingsProblem().isEmpty()) return;
+    auto settings = OpenUserSettings();
+    settings->setValue(QLatin1String(kFolderKey), QFileInfo(target.path).absolutePath());
+    settings->setValue(QLatin1String(kFormatKey), ExportFormatWord(target.format));
+}
+
+}  // namespace krx

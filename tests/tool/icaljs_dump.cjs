@@ -1,0 +1,38 @@
+// Reads an iCalendar file with ical.js (an independent parser) and prints the
+// fields that Kestrix writes as JSON, for the export tests to compare.
+// Usage: NODE_PATH=<node_modules> node icaljs_dump.cjs FILE
+'use strict';
+const fs = require('fs');
+const ICAL = require('ical.js');
+
+const text = fs.readFileSync(process.argv[2], 'utf8');
+const calendar = new ICAL.Component(ICAL.parse(text));
+const value = (component, name) => {
+  const v = component.getFirstPropertyValue(name);
+  return v === null || v === undefined ? null : v;
+};
+const event = calendar.getFirstSubcomponent('vevent');
+const start = value(event, 'dtstart');
+const stamp = value(event, 'dtstamp');
+const out = {
+  version: value(calendar, 'version'),
+  event: {
+    uid: value(event, 'uid'),
+    dtstamp: stamp ? stamp.toString() : null,
+    dtstampZone: stamp && stamp.zone ? stamp.zone.tzid : null,
+    dtstart: start ? start.toString() : null,
+    dtstartZone: start && start.zone ? start.zone.tzid : null,
+    summary: value(event, 'summary'),
+    location: value(event, 'location'),
+    description: value(event, 'description'),
+  },
+  todos: calendar.getAllSubcomponents('vtodo').map((todo) => ({
+    uid: value(todo, 'uid'),
+    summary: value(todo, 'summary'),
+    relatedTo: value(todo, 'related-to'),
+    priority: value(todo, 'priority'),
+    status: value(todo, 'status'),
+    percentComplete: value(todo, 'percent-complete'),
+  })),
+};
+process.stdout.write(JSON.stringify(out));
