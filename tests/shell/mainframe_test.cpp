@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QCoreApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QMenuBar>
