@@ -30,8 +30,11 @@ namespace {
 QString outDir;
 bool ok = true;
 
-void Save(QWidget* widget, const QString& name, int maxWidth = 0) {
-    QImage image = widget->grab().toImage();
+// `maxHeight` keeps only the top of a tall control (0: all of it).
+void Save(QWidget* widget, const QString& name, int maxWidth = 0, int maxHeight = 0) {
+    QRect area = widget->rect();
+    if (maxHeight > 0) area.setHeight(std::min(area.height(), maxHeight));
+    QImage image = widget->grab(area).toImage();
     if (maxWidth > 0 && image.width() > maxWidth)
         image = image.scaledToWidth(maxWidth, Qt::SmoothTransformation);
     image = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
@@ -109,7 +112,7 @@ int main(int argc, char** argv) {
     page->SwitchMode(ModeDay);
     QApplication::processEvents();
     Save(&frame, "main-day.png", 800);
-    Save(page->visibleControl(), "day.png", 600);
+    Save(page->visibleControl(), "day.png", 600, 300);
     for (auto [mode, name] : {std::pair{ModeAgenda, "agenda.png"}, {ModeWeek, "week.png"}, {ModeMonth, "month.png"}}) {
         page->SwitchMode(mode);
         QApplication::processEvents();
@@ -145,6 +148,8 @@ int main(int argc, char** argv) {
     CHelpWindow help(BuiltInGuideRoot());
     help.ShowPage(QStringLiteral("day.html"));
     help.show();
+    QApplication::processEvents();
+    help.resize(900, 600);
     QApplication::processEvents();
     Save(&help, "help-window.png", 600);
     return ok ? 0 : 1;
