@@ -93,7 +93,7 @@ bool CDayListCtrl::itemKey(QKeyEvent* event) {
         contextMeetingId_ = focusedId_;
         contextRow_ = selectionMark_;
         const QRect r = accessibleItemRect(accessibleCurrentItem());
-        const QPoint at = viewport()->mapToGlobal(r.isEmpty() ? QPoint(0, 0) : r.center());
+        const QPoint at = mapToGlobal(r.isEmpty() ? QPoint(0, 0) : r.center());
         runCommand(ExecMeetingMenu(this, at));
     } else {
         return false;
@@ -107,12 +107,14 @@ void CDayListCtrl::paintFocusMarker(QPainter& painter, int scroll) {
     // A dotted frame inside the selected hour, or inside the box the keyboard
     // is on; without the focus nothing is drawn, so no colour changes.
     if (selectionMark_ < 0) return;
-    const QRect r = accessibleItemRect(accessibleCurrentItem());
+    // The item rectangles are the control's; painting is in the viewport's.
+    const QRect r = accessibleItemRect(accessibleCurrentItem()).translated(-viewport()->pos());
     (void)scroll;
     if (r.isEmpty()) return;
     const QRect frame = r.adjusted(2, 2, -3, -3);
     painter.save();
-    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    // In the row's text colour, which stands out on its background.
+    painter.setPen(QPen(QColor(DayRowColoursFor(selectionMark_, true).text), 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame);
     painter.restore();
