@@ -7,8 +7,8 @@
 #include "calendar/daylistctrl.h"
 #include "calendar/meetinglistctrl.h"
 #include "calendar/meetingreportctrl.h"
-#include "calendar/modeplaceholder.h"
 #include "calendar/monthlistctrl.h"
+#include "calendar/weeklistctrl.h"
 #include "controls/calendartooltip.h"
 #include "controls/helptopic.h"
 #include "controls/layoutsize.h"
@@ -22,11 +22,11 @@ CCalendarPage::CCalendarPage(CalendarHost* host, QWidget* parent)
       day_(new CDayListCtrl(host, this)),
       toolTip_(new CCalendarToolTipCtrl(this)) {
     setAutoFillBackground(true);
-    auto* week = new CModePlaceholder(QStringLiteral("Week"), this);
+    auto* week = new CWeekListCtrl(host, this);
     auto* month = new CMonthListCtrl(host, this);
     auto* report = new CMeetingReportCtrl(host, this);
     modes_ = {agenda_, day_, week, month, report};
-    toolTip_->AddWindowTool(week, QString());
+    week->setToolTipCtrl(toolTip_);
     month->setToolTipCtrl(toolTip_);
     // A day picked in the month grid opens in day mode, and the picker
     // follows; the keyboard's way to another month stays in month mode.
@@ -38,6 +38,14 @@ CCalendarPage::CCalendarPage(CalendarHost* host, QWidget* parent)
     connect(month, &CMonthListCtrl::monthRequested, this, [this](const OleDateTime& date) {
         GoToDate(date);
         if (host_) host_->setPickerDateTime(date);
+    });
+    // A meeting moved by the keyboard into another week takes the calendar there.
+    connect(week, &CWeekListCtrl::weekRequested, this, [this, week](const OleDateTime& date) {
+        const QWidget* focus = week->window()->focusWidget();
+        const bool hadFocus = focus && (focus == week || week->isAncestorOf(focus));
+        GoToDate(date);
+        if (host_) host_->setPickerDateTime(date);
+        if (hadFocus) week->setFocus();  // the mode switch hid it for a moment
     });
     for (CModeView* mode : modes_) mode->widget()->hide();
     // F1 opens the guide's page of the mode the keyboard is in.

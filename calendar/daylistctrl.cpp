@@ -1,9 +1,6 @@
 #include "calendar/daylistctrl.h"
 
-#include <QApplication>
-#include <QBitmap>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -12,6 +9,7 @@
 #include "calendar/calendarhost.h"
 #include "controls/calendarborder.h"
 #include "controls/elide.h"
+#include "controls/framerect.h"
 #include "controls/layoutsize.h"
 #include "controls/meetingmenu.h"
 #include "controls/text.h"
@@ -21,9 +19,6 @@ namespace krx {
 namespace {
 
 constexpr int kPictureCellWidth = 16;
-// The drag picture's hot spot is (-8, -8): the picture sits 8 pixels right of
-// and below the pointer, so it never hides what the pointer is over.
-constexpr QPoint kDragImageOffset(8, 8);
 // One wheel notch (three steps) scrolls one hour row.
 constexpr int kWheelStep = kDayRowHeight / 3;
 
@@ -31,15 +26,6 @@ QRect ToQRect(const EdgeRect& r) { return QRect(r.left, r.top, r.width(), r.heig
 
 EdgeRect Shrunk(const EdgeRect& r, int by) {
     return {r.left + by, r.top + by, r.right - by, r.bottom - by};
-}
-
-// A 1-pixel frame just inside `r` (right and bottom exclusive).
-void FrameRect(QPainter& painter, const EdgeRect& r, const QColor& colour) {
-    if (r.width() <= 0 || r.height() <= 0) return;
-    painter.fillRect(r.left, r.top, r.width(), 1, colour);
-    painter.fillRect(r.left, r.bottom - 1, r.width(), 1, colour);
-    painter.fillRect(r.left, r.top, 1, r.height(), colour);
-    painter.fillRect(r.right - 1, r.top, 1, r.height(), colour);
 }
 
 }  // namespace
@@ -289,39 +275,17 @@ void CDayListCtrl::cancelDrag() {
 
 // ---- dragging ----
 
-bool CDayListCtrl::isOverSelf(QPoint globalPos) const {
-    const QWidget* w = QApplication::widgetAt(globalPos);
-    return w && (w == this || isAncestorOf(w));
-}
+bool CDayListCtrl::isOverSelf(QPoint globalPos) const { return IsOverWidget(this, globalPos); }
 
 void CDayListCtrl::beginDrag(const std::string& id, QPoint globalPos) {
     draggedId_ = id;
     dragging_ = true;
-    const ImageList pictures = LoadImageList(bmp::kDayDragPicture, kPictureCellWidth);
-    const QPixmap& picture = pictures.image(0);
-    dragImage_ = std::make_unique<QLabel>(
-        nullptr, Qt::Tool | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint |
-                     Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
-                     Qt::WindowDoesNotAcceptFocus);
-    dragImage_->setAttribute(Qt::WA_ShowWithoutActivating);
-    dragImage_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (!picture.isNull()) {
-        dragImage_->setPixmap(picture);
-        dragImage_->setFixedSize(pictures.cellSize());
-        // Shaped window: white is see-through without needing a compositor.
-        const QImage shape = picture.toImage().scaled(pictures.cellSize());
-        dragImage_->setMask(QBitmap::fromImage(shape.createAlphaMask()));
-    }
-    dragImage_->move(globalPos + kDragImageOffset);
-    dragImage_->show();
+    dragImage_.begin(bmp::kDayDragPicture, kPictureCellWidth, globalPos);
 }
 
 void CDayListCtrl::moveDrag(QPoint globalPos) {
-    if (dragImage_) {
-        dragImage_->move(globalPos + kDragImageOffset);
-        // The picture shows only while the pointer is over this control.
-        dragImage_->setVisible(isOverSelf(globalPos));
-    }
+    // The picture shows only while the pointer is over this control.
+    dragImage_.move(globalPos, isOverSelf(globalPos));
     const QPoint topLeft = mapToGlobal(QPoint(0, 0));
     if (globalPos.y() < topLeft.y())
         verticalScrollBar()->setValue(scrollY() - kDayDragScrollStep);
@@ -331,7 +295,7 @@ void CDayListCtrl::moveDrag(QPoint globalPos) {
 
 void CDayListCtrl::endDrag() {
     dragging_ = false;
-    dragImage_.reset();
+    dragImage_.end();
 }
 
 void CDayListCtrl::drop(QPoint viewportPos, QPoint globalPos) {

@@ -6,17 +6,15 @@
 // arrows choose an hour and a box in it, Ctrl+Up/Down move the box's meeting,
 // Enter opens it and Insert adds one.
 #include <QAbstractScrollArea>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "calendar/daygeometry.h"
 #include "calendar/modeview.h"
 #include "controls/accessibleitems.h"
+#include "controls/dragimage.h"
 #include "controls/imagelist.h"
 #include "storage/oledate.h"
-
-class QLabel;
 
 namespace krx {
 
@@ -116,7 +114,7 @@ private:
 
     bool dragging_ = false;
     std::string draggedId_;
-    std::unique_ptr<QLabel> dragImage_;  // exists only while dragging
+    DragImage dragImage_;  // shown only while dragging
 
     ImageList boxPicture_;
     bool firstMeetingOnTop_ = false;  // until the user scrolls

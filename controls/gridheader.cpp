@@ -1,6 +1,7 @@
 #include "controls/gridheader.h"
 
 #include <QMouseEvent>
+#include <QFont>
 #include <QPainter>
 #include <QStandardItemModel>
 
@@ -14,6 +15,7 @@ CGridHeaderBase::CGridHeaderBase(int backgroundId, int columns, QWidget* parent)
       background_(LoadBitmap(backgroundId)) {
     setModel(model_);
     setSectionResizeMode(QHeaderView::Fixed);
+    setMinimumSectionSize(1);  // the week's clock column is only 15 pixels
     setSectionsClickable(false);
     setSectionsMovable(false);
     setHighlightSections(false);
@@ -29,6 +31,7 @@ void CGridHeaderBase::paintEvent(QPaintEvent*) {
         const QRectF source(0, 1 * ratio, viewport()->width() * ratio, viewport()->height() * ratio);
         painter.drawPixmap(QRectF(0, 0, viewport()->width(), viewport()->height()), background_, source);
     }
+    beginPaint(painter);
     for (int i = 0; i < count(); ++i) {
         const int left = sectionViewportPosition(i);
         paintColumn(painter, i, left, left + sectionSize(i));
@@ -59,6 +62,40 @@ void CMonthHeaderCtrl::SetUpImages() { loadImages(bmp::kMonthHeaderLetters, 16);
 
 void CMonthHeaderCtrl::paintColumn(QPainter& painter, int column, int left, int right) const {
     images().draw(painter, column, QPoint(HeaderPictureX(left, right, 8), -1));
+}
+
+CWeekHeaderCtrl::CWeekHeaderCtrl(QWidget* parent) : CGridHeaderBase(bmp::kWeekHeader, 8, parent) {
+    model_->setHorizontalHeaderLabels({" ", "S", "M", "T", "W", "T", "F", "S"});
+}
+
+void CWeekHeaderCtrl::SetUpImages() { loadImages(bmp::kWeekHeaderLetters, 14); }
+
+void CWeekHeaderCtrl::SetDayNumbers(const OleDateTime& date) {
+    if (!date.isValid() || !date.parts()) return;
+    const OleDateTime sunday = date.addDays(-(date.dayOfWeek() - 1));
+    for (int i = 1; i <= 7; ++i) {
+        const int day = sunday.addDays(i - 1).day();
+        model_->setHeaderData(i, Qt::Horizontal, day > 0 ? QString::number(day) : QString());
+    }
+    viewport()->update();
+}
+
+QString CWeekHeaderCtrl::itemText(int column) const {
+    return model_->headerData(column, Qt::Horizontal).toString();
+}
+
+void CWeekHeaderCtrl::beginPaint(QPainter& painter) const {
+    QFont normal = font();
+    normal.setWeight(QFont::Normal);
+    painter.setFont(normal);
+    painter.setPen(palette().color(QPalette::WindowText));
+}
+
+void CWeekHeaderCtrl::paintColumn(QPainter& painter, int column, int left, int right) const {
+    const int cx = left + (right - left) / 2;
+    images().draw(painter, column, QPoint(column == 0 ? cx : cx - 16, -1));
+    const QRect text(QPoint(cx + 2, 0), QPoint(right - 2, height() - 1));
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, itemText(column));
 }
 
 }  // namespace krx

@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include "controls/imagelist.h"
+#include "storage/oledate.h"
 
 class QStandardItemModel;
 
@@ -27,6 +28,8 @@ public:
 protected:
     void loadImages(int bitmapId, int cellWidth) { images_ = LoadImageList(bitmapId, cellWidth); }
     void paintEvent(QPaintEvent* event) override;
+    // Sets up the painter once per paint, before the columns are drawn.
+    virtual void beginPaint(QPainter&) const {}
     // Draws column `column` within [left, right) over the strip.
     virtual void paintColumn(QPainter& painter, int column, int left, int right) const = 0;
 
@@ -50,6 +53,24 @@ public:
     void SetUpImages();
 
 protected:
+    void paintColumn(QPainter& painter, int column, int left, int right) const override;
+};
+
+// The week grid's header: a clock over the hour column, then each day's
+// letter and its day of the month.
+class CWeekHeaderCtrl : public CGridHeaderBase {
+    Q_OBJECT
+public:
+    explicit CWeekHeaderCtrl(QWidget* parent = nullptr);
+    void SetUpImages();
+    // Shows the days of the month of the week (Sunday first) that holds `date`;
+    // a date without valid fields leaves the numbers as they are.
+    void SetDayNumbers(const OleDateTime& date);
+    // The text of header item `column` (one space for the clock column).
+    QString itemText(int column) const;
+
+protected:
+    void beginPaint(QPainter& painter) const override;
     void paintColumn(QPainter& painter, int column, int left, int right) const override;
 };
 

@@ -10,6 +10,7 @@ inline constexpr int kMonthHeader = 133;
 inline constexpr int kMonthHeaderLetters = 134;
 inline constexpr int kWeekHeader = 137;
 inline constexpr int kWeekHeaderLetters = 138;
+inline constexpr int kWeekBoxPicture = 139;    // a meeting's box in the week grid
 inline constexpr int kMonthMeetingIcon = 136;  // the icon of a month cell with meetings
 inline constexpr int kEmptyMonth = 140;     // the agenda list of a month without meetings
 inline constexpr int kMeetingIcons = 141;   // 72 icons of 32 x 45

@@ -8,8 +8,8 @@
 #include "calendar/daylistctrl.h"
 #include "calendar/meetinglistctrl.h"
 #include "calendar/meetingreportctrl.h"
-#include "calendar/modeplaceholder.h"
 #include "controls/calendarborder.h"
+#include "calendar/weeklistctrl.h"
 #include "res/strings.h"
 #include "tests/calendar/calendar_fixture.h"
 
@@ -36,9 +36,7 @@ struct RecordingHost : test::FakeHost {
     }
 };
 
-CModePlaceholder* Placeholder(const CCalendarPage& page, int mode) {
-    return static_cast<CModePlaceholder*>(page.modeView(mode));
-}
+CWeekListCtrl* Week(const CCalendarPage& page) { return static_cast<CWeekListCtrl*>(page.modeView(ModeWeek)); }
 
 CMeetingReportCtrl* Report(const CCalendarPage& page) {
     return static_cast<CMeetingReportCtrl*>(page.modeView(ModeMeeting));
@@ -61,8 +59,7 @@ TEST(CalendarPage, OpensInDayModeOnTodayWithEveryControlSetUp) {
     EXPECT_TRUE(page.viewedMeetingId().empty());
     EXPECT_TRUE(page.currentDate().sameDay(before) || page.currentDate().sameDay(OleDateTime::Now()));
     EXPECT_TRUE(page.currentDate() == page.dayList()->shownDate());
-    for (CModePlaceholder* c : {Placeholder(page, ModeWeek)})
-        EXPECT_TRUE(c->isSetUp()) << c->name().toStdString();
+    EXPECT_EQ(Week(page)->dayColumnWidth(), (710 - 15) / 7);
     EXPECT_EQ(Report(page)->columnWidth(), 710);
     // Every control starts at the calendar width and the layout height.
     for (int m = 0; m < kDisplayModeCount; ++m) EXPECT_EQ(page.modeControl(m)->geometry(), QRect(0, 0, 710, 650));
@@ -102,15 +99,13 @@ TEST(CalendarPage, SwitchShowsThenSetsFormatThenFillsThenAnnounces) {
     host.page = &page;
     host.log.clear();
     QObject::connect(&page, &CCalendarPage::modeChanged, [&](int mode) {
-        host.log.push_back("changed " + std::to_string(mode) + " fills=" +
-                           std::to_string(Placeholder(page, ModeWeek)->fillCount()));
+        host.log.push_back("changed " + std::to_string(mode) + " filled=" +
+                           std::to_string(Week(page)->shownDate() == page.currentDate()));
     });
-    const int fills = Placeholder(page, ModeWeek)->fillCount();
+    ASSERT_FALSE(Week(page)->shownDate() == page.currentDate());  // never filled yet
 
     page.SwitchMode(ModeWeek);
-    EXPECT_EQ(host.log, (std::vector<std::string>{"format mode=2 visible=2",
-                                                  "changed 2 fills=" + std::to_string(fills + 1)}));
-    EXPECT_TRUE(page.currentDate() == Placeholder(page, ModeWeek)->shownDate());
+    EXPECT_EQ(host.log, (std::vector<std::string>{"format mode=2 visible=2", "changed 2 filled=1"}));
 }
 
 TEST(CalendarPage, DatePathsAnnounceTheDate) {
@@ -122,7 +117,7 @@ TEST(CalendarPage, DatePathsAnnounceTheDate) {
     page.SetDate(At(2004, 3, 20));
     page.GoToDate(At(2004, 4, 2));
     EXPECT_EQ(page.currentMode(), ModeWeek);
-    EXPECT_TRUE(Placeholder(page, ModeWeek)->shownDate() == At(2004, 4, 2));
+    EXPECT_TRUE(Week(page)->shownDate() == At(2004, 4, 2));
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_TRUE(seen[0] == At(2004, 3, 20));
     EXPECT_TRUE(seen[1] == At(2004, 4, 2));
