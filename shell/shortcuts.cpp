@@ -13,6 +13,7 @@ const std::vector<ShortcutEntry>& Shortcuts() {
     static const char* const kAll = "Everywhere";
     static const char* const kDay = "Day grid";
     static const char* const kAgenda = "Agenda list";
+    static const char* const kWeek = "Week grid";
     static const char* const kMonth = "Month grid";
     static const char* const kNav = "Navigation pane";
     static const char* const kReport = "Meeting report";
@@ -39,6 +40,15 @@ const std::vector<ShortcutEntry>& Shortcuts() {
         {Keys(keys::kDeleteItem), 0, kDay, "Deletes the chosen meeting (after asking)"},
         {Keys(keys::kContextMenu), 0, kDay, "Opens the meeting menu of the chosen meeting (also the Menu key)"},
         {Keys(Qt::Key_Escape), 0, kDay, "Cancels a drag with the mouse"},
+
+        {Keys(Qt::Key_Up), 0, kWeek, "Moves to the hour above (Down: below)"},
+        {Keys(Qt::Key_Right), 0, kWeek, "Moves to the next meeting of the cell, then to the next day (Left: back)"},
+        {Keys(Qt::CTRL | Qt::Key_Up), 0, kWeek, "Moves the chosen meeting one hour earlier (Ctrl+Down: later)"},
+        {Keys(Qt::CTRL | Qt::Key_Left), 0, kWeek, "Moves the chosen meeting one day earlier (Ctrl+Right: later)"},
+        {Keys(keys::kOpenItem), 0, kWeek, "Opens the chosen meeting's report"},
+        {Keys(keys::kAddHere), 0, kWeek, "Adds a meeting at the chosen day and hour"},
+        {Keys(keys::kDeleteItem), 0, kWeek, "Deletes the chosen meeting (after asking)"},
+        {Keys(keys::kContextMenu), 0, kWeek, "Opens the meeting menu of the chosen meeting (also the Menu key)"},
 
         {Keys(Qt::Key_Up), 0, kAgenda, "Selects the meeting above (Down: below; Home, End: first, last)"},
         {Keys(keys::kOpenItem), 0, kAgenda, "Opens the selected meeting's report"},

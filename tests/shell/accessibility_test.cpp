@@ -123,6 +123,13 @@ TEST_F(AccessibilityTest, EachModeNamesEveryMeetingItShows) {
     for (const char* entry : {"QuickAdd", "Help", "Exit", "Design sync"})
         EXPECT_TRUE(Has(day, entry, QAccessible::ListItem)) << entry;
 
+    frame->calendar()->SwitchMode(ModeWeek);
+    std::vector<Node> week = Dump();
+    EXPECT_TRUE(Has(week, "Budget review, 9:30 AM, Room 4, Tuesday 15 December", QAccessible::ListItem));
+    EXPECT_TRUE(Has(week, "Supplier call, 11:00 AM, Tuesday 15 December", QAccessible::ListItem));
+    EXPECT_TRUE(Has(week, "Tuesday 15 December, 9 AM, 2 meetings", QAccessible::Cell));
+    EXPECT_FALSE(HasText(week, "Board meeting"));  // another week
+
     frame->calendar()->SwitchMode(ModeMonth);
     std::vector<Node> month = Dump();
     EXPECT_TRUE(Has(month, "Tuesday 15 December, 3 meetings", QAccessible::Cell));
@@ -174,6 +181,16 @@ TEST_F(AccessibilityTest, MovingTheKeyboardAnnouncesTheItem) {
     EXPECT_EQ(LastFocusName(), "Wednesday 16 December, no meetings");
     Key(Qt::Key_Left);
     EXPECT_EQ(LastFocusName(), "Tuesday 15 December, 3 meetings");
+
+    frame->calendar()->SwitchMode(ModeWeek);
+    frame->FocusCalendar();
+    frame->calendar()->GoToDate(OleDateTime::FromParts(2026, 12, 15, 9, 0, 0));
+    // To midnight, then down to 11 AM, then right along the days.
+    for (int i = 0; i < 24; ++i) Key(Qt::Key_Up);
+    for (int i = 0; i < 11; ++i) Key(Qt::Key_Down);
+    EXPECT_TRUE(LastFocusName().endsWith("11 AM, no meetings")) << LastFocusName().toStdString();
+    for (int i = 0; i < 10 && !LastFocusName().startsWith("Supplier call"); ++i) Key(Qt::Key_Right);
+    EXPECT_EQ(LastFocusName(), "Supplier call, 11:00 AM, Tuesday 15 December");
 
     frame->navigationPane()->setFocus();
     Key(Qt::Key_Down);
