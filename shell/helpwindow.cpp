@@ -81,7 +81,7 @@ CHelpWindow::CHelpWindow(const QString& root, QWidget* parent)
     split->addWidget(contents_);
     split->addWidget(browser_);
     split->setStretchFactor(1, 1);
-    split->setSizes({220, 560});
+    split->setSizes({230, 680});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
@@ -104,7 +104,8 @@ CHelpWindow::CHelpWindow(const QString& root, QWidget* parent)
     QStringList all;
     for (const GuidePage& p : GuidePages()) all << QString::fromLatin1(p.file);
     FillContents(all);
-    resize(820, 600);
+    // Wide enough for the guide's 600-pixel pictures beside the contents.
+    resize(940, 640);
 }
 
 void CHelpWindow::FillContents(const QStringList& pages) {
