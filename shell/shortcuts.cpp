@@ -83,7 +83,7 @@ QString ShortcutsPageHtml() {
     QString html = QStringLiteral(
         "<html><head><title>Keyboard shortcuts</title>"
         "<link rel=\"stylesheet\" href=\"guide.css\"></head><body>"
-        "<p class=\"nav\"><a href=\"index.html\">Contents</a> | <a href=\"keyboard.html\">Working from the keyboard</a></p>"
+        "<p class=\"nav\"><a href=\"index.html\">Contents</a> | <a href=\"keyboard.html\">Keyboard and screen readers</a></p>"
         "<h1>Keyboard shortcuts</h1>"
         "<p>Every key Kestrix knows, by where it works. The program binds its keys from this same list.</p>");
     const char* where = nullptr;

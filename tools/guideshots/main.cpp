@@ -86,9 +86,24 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit().constData(), 1);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: guideshots FOLDER\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: guideshots FOLDER [PAGE...]\n"
+                             "  writes the guide's pictures to FOLDER; with PAGEs, only pictures of\n"
+                             "  those pages of the help window (for looking at them)\n");
         return 2;
+    }
+    if (argc > 2) {
+        outDir = QString::fromLocal8Bit(argv[1]);
+        QDir().mkpath(outDir);
+        CHelpWindow help(BuiltInGuideRoot());
+        help.resize(940, 640);
+        help.show();
+        for (int i = 2; i < argc; ++i) {
+            help.ShowPage(QString::fromLocal8Bit(argv[i]));
+            QApplication::processEvents();
+            Save(&help, QStringLiteral("page-%1.png").arg(QString::fromLocal8Bit(argv[i]).section('.', 0, 0)));
+        }
+        return ok ? 0 : 1;
     }
     outDir = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(outDir);
