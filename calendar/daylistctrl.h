@@ -50,6 +50,9 @@ public:
     // AccessibleItems: the 24 hours, then every box, hour by hour.
     QAccessible::Role accessibleRole() const override { return QAccessible::Table; }
     QString accessibleName() const override;
+    QString accessibleDescription() const override {
+        return QStringLiteral("Up and Down choose an hour, Left and Right its meetings; Enter opens, Insert adds, Control with Up or Down moves the meeting");
+    }
     int accessibleItemCount() const override;
     QString accessibleItemName(int index) const override;
     QAccessible::Role accessibleItemRole(int index) const override;

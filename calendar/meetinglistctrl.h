@@ -47,6 +47,9 @@ public:
 
     // AccessibleItems: one item per row.
     QString accessibleName() const override;
+    QString accessibleDescription() const override {
+        return QStringLiteral("Up and Down choose a meeting; Enter opens its report, Delete deletes it");
+    }
     int accessibleItemCount() const override { return rowCount(); }
     QString accessibleItemName(int index) const override;
     QRect accessibleItemRect(int index) const override;

@@ -41,6 +41,9 @@ public:
     // AccessibleItems: the 42 days, row by row.
     QAccessible::Role accessibleRole() const override { return QAccessible::Table; }
     QString accessibleName() const override;
+    QString accessibleDescription() const override {
+        return QStringLiteral("Arrows choose a day, Page Up and Page Down the month; Enter opens the day");
+    }
     int accessibleItemCount() const override;
     QString accessibleItemName(int index) const override;
     QAccessible::Role accessibleItemRole(int) const override { return QAccessible::Cell; }

@@ -67,6 +67,9 @@ public:
     // (weeklistaccess.cpp).
     QAccessible::Role accessibleRole() const override { return QAccessible::Table; }
     QString accessibleName() const override;
+    QString accessibleDescription() const override {
+        return QStringLiteral("Arrows choose an hour and a meeting; Enter opens, Insert adds, Control with an arrow moves the meeting");
+    }
     int accessibleItemCount() const override;
     QString accessibleItemName(int index) const override;
     QAccessible::Role accessibleItemRole(int index) const override;

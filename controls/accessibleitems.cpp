@@ -81,6 +81,10 @@ public:
             const QString own = widget()->accessibleName();
             return own.isEmpty() ? items_->accessibleName() : own;
         }
+        if (t == QAccessible::Description) {
+            const QString own = widget()->accessibleDescription();
+            return own.isEmpty() ? items_->accessibleDescription() : own;
+        }
         return QAccessibleWidget::text(t);
     }
     int childCount() const override { return itemCount() + QAccessibleWidget::childCount(); }

@@ -19,6 +19,8 @@ public:
     // The control as a whole.
     virtual QAccessible::Role accessibleRole() const { return QAccessible::List; }
     virtual QString accessibleName() const = 0;
+    // How to work it from the keyboard, read after the name.
+    virtual QString accessibleDescription() const { return {}; }
 
     // Its items, 0 .. count - 1, in reading order.
     virtual int accessibleItemCount() const = 0;

@@ -52,6 +52,9 @@ public:
 
     // AccessibleItems: the four entries, named after their modes.
     QString accessibleName() const override { return QStringLiteral("Calendar views"); }
+    QString accessibleDescription() const override {
+        return QStringLiteral("Up and Down choose a view; Enter shows it");
+    }
     int accessibleItemCount() const override { return leftpane::kEntryCount; }
     QString accessibleItemName(int index) const override;
     QAccessible::Role accessibleItemRole(int) const override { return QAccessible::PageTab; }

@@ -58,6 +58,9 @@ public:
 
     // AccessibleItems: each entry, named by its whole caption (rightlistaccess.cpp).
     QString accessibleName() const override { return QStringLiteral("Quick View"); }
+    QString accessibleDescription() const override {
+        return QStringLiteral("Up and Down choose an entry; Enter opens it, Delete removes a shortcut");
+    }
     int accessibleItemCount() const override { return entries_.count(); }
     QString accessibleItemName(int index) const override;
     QString accessibleItemDescription(int index) const override;

@@ -115,6 +115,10 @@ TEST_F(AccessibilityTest, EachModeNamesEveryMeetingItShows) {
     EXPECT_TRUE(Has(day, "Supplier call, 11:00 AM", QAccessible::ListItem));
     EXPECT_TRUE(Has(day, "9 AM, 2 meetings", QAccessible::Row));
     EXPECT_FALSE(HasText(day, "Board meeting"));  // another day
+    QAccessibleInterface* dayGrid = QAccessible::queryAccessibleInterface(frame->calendar()->dayList());
+    EXPECT_EQ(dayGrid->role(), QAccessible::Table);
+    EXPECT_TRUE(dayGrid->text(QAccessible::Name).startsWith("Day, "));
+    EXPECT_TRUE(dayGrid->text(QAccessible::Description).contains("Insert adds"));
     // The navigation pane's pictures are named too.
     for (const char* mode : {"Agenda", "Day", "Week", "Month"}) EXPECT_TRUE(Has(day, mode, QAccessible::PageTab)) << mode;
     // So are the Quick View pane's entries, a shortcut by its meeting's whole title.
