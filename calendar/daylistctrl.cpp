@@ -115,7 +115,7 @@ void CDayListCtrl::paintEvent(QPaintEvent* event) {
     const int first = std::max(0, (clip.top() + scroll) / kDayRowHeight - 1);
     const int last = std::min(kDayRows - 1, (clip.bottom() + scroll) / kDayRowHeight + 1);
     for (int row = first; row <= last; ++row) paintRow(painter, row, scroll);
-    if (hasFocus()) paintFocusMarker(painter, scroll);
+    if (hasFocus()) paintFocusMarker(painter);
 }
 
 void CDayListCtrl::paintRow(QPainter& painter, int row, int scroll) {

@@ -90,7 +90,7 @@ private:
     void moveFocusedMeeting(int hours);
     // After a rebuild: the box of `focusedId_` again, in whatever hour it is now.
     void findFocusedBox();
-    void paintFocusMarker(QPainter& painter, int scroll);
+    void paintFocusMarker(QPainter& painter);
     void announceFocus();
     struct BoxPlace { int row; int slot; };
     std::vector<BoxPlace> boxPlaces() const;

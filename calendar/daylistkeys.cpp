@@ -103,13 +103,12 @@ bool CDayListCtrl::itemKey(QKeyEvent* event) {
 
 // ---- focus marker ----
 
-void CDayListCtrl::paintFocusMarker(QPainter& painter, int scroll) {
+void CDayListCtrl::paintFocusMarker(QPainter& painter) {
     // A dotted frame inside the selected hour, or inside the box the keyboard
     // is on; without the focus nothing is drawn, so no colour changes.
     if (selectionMark_ < 0) return;
     // The item rectangles are the control's; painting is in the viewport's.
     const QRect r = accessibleItemRect(accessibleCurrentItem()).translated(-viewport()->pos());
-    (void)scroll;
     if (r.isEmpty()) return;
     const QRect frame = r.adjusted(2, 2, -3, -3);
     painter.save();
