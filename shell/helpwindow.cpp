@@ -1,5 +1,6 @@
 #include "shell/helpwindow.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -153,6 +154,16 @@ CHelpWindow* CHelpWindow::OpenShared(const QString& page) {
         Shared()->setAttribute(Qt::WA_DeleteOnClose);
     }
     CHelpWindow* w = Shared();
+    // While a modal sheet runs, every other window is blocked: help opened
+    // from it belongs to it, so that it can be read and scrolled (it closes
+    // with the sheet); otherwise it stands on its own.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (owner == w) owner = nullptr;
+    if (w->parentWidget() != owner) {
+        const QRect place = w->geometry();
+        w->setParent(owner, Qt::Window);
+        w->setGeometry(place);
+    }
     w->ShowPage(page.isEmpty() ? QString::fromLatin1(kGuideHome) : page);
     w->show();
     w->raise();

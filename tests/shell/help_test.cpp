@@ -187,12 +187,23 @@ TEST_F(HelpFrameTest, F1OpensThePageOfTheModeOrPaneWithTheKeyboard) {
 }
 
 TEST_F(HelpFrameTest, F1InTheMeetingSheetOpensItsPage) {
+    bool helpBelongsToSheet = false;
     sheetDriver = [&](CMeetingSheet& sheet) {
+        // As exec() runs it: modal, so help must be its own to be usable.
+        sheet.setWindowModality(Qt::ApplicationModal);
+        sheet.show();
         QTest::keyClick(&sheet, Qt::Key_F1);
+        helpBelongsToSheet = CHelpWindow::instance() && CHelpWindow::instance()->parentWidget() == &sheet;
+        EXPECT_EQ(ShownPage(), "adding.html");
+        sheet.hide();
         return int(QDialog::Rejected);
     };
     frame->RunCommand(cmd::kAdd);
-    EXPECT_EQ(ShownPage(), "adding.html");
+    EXPECT_TRUE(helpBelongsToSheet);
+    // Opened again from the frame, it stands on its own.
+    frame->RunCommand(cmd::kHelp);
+    ASSERT_NE(CHelpWindow::instance(), nullptr);
+    EXPECT_EQ(CHelpWindow::instance()->parentWidget(), nullptr);
 }
 
 TEST_F(HelpFrameTest, TheHelpFileBesideTheProgramStillWins) {
