@@ -10,6 +10,7 @@
 #include "calendar/monthlistctrl.h"
 #include "calendar/weeklistctrl.h"
 #include "controls/calendartooltip.h"
+#include "controls/helptopic.h"
 #include "controls/layoutsize.h"
 
 namespace krx {
@@ -47,6 +48,11 @@ CCalendarPage::CCalendarPage(CalendarHost* host, QWidget* parent)
         if (hadFocus) week->setFocus();  // the mode switch hid it for a moment
     });
     for (CModeView* mode : modes_) mode->widget()->hide();
+    // F1 opens the guide's page of the mode the keyboard is in.
+    const char* const helpPages[kDisplayModeCount] = {"agenda.html", "day.html", "week.html", "month.html",
+                                                      "report.html"};
+    for (int m = 0; m < kDisplayModeCount; ++m)
+        SetHelpTopic(modes_[static_cast<std::size_t>(m)]->widget(), QString::fromLatin1(helpPages[m]));
     // The day grid already shows the date it dropped a meeting on.
     connect(day_, &CDayListCtrl::showedDropDate, this, &CCalendarPage::setCurrentDate);
 

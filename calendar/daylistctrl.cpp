@@ -37,6 +37,7 @@ CDayListCtrl::CDayListCtrl(CalendarHost* host, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
+    InstallAccessibleItems();
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(kWheelStep);
     columnWidth_ = viewport()->width();
@@ -62,8 +63,10 @@ void CDayListCtrl::ShowDay(const OleDateTime& date) {
     const bool anotherDay = !date.sameDay(shownDate_);
     shownDate_ = date;
     table_ = host_ ? BuildDaySlotTable(host_->meetings().index(), date) : DaySlotTable{};
+    findFocusedBox();
     viewport()->update();
     if (anotherDay) scrollToFirstMeeting();
+    AnnounceItemsChanged(this);
 }
 
 int CDayListCtrl::scrollY() const { return verticalScrollBar()->value(); }
@@ -121,6 +124,7 @@ void CDayListCtrl::paintEvent(QPaintEvent* event) {
     const int first = std::max(0, (clip.top() + scroll) / kDayRowHeight - 1);
     const int last = std::min(kDayRows - 1, (clip.bottom() + scroll) / kDayRowHeight + 1);
     for (int row = first; row <= last; ++row) paintRow(painter, row, scroll);
+    if (hasFocus()) paintFocusMarker(painter);
 }
 
 void CDayListCtrl::paintRow(QPainter& painter, int row, int scroll) {
@@ -166,7 +170,9 @@ void CDayListCtrl::paintRow(QPainter& painter, int row, int scroll) {
 void CDayListCtrl::select(int row) {
     if (row < 0 || row >= kDayRows || row == selectionMark_) return;
     selectionMark_ = row;
+    focusedId_.clear();
     viewport()->update();
+    announceFocus();
 }
 
 void CDayListCtrl::keyPressEvent(QKeyEvent* event) {
@@ -174,6 +180,7 @@ void CDayListCtrl::keyPressEvent(QKeyEvent* event) {
         cancelDrag();
         return;
     }
+    if (itemKey(event)) return;
     int target = -1;
     switch (event->key()) {
     case Qt::Key_Up: target = selectionMark_ < 0 ? 0 : std::max(0, selectionMark_ - 1); break;
@@ -182,6 +189,11 @@ void CDayListCtrl::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_End: target = kDayRows - 1; break;
     default: QAbstractScrollArea::keyPressEvent(event); return;
     }
+    selectHour(target);
+}
+
+void CDayListCtrl::selectHour(int target) {
+    if (target < 0 || target >= kDayRows) return;
     select(target);
     // Keep the selected row in view.
     const int top = target * kDayRowHeight;
@@ -204,6 +216,10 @@ void CDayListCtrl::mousePressEvent(QMouseEvent* event) {
             return;
         }
         select(hit.row);
+        if (hit.meeting) {
+            focusedId_ = hit.meeting->id;
+            announceFocus();
+        }
         return;
     }
     if (event->button() != Qt::RightButton) return;

@@ -2,14 +2,18 @@
 // Day mode: the 24 hours of one day as 48-pixel rows, each meeting a framed
 // box in the row of its starting hour. A box is dragged by its picture to
 // another hour; double-click views a box or adds a meeting at an empty place;
-// right-click on a box offers the meeting commands.
+// right-click on a box offers the meeting commands. From the keyboard, the
+// arrows choose an hour and a box in it, Ctrl+Up/Down move the box's meeting,
+// Enter opens it and Insert adds one.
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "calendar/daygeometry.h"
 #include "calendar/modeview.h"
+#include "controls/accessibleitems.h"
 #include "controls/dragimage.h"
 #include "controls/imagelist.h"
 #include "storage/oledate.h"
@@ -18,7 +22,7 @@ namespace krx {
 
 class CalendarHost;
 
-class CDayListCtrl : public QAbstractScrollArea, public CModeView {
+class CDayListCtrl : public QAbstractScrollArea, public CModeView, public AccessibleItems {
     Q_OBJECT
 public:
     explicit CDayListCtrl(CalendarHost* host, QWidget* parent = nullptr);
@@ -40,6 +44,22 @@ public:
     bool isDragging() const { return dragging_; }
     // Bounds of hour row `row` in viewport coordinates at the current scroll.
     EdgeRect rowBounds(int row) const;
+    // The meeting whose box the keyboard is on (in the selected hour), empty
+    // while the keyboard is on the hour itself.
+    const std::string& focusedMeetingId() const { return focusedId_; }
+    void selectHour(int row);
+
+    // AccessibleItems: the 24 hours, then every box, hour by hour.
+    QAccessible::Role accessibleRole() const override { return QAccessible::Table; }
+    QString accessibleName() const override;
+    QString accessibleDescription() const override {
+        return QStringLiteral("Up and Down choose an hour, Left and Right its meetings; Enter opens, Insert adds, Control with Up or Down moves the meeting");
+    }
+    int accessibleItemCount() const override;
+    QString accessibleItemName(int index) const override;
+    QAccessible::Role accessibleItemRole(int index) const override;
+    QRect accessibleItemRect(int index) const override;
+    int accessibleCurrentItem() const override;
 
 signals:
     // After a drop, once the control shows the moved meeting's date: the
@@ -55,6 +75,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -64,6 +86,16 @@ private:
     // A day opens with its first meeting, or 8:00, as the top row.
     void scrollToFirstMeeting();
     void select(int row);
+    // Keys on boxes and hours (daylistkeys.cpp); false when `event` is not one.
+    bool itemKey(QKeyEvent* event);
+    void focusBox(int step);
+    void moveFocusedMeeting(int hours);
+    // After a rebuild: the box of `focusedId_` again, in whatever hour it is now.
+    void findFocusedBox();
+    void paintFocusMarker(QPainter& painter);
+    void announceFocus();
+    struct BoxPlace { int row; int slot; };
+    std::vector<BoxPlace> boxPlaces() const;
     bool isOverSelf(QPoint globalPos) const;
 
     void beginDrag(const std::string& id, QPoint globalPos);
@@ -83,6 +115,7 @@ private:
     int selectionMark_ = -1;
     int contextRow_ = -1;
     std::string contextMeetingId_;
+    std::string focusedId_;
 
     bool dragging_ = false;
     std::string draggedId_;

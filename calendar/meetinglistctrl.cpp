@@ -37,6 +37,7 @@ CMeetingListCtrl::CMeetingListCtrl(CalendarHost* host, QWidget* parent)
     // Like any list control, it scrolls by whole rows: the bar's value is the
     // top row.
     verticalScrollBar()->setSingleStep(1);
+    InstallAccessibleItems();
 }
 
 void CMeetingListCtrl::SetUp() {
@@ -53,6 +54,7 @@ void CMeetingListCtrl::FillMonthList(const OleDateTime& date) {
     updateScrollRange();
     viewport()->update();
     if (hadMark) emit selectionMarkChanged(-1);
+    AnnounceItemsChanged(this);
 }
 
 std::string CMeetingListCtrl::selectedMeetingId() const {
@@ -65,6 +67,7 @@ void CMeetingListCtrl::setSelectionMark(int row) {
     selectionMark_ = row;
     viewport()->update();
     emit selectionMarkChanged(row);
+    AnnounceItemFocus(this, row);
 }
 
 const MeetingListItem* CMeetingListCtrl::contextItem() const {
@@ -132,6 +135,7 @@ void CMeetingListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CMeetingListCtrl::keyPressEvent(QKeyEvent* event) {
+    if (itemKey(event)) return;
     int row = selectionMark_;
     switch (event->key()) {
     case Qt::Key_Up: row = row <= 0 ? 0 : row - 1; break;
@@ -168,6 +172,7 @@ void CMeetingListCtrl::paintEvent(QPaintEvent*) {
     if (!rowFonts_.made || rowFonts_.base != font())
         rowFonts_ = {true, font(), FontWithCellHeight(font(), 13, 700), FontWithCellHeight(font(), 13, 400)};
     for (int i = first; i <= last; ++i) paintRow(p, i);
+    if (hasFocus()) paintFocusMarker(p);
 }
 
 void CMeetingListCtrl::paintRow(QPainter& p, int index) {

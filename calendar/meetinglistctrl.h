@@ -9,6 +9,7 @@
 
 #include "calendar/meetinglistlogic.h"
 #include "calendar/modeview.h"
+#include "controls/accessibleitems.h"
 #include "controls/imagelist.h"
 #include "controls/qtdate.h"
 
@@ -16,7 +17,7 @@ namespace krx {
 
 class CalendarHost;
 
-class CMeetingListCtrl : public QAbstractScrollArea, public CModeView {
+class CMeetingListCtrl : public QAbstractScrollArea, public CModeView, public AccessibleItems {
     Q_OBJECT
 public:
     explicit CMeetingListCtrl(CalendarHost* host, QWidget* parent = nullptr);
@@ -46,6 +47,16 @@ public:
     // Carries out a context-menu command on the context row (Add needs none).
     void RunCommand(int command);
 
+    // AccessibleItems: one item per row.
+    QString accessibleName() const override;
+    QString accessibleDescription() const override {
+        return QStringLiteral("Up and Down choose a meeting; Enter opens its report, Delete deletes it");
+    }
+    int accessibleItemCount() const override { return rowCount(); }
+    QString accessibleItemName(int index) const override;
+    QRect accessibleItemRect(int index) const override;
+    int accessibleCurrentItem() const override { return hasSelectionMark() ? selectionMark_ : -1; }
+
 signals:
     void selectionMarkChanged(int row);
 
@@ -56,8 +67,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Enter, Delete, Insert and the menu key on the selected row (meetinglistaccess.cpp).
+    bool itemKey(QKeyEvent* event);
+    void paintFocusMarker(QPainter& p);
     int rowAt(int y) const;
     void updateScrollRange();
     void ensureVisible(int row);

@@ -44,6 +44,7 @@ CMeetingReportCtrl::CMeetingReportCtrl(CalendarHost* host, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Like any list, it scrolls by whole rows: the bar's value is the top row.
     verticalScrollBar()->setSingleStep(1);
+    InstallAccessibleItems();
 }
 
 void CMeetingReportCtrl::SetUp() {
@@ -69,6 +70,7 @@ void CMeetingReportCtrl::ShowMeeting(const std::string& id) {
     updateScrollRange();
     verticalScrollBar()->setValue(keepTop);
     viewport()->update();
+    AnnounceItemsChanged(this);
 }
 
 int CMeetingReportCtrl::topIndex() const { return verticalScrollBar()->value(); }
@@ -88,7 +90,10 @@ void CMeetingReportCtrl::resizeEvent(QResizeEvent* event) {
     updateScrollRange();
 }
 
-void CMeetingReportCtrl::scrollContentsBy(int, int) { viewport()->update(); }
+void CMeetingReportCtrl::scrollContentsBy(int, int) {
+    viewport()->update();
+    AnnounceItemFocus(this, accessibleCurrentItem());
+}
 
 void CMeetingReportCtrl::keyPressEvent(QKeyEvent* event) {
     // Nothing here can be selected or changed; the keys only scroll.
@@ -107,6 +112,7 @@ void CMeetingReportCtrl::paintEvent(QPaintEvent*) {
     const int first = topIndex();
     const int last = std::min(rowCount() - 1, first + viewport()->height() / kReportRowHeight + 1);
     for (int i = first; i <= last; ++i) paintRow(p, i);
+    if (hasFocus()) paintFocusMarker(p);
 }
 
 void CMeetingReportCtrl::paintRow(QPainter& p, int index) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calendar/modeview.h"
+#include "controls/accessibleitems.h"
 #include "calendar/report/reportrows.h"
 #include "calendar/reportlayout.h"
 #include "controls/imagelist.h"
@@ -16,7 +17,7 @@ namespace krx {
 
 class CalendarHost;
 
-class CMeetingReportCtrl : public QAbstractScrollArea, public CModeView {
+class CMeetingReportCtrl : public QAbstractScrollArea, public CModeView, public AccessibleItems {
     Q_OBJECT
 public:
     explicit CMeetingReportCtrl(CalendarHost* host, QWidget* parent = nullptr);
@@ -42,13 +43,24 @@ public:
     // Bounds of row `index` in viewport coordinates at the current scroll.
     ReportBox rowBounds(int index) const;
 
+    // AccessibleItems: one item per row; the keyboard reads from the top row.
+    QString accessibleName() const override;
+    int accessibleItemCount() const override { return rowCount(); }
+    QString accessibleItemName(int index) const override;
+    QAccessible::Role accessibleItemRole(int) const override { return QAccessible::StaticText; }
+    QRect accessibleItemRect(int index) const override;
+    int accessibleCurrentItem() const override { return rows_.empty() ? -1 : topIndex(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void paintFocusMarker(QPainter& p);
     void paintRow(QPainter& p, int index);
     void updateScrollRange();
 

@@ -46,6 +46,7 @@ CMonthListCtrl::CMonthListCtrl(CalendarHost* host, QWidget* parent)
     setViewportMargins(0, kHeaderHeight, 0, 0);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    InstallAccessibleItems();
 }
 
 void CMonthListCtrl::SetUp() {
@@ -70,6 +71,8 @@ void CMonthListCtrl::ShowMonth(const OleDateTime& date) {
     counts_ = grid_ && host_ ? CountMeetings(host_->meetings().map(), *grid_) : MonthCounts{};
     if (date.isValid()) focusDate_ = date.withTime(0, 0, 0);
     viewport()->update();
+    AnnounceItemsChanged(this);
+    AnnounceItemFocus(this, accessibleCurrentItem());
 }
 
 void CMonthListCtrl::setColumnWidth(int width) {
@@ -167,6 +170,7 @@ void CMonthListCtrl::moveFocus(int days) {
     // Crossing into a neighbouring month shows that month.
     if (grid_ && CellOfDate(*grid_, next) && CellInMonth(*grid_, *CellOfDate(*grid_, next))) {
         viewport()->update();
+        AnnounceItemFocus(this, accessibleCurrentItem());
         return;
     }
     emit monthRequested(next);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "calendar/modeview.h"
+#include "controls/accessibleitems.h"
 #include "calendar/monthgrid.h"
 #include "controls/imagelist.h"
 
@@ -16,7 +17,7 @@ class CalendarHost;
 class CCalendarToolTipCtrl;
 class CMonthHeaderCtrl;
 
-class CMonthListCtrl : public QAbstractScrollArea, public CModeView {
+class CMonthListCtrl : public QAbstractScrollArea, public CModeView, public AccessibleItems {
     Q_OBJECT
 public:
     explicit CMonthListCtrl(CalendarHost* host, QWidget* parent = nullptr);
@@ -36,6 +37,18 @@ public:
     CMonthHeaderCtrl* header() const { return header_; }
     // The day the keyboard is on (drawn with a focus marker while the grid has focus).
     const OleDateTime& focusDate() const { return focusDate_; }
+
+    // AccessibleItems: the 42 days, row by row.
+    QAccessible::Role accessibleRole() const override { return QAccessible::Table; }
+    QString accessibleName() const override;
+    QString accessibleDescription() const override {
+        return QStringLiteral("Arrows choose a day, Page Up and Page Down the month; Enter opens the day");
+    }
+    int accessibleItemCount() const override;
+    QString accessibleItemName(int index) const override;
+    QAccessible::Role accessibleItemRole(int) const override { return QAccessible::Cell; }
+    QRect accessibleItemRect(int index) const override;
+    int accessibleCurrentItem() const override;
 
 signals:
     // A day was clicked or chosen with Enter: show it in day mode.

@@ -48,6 +48,7 @@ CWeekListCtrl::CWeekListCtrl(CalendarHost* host, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
+    InstallAccessibleItems();
     setViewportMargins(0, kHeaderHeight, 0, 0);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -90,6 +91,7 @@ void CWeekListCtrl::ShowWeek(const OleDateTime& date) {
     }
     focusIndex_ = std::min(focusIndex_, focusStops(focusRow_, focusDay_) - 1);
     viewport()->update();
+    AnnounceItemsChanged(this);
 }
 
 std::string CWeekListCtrl::selectedMeetingId() const { return pickedId_; }

@@ -9,9 +9,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "calendar/modeview.h"
 #include "calendar/weekgrid.h"
+#include "controls/accessibleitems.h"
 #include "controls/dragimage.h"
 #include "controls/imagelist.h"
 #include "storage/oledate.h"
@@ -22,7 +24,7 @@ class CalendarHost;
 class CCalendarToolTipCtrl;
 class CWeekHeaderCtrl;
 
-class CWeekListCtrl : public QAbstractScrollArea, public CModeView {
+class CWeekListCtrl : public QAbstractScrollArea, public CModeView, public AccessibleItems {
     Q_OBJECT
 public:
     explicit CWeekListCtrl(CalendarHost* host, QWidget* parent = nullptr);
@@ -60,6 +62,20 @@ public:
     // Bounds of a cell in viewport coordinates at the current scroll.
     EdgeRect cellRect(WeekCell cell) const;
 
+    // AccessibleItems: the 168 cells (hour by hour, Sunday first), then every
+    // meeting of the week, also those the grid has no room to draw
+    // (weeklistaccess.cpp).
+    QAccessible::Role accessibleRole() const override { return QAccessible::Table; }
+    QString accessibleName() const override;
+    QString accessibleDescription() const override {
+        return QStringLiteral("Arrows choose an hour and a meeting; Enter opens, Insert adds, Control with an arrow moves the meeting");
+    }
+    int accessibleItemCount() const override;
+    QString accessibleItemName(int index) const override;
+    QAccessible::Role accessibleItemRole(int index) const override;
+    QRect accessibleItemRect(int index) const override;
+    int accessibleCurrentItem() const override;
+
 signals:
     // A meeting was moved into another week (Ctrl+Left on Sunday, Ctrl+Right
     // on Saturday): show the week of `date`.
@@ -91,7 +107,10 @@ private:
     int focusStops(int hour, int day) const;  // boxes plus hidden meetings, at least 1
     std::string meetingAt(int hour, int day, int index) const;
     void focusMeeting(int row, int day, int index, bool selectRow = true);
+    struct MeetingPlace { int hour, day, index; };
+    std::vector<MeetingPlace> meetingPlaces() const;
     void moveFocus(int key);
+    bool commandKey(QKeyEvent* event);
     void ensureVisible(int row);
 
     void beginDrag(const std::string& id, QPoint globalPos);

@@ -6,6 +6,8 @@
 
 #include "calendar/calendarhost.h"
 #include "calendar/weeklistctrl.h"
+#include "controls/meetingmenu.h"
+#include "controls/gridkeys.h"
 
 namespace krx {
 
@@ -38,6 +40,7 @@ void CWeekListCtrl::focusMeeting(int row, int day, int index, bool selectRow) {
     pickedId_ = meetingAt(focusRow_, focusDay_, focusIndex_);
     if (selectRow) select(focusRow_);
     else viewport()->update();
+    AnnounceItemFocus(this, accessibleCurrentItem());
 }
 
 void CWeekListCtrl::ensureVisible(int row) {
@@ -95,6 +98,7 @@ void CWeekListCtrl::keyPressEvent(QKeyEvent* event) {
         if (!id.empty() && host_) host_->commands().ViewMeeting(id);
         return;
     }
+    if (commandKey(event)) return;
     QAbstractScrollArea::keyPressEvent(event);
 }
 
@@ -106,6 +110,35 @@ void CWeekListCtrl::focusInEvent(QFocusEvent* event) {
 void CWeekListCtrl::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
     viewport()->update();
+}
+
+}  // namespace krx
+
+namespace krx {
+
+// Insert adds a meeting at the focused cell's day and hour; Delete and the
+// menu key act on the focused meeting, as a right-click on its box does.
+bool CWeekListCtrl::commandKey(QKeyEvent* event) {
+    if (!host_) return false;
+    const WeekCell cell = focusCell();
+    if (keys::Matches(event, keys::kAddHere)) {
+        host_->commands().AddMeetingAt(WeekAddDate(today(), cell));
+        return true;
+    }
+    const std::string id = meetingAt(focusRow_, focusDay_, focusIndex_);
+    if (keys::Matches(event, keys::kDeleteItem)) {
+        if (!id.empty()) RunMeetingCommand(host_->commands(), cmd::kDelete, id, OleDateTime());
+        return true;
+    }
+    if (keys::Matches(event, keys::kContextMenu)) {
+        if (id.empty()) return true;
+        const EdgeRect r = cellRect(cell);
+        contextPoint_ = QPoint(r.left + 1, r.top + 1);
+        contextMeetingId_ = id;
+        runCommand(ExecMeetingMenu(this, viewport()->mapToGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2))));
+        return true;
+    }
+    return false;
 }
 
 }  // namespace krx

@@ -19,6 +19,8 @@ public:
     explicit CAgendaListCtrl(QWidget* parent = nullptr);
 
     int rowCount() const override { return static_cast<int>(items_.size()); }
+    QString accessibleItemName(int index) const override;
+    QString accessibleName() const override { return QStringLiteral("Agenda"); }
     const std::vector<AgendaItem>& items() const { return items_; }
     void setItems(std::vector<AgendaItem> items);
     void append(AgendaItem item);

@@ -83,7 +83,7 @@ CMeetingDetailPage::CMeetingDetailPage(CMeetingSheet& sheet)
     struct Label { const char* text; int x, y, w, h; QWidget* buddy; };
     const Label labels[] = {{"Meeting &Id", 13, 36, 40, 12, reference_}, {"&Title", 13, 21, 40, 12, title_},
                             {"&Date", 13, 51, 40, 12, date_},           {"&Venue", 13, 67, 40, 12, venue_},
-                            {"&Presided By", 13, 82, 40, 12, presidedBy_}, {"&Notes", 12, 121, 40, 12, notes_},
+                            {"&Presided By", 13, 82, 40, 12, presidedBy_}, {"N&otes", 12, 121, 40, 12, notes_},
                             {"Icon", 13, 97, 35, 11, nullptr}};
     for (const Label& l : labels) {
         auto* label = new QLabel(QString::fromUtf8(l.text), this);

@@ -11,6 +11,7 @@ namespace krx {
 
 CItemListView::CItemListView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    InstallAccessibleItems();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(true);
     QPalette pal = viewport()->palette();
@@ -41,12 +42,14 @@ void CItemListView::setCurrentRow(int row) {
             bar->setValue(top + rowHeight_ - viewport()->height());
     }
     viewport()->update();
+    AnnounceItemFocus(this, current_);
 }
 
 void CItemListView::rowsChanged() {
     updateScrollRange();
     if (current_ >= rowCount()) current_ = rowCount() - 1;
     viewport()->update();
+    AnnounceItemsChanged(this);
 }
 
 void CItemListView::updateScrollRange() {

@@ -4,9 +4,11 @@
 // clicked or moved), and the keys the pages act on.
 #include <QAbstractScrollArea>
 
+#include "controls/accessibleitems.h"
+
 namespace krx {
 
-class CItemListView : public QAbstractScrollArea {
+class CItemListView : public QAbstractScrollArea, public AccessibleItems {
     Q_OBJECT
 public:
     explicit CItemListView(QWidget* parent = nullptr);
@@ -24,6 +26,13 @@ public:
     // Call after rows were added, removed or changed: fixes the scroll range
     // and the current row and redraws.
     void rowsChanged();
+
+    // AccessibleItems: one item per row; the lists name their rows
+    // (itemlistaccess.cpp).
+    QString accessibleName() const override { return QStringLiteral("List"); }
+    int accessibleItemCount() const override { return rowCount(); }
+    QRect accessibleItemRect(int index) const override;
+    int accessibleCurrentItem() const override { return current_; }
 
 signals:
     void rowClicked(int row);      // a press on a row (after it became current)

@@ -17,6 +17,7 @@ public:
     CTextListCtrl(int bitmapId, int cellWidth, int indent, QWidget* parent = nullptr);
 
     int rowCount() const override { return static_cast<int>(texts_.size()); }
+    QString accessibleItemName(int index) const override;
     const std::vector<std::string>& texts() const { return texts_; }
     void setTexts(std::vector<std::string> texts);
     void append(std::string text);
@@ -40,6 +41,7 @@ class CAttendeeListCtrl : public CTextListCtrl {
     Q_OBJECT
 public:
     explicit CAttendeeListCtrl(QWidget* parent = nullptr);
+    QString accessibleName() const override { return QStringLiteral("Attendees"); }
 
     // Starts editing the name of `row` in place.
     void EditRow(int row);
@@ -64,6 +66,7 @@ class CMinutesListCtrl : public CTextListCtrl {
     Q_OBJECT
 public:
     explicit CMinutesListCtrl(QWidget* parent = nullptr);
+    QString accessibleName() const override { return QStringLiteral("Minutes"); }
 };
 
 // True when a name edited in place may replace the old one: anything but

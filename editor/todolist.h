@@ -19,6 +19,8 @@ public:
 
     CSortHeaderCtrl* header() const { return header_; }
     int rowCount() const override { return static_cast<int>(items_.size()); }
+    QString accessibleItemName(int index) const override;
+    QString accessibleName() const override { return QStringLiteral("Todos"); }
     const std::vector<TodoItem>& items() const { return items_; }
     void setItems(std::vector<TodoItem> items);
     void append(TodoItem item);

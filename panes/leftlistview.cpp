@@ -68,6 +68,18 @@ CLeftListView::CLeftListView(SwitchModeFn switchMode, int layoutWidth, QWidget* 
     viewport()->setPalette(pal);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    InstallAccessibleItems();
+}
+
+QString CLeftListView::accessibleItemName(int index) const {
+    static const char* const names[leftpane::kEntryCount] = {"Agenda", "Day", "Week", "Month"};
+    return index >= 0 && index < leftpane::kEntryCount ? QString::fromLatin1(names[index]) : QString();
+}
+
+QRect CLeftListView::accessibleItemRect(int index) const {
+    if (index < 0 || index >= leftpane::kEntryCount) return {};
+    const QRect fill = leftpane::LayoutEntry(index, topIndex(), columnWidth_).fill;
+    return fill.translated(viewport()->pos());
 }
 
 int CLeftListView::topIndex() const { return verticalScrollBar()->value(); }
@@ -123,6 +135,7 @@ void CLeftListView::keyPressEvent(QKeyEvent* event) {
         keyboardEntry_ = leftpane::EntryAfterKey(keyboardEntry_, event->key());
         scrollToEntry(keyboardEntry_);
         viewport()->update();
+        AnnounceItemFocus(this, keyboardEntry_);
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -4,6 +4,7 @@
 #include <QAbstractScrollArea>
 #include <functional>
 
+#include "controls/accessibleitems.h"
 #include "controls/imagelist.h"
 #include "controls/layoutsize.h"
 
@@ -35,7 +36,7 @@ QRect FocusFrame(int index, int topIndex, int width);
 int EntryAfterKey(int entry, int key);
 }  // namespace leftpane
 
-class CLeftListView : public QAbstractScrollArea {
+class CLeftListView : public QAbstractScrollArea, public AccessibleItems {
     Q_OBJECT
 public:
     using SwitchModeFn = std::function<void(int mode)>;
@@ -48,6 +49,18 @@ public:
     // The entry the keyboard is on: Up and Down move it, Enter and Space
     // switch to its mode.
     int keyboardEntry() const { return keyboardEntry_; }
+
+    // AccessibleItems: the four entries, named after their modes.
+    QString accessibleName() const override { return QStringLiteral("Calendar views"); }
+    QString accessibleDescription() const override {
+        return QStringLiteral("Up and Down choose a view; Enter shows it");
+    }
+    int accessibleItemCount() const override { return leftpane::kEntryCount; }
+    QString accessibleItemName(int index) const override;
+    QAccessible::Role accessibleItemRole(int) const override { return QAccessible::PageTab; }
+    QRect accessibleItemRect(int index) const override;
+    int accessibleCurrentItem() const override { return keyboardEntry_; }
+    bool accessibleItemSelected(int) const override { return false; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -23,6 +23,7 @@ CRightListView::CRightListView(const QuickViewMap* quickView, QuickViewActions a
       actions_(std::move(actions)),
       pictures_(LoadImageList(bmp::kQuickViewPictures, rightpane::kPictureWidth)),
       columnWidth_(layoutWidth / 7) {
+    InstallAccessibleItems();
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -69,6 +70,7 @@ void CRightListView::EntriesChanged() {
     SetWholeRowScrollRange(verticalScrollBar(), FixedRows{rightpane::kEntryHeight, entries_.count()},
                            viewport()->height());
     viewport()->update();
+    AnnounceItemsChanged(this);
 }
 
 // ---- drawing ----------------------------------------------------------------
@@ -138,6 +140,7 @@ void CRightListView::SetCurrent(int index) {
     if (current_ < bar->value()) bar->setValue(current_);
     else if (current_ >= bar->value() + visible) bar->setValue(current_ - visible + 1);
     viewport()->update();
+    AnnounceItemFocus(this, current_);
 }
 
 void CRightListView::keyPressEvent(QKeyEvent* event) {

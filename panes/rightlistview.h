@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "controls/accessibleitems.h"
 #include "controls/imagelist.h"
 #include "controls/layoutsize.h"
 #include "panes/quickviewentries.h"
@@ -24,7 +25,7 @@ struct QuickViewActions {
     std::function<void(const std::string& id)> remove;  // Remove: take `id` out of the map
 };
 
-class CRightListView : public QAbstractScrollArea {
+class CRightListView : public QAbstractScrollArea, public AccessibleItems {
     Q_OBJECT
 public:
     // `quickView` is the frame's map, which the pane lists and never changes
@@ -54,6 +55,18 @@ public:
     // The entry the keys act on while the pane has the keyboard (F6 or Tab
     // bring it here): a dotted frame marks it then, and only then.
     int currentEntry() const { return current_; }
+
+    // AccessibleItems: each entry, named by its whole caption (rightlistaccess.cpp).
+    QString accessibleName() const override { return QStringLiteral("Quick View"); }
+    QString accessibleDescription() const override {
+        return QStringLiteral("Up and Down choose an entry; Enter opens it, Delete removes a shortcut");
+    }
+    int accessibleItemCount() const override { return entries_.count(); }
+    QString accessibleItemName(int index) const override;
+    QString accessibleItemDescription(int index) const override;
+    QRect accessibleItemRect(int index) const override;
+    int accessibleCurrentItem() const override { return entries_.count() ? current_ : -1; }
+    bool accessibleItemSelected(int) const override { return false; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -18,6 +18,12 @@ inline constexpr int kShowAgenda = 32791;
 inline constexpr int kShowDay = 32792;
 inline constexpr int kShowWeek = 32793;
 inline constexpr int kShowMonth = 32794;
+// Keyboard-only commands: help on what has the focus, the shortcuts page,
+// the next and the previous pane.
+inline constexpr int kContextHelp = 32795;
+inline constexpr int kShortcuts = 32796;
+inline constexpr int kNextPane = 57680;
+inline constexpr int kPreviousPane = 57681;
 inline constexpr int kAbout = 57664;
 inline constexpr int kExit = 57665;
 inline constexpr int kHelp = 57670;

@@ -13,6 +13,7 @@
 #include "calendar/calendarview.h"
 #include "calendar/displaymode.h"
 #include "calendar/meetinglistctrl.h"
+#include "controls/helptopic.h"
 #include "controls/maintoolbar.h"
 #include "controls/meetingmenu.h"
 #include "res/bitmapids.h"
@@ -36,10 +37,7 @@ CMainFrame::CMainFrame(std::string* workingDirectory, MeetingStore* store, QWidg
     CreateToolBar();
     CreateStatusBar();
     BuildPanes();
-    // F6 / Shift+F6 move the focus to the next / previous pane.
-    connect(new QShortcut(QKeySequence(Qt::Key_F6), this), &QShortcut::activated, this, [this] { FocusPane(1); });
-    connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6), this), &QShortcut::activated, this,
-            [this] { FocusPane(-1); });
+    BindShortcuts();
     qApp->installEventFilter(this);
     UpdateCommandStates();
 }
@@ -65,6 +63,7 @@ void CMainFrame::CreateActions() {
         {cmd::kPreferences, "&Preference"}, {cmd::kToolbar, "&Toolbar"},
         {cmd::kStatusBar, "&Status Bar"},   {cmd::kAbout, "&About Kestrix..."},
         {cmd::kHelp, "Kestrix Help"},   {cmd::kQuickAdd, "Quick Add"},
+        {cmd::kShortcuts, "&Keyboard Shortcuts"},
         {cmd::kShowAgenda, "&Agenda"},  {cmd::kShowDay, "&Day"},
         {cmd::kShowWeek, "&Week"},      {cmd::kShowMonth, "&Month"},
     };
@@ -104,11 +103,10 @@ void CMainFrame::CreateMenus() {
     for (int i = 0; i < 4; ++i) {
         QAction* a = action(modeCommands[i]);
         a->setCheckable(true);
-        a->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)));
         group->addAction(a);
         modes->addAction(a);
     }
-    addMenu("&Help", {cmd::kAbout, cmd::kHelp});
+    addMenu("&Help", {cmd::kAbout, cmd::kHelp, 0, cmd::kShortcuts});
 }
 
 void CMainFrame::CreateToolBar() {
@@ -190,6 +188,8 @@ void CMainFrame::BuildPanes() {
     connect(view_->page(), &CCalendarPage::dateChanged, this, &CMainFrame::setPickerDateTime);
     setPickerDateTime(view_->page()->currentDate());
     right_ = new CRightListView(&quickView_, QuickViewPaneActions(), layoutSize().width(), splitter_);
+    SetHelpTopic(left_, QStringLiteral("views.html"));
+    SetHelpTopic(right_, QStringLiteral("quick-view.html"));
     splitter_->addWidget(left_);
     splitter_->addWidget(view_);
     splitter_->addWidget(right_);

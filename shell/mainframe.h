@@ -105,6 +105,9 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();
+    // The keys of the shortcut table, F1 included (mainframe_keys.cpp).
+    void BindShortcuts();
+    void OnContextHelp();
     void BuildPanes();
     void LoadAllMeetings();
     void ScheduleCommandUpdate();

@@ -48,6 +48,10 @@ void CMainFrame::RunCommand(int id) {
     case cmd::kSynchronize: SyncLauncher().Run(); break;
     case cmd::kPreferences: OnPreferences(); break;
     case cmd::kHelp: OpenHelp(); break;
+    case cmd::kContextHelp: OnContextHelp(); break;
+    case cmd::kShortcuts: OpenHelp(QStringLiteral("shortcuts.html")); break;
+    case cmd::kNextPane: FocusPane(1); break;
+    case cmd::kPreviousPane: FocusPane(-1); break;
     case cmd::kAbout: OnAbout(); break;
     case cmd::kShowAgenda:
     case cmd::kShowDay:

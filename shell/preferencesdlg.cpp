@@ -99,7 +99,7 @@ CPreferencesDlg::CPreferencesDlg(int preferencesMode, const std::string& directo
         connect(b, &PictureButton::clicked, this, std::move(action));
         return b;
     };
-    PictureButton* help = button(LoadBitmap(bmp::kHelpButton), DluRect(40, 48, 36, 14), "help", [] { OpenHelp(); });
+    PictureButton* help = button(LoadBitmap(bmp::kHelpButton), DluRect(40, 48, 36, 14), "help", [] { OpenHelp(QStringLiteral("first-start.html")); });
     PictureButton* browse = button(LoadBitmap(bmp::kBrowseButton), DluRect(90, 48, 37, 14), "browse", [this] { Browse(); });
     PictureButton* ok = button(LoadBitmap(bmp::kOkButton), DluRect(22, 119, 37, 14), "ok", [this] { PressOk(); });
     PictureButton* cancel = button(LoadBitmap(bmp::kCancelButton), DluRect(131, 119, 37, 14), "cancel", [this] { PressCancel(); });

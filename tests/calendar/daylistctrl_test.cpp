@@ -14,6 +14,7 @@
 #include "controls/meetingmenu.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/fakehost.h"
+#include "tests/support/probes.h"
 
 namespace krx {
 namespace {
@@ -348,6 +349,89 @@ TEST_F(DayListTest, ADayOpensWithItsFirstMeetingOnTopUntilTheUserScrolls) {
     ctrl->ShowDay(OleDateTime::FromParts(2004, 3, 6, 0, 0, 0));
     ctrl->ShowDay(kDay);
     EXPECT_EQ(topRow(), 4);
+}
+
+}  // namespace
+}  // namespace krx
+
+namespace krx {
+namespace {
+
+class DayKeysTest : public DayListTest {
+protected:
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, key, mods);
+        QCoreApplication::sendEvent(ctrl.get(), &press);
+    }
+};
+
+TEST_F(DayKeysTest, TheKeyboardChoosesMovesOpensAddsAndDeletes) {
+    const std::string a = Add(10, 15, 0, "Alpha");
+    const std::string b = Add(10, 45, 0, "Beta");
+    ctrl->ShowDay(kDay);
+    ctrl->selectHour(10);
+    Key(Qt::Key_Right);
+    const std::string first = ctrl->focusedMeetingId();
+    ASSERT_TRUE(first == a || first == b);
+    Key(Qt::Key_Right);
+    const std::string second = ctrl->focusedMeetingId();
+    EXPECT_NE(second, first);
+    Key(Qt::Key_Right);  // past the last box: back on the hour
+    EXPECT_EQ(ctrl->focusedMeetingId(), "");
+    Key(Qt::Key_Left);   // from the hour: the last box
+    EXPECT_EQ(ctrl->focusedMeetingId(), second);
+
+    // Ctrl+Down moves it an hour, keeping its minutes, and the keys follow it.
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(StoredParts(second).hour, 11);
+    EXPECT_EQ(ctrl->focusedMeetingId(), second);
+    EXPECT_EQ(ctrl->selectionMark(), 11);
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(StoredParts(second).hour, 9);
+    EXPECT_EQ(RowOf(second), 9);
+
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"View " + second, "Delete " + second}));
+
+    // On an hour without a chosen box, Enter and Insert add at that hour.
+    ctrl->selectHour(16);
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Insert);
+    ASSERT_EQ(host.added.size(), 2u);
+    EXPECT_EQ(host.added[0].hour(), 16);
+    EXPECT_EQ(host.added[1].hour(), 16);
+}
+
+TEST_F(DayKeysTest, TheFocusMarkerShowsOnlyWithTheFocus) {
+    Add(10, 0, 0, "Alpha");
+    ctrl->ShowDay(kDay);
+    ctrl->selectHour(12);
+    const EdgeRect row = ctrl->rowBounds(12);
+    // A point of the dotted frame's top edge, inside the row's background.
+    const QRect top(row.left + 2, row.top + 2, row.width() - 6, 1);
+    QApplication::setActiveWindow(ctrl.get());
+    ctrl->clearFocus();
+    QImage without = ctrl->viewport()->grab().toImage();
+    const QRgb background = without.pixel(row.left + 200, row.top + 2);
+    EXPECT_EQ(test::InkIn(without, top, background), 0);
+    ctrl->setFocus();
+    ASSERT_TRUE(ctrl->hasFocus());
+    QImage with = ctrl->viewport()->grab().toImage();
+    EXPECT_GT(test::InkIn(with, top, background), top.width() / 4);
+    ctrl->selectHour(10);
+    ctrl->selectHour(9);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(ctrl.get(), &down);
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(ctrl.get(), &right);
+    test::Snapshot(ctrl->grab(), "day-focus.png");
+    ctrl->selectHour(12);
+    // The hour below keeps its colours.
+    const EdgeRect next = ctrl->rowBounds(13);
+    EXPECT_EQ(with.copy(QRect(next.left, next.top + 2, next.width(), 20)),
+              without.copy(QRect(next.left, next.top + 2, next.width(), 20)));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
@@ -10,6 +12,7 @@
 #include "controls/meetingmenu.h"
 #include "tests/calendar/calendar_fixture.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/probes.h"
 
 namespace krx {
 namespace {
@@ -214,6 +217,42 @@ TEST_F(MeetingListTest, DoubleClickViewsTheRowAndEmptyListDoesNothing) {
     fill(At(2004, 5, 1));
     QTest::mouseDClick(vp(), Qt::LeftButton, {}, QPoint(100, 60));
     EXPECT_TRUE(f.host.calls.empty());
+}
+
+}  // namespace
+}  // namespace krx
+
+namespace krx {
+namespace {
+
+using test::At;
+
+TEST_F(MeetingListTest, KeysOnTheSelectedRowAndTheFocusMarker) {
+    f.add("Budget review", At(2004, 3, 9, 9, 0), "Room 4", 3);
+    f.add("Planning", At(2004, 3, 10, 14, 30), "Hall");
+    fill(At(2004, 3, 1));
+    list.setSelectionMark(1);
+    const std::string id = list.selectedMeetingId();
+    const QRect topEdge(2, 45 + 2, 200, 1);
+    QApplication::setActiveWindow(&list);
+    list.clearFocus();
+    EXPECT_EQ(test::InkIn(grab(), topEdge, test::Rgb(233, 233, 233)), 0);
+    list.setFocus();
+    ASSERT_TRUE(list.hasFocus());
+    const QImage focused = grab();
+    EXPECT_GT(test::InkIn(focused, topEdge, test::Rgb(233, 233, 233)), 50);
+    // The other row keeps its colours.
+    EXPECT_EQ(focused.pixelColor(vp()->width() - 3, 20), QColor(255, 255, 255));
+
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Delete)}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&list, &press);
+    }
+    menuAnswer = cmd::kAddToQuickView;
+    QKeyEvent menu(QEvent::KeyPress, Qt::Key_Menu, Qt::NoModifier);
+    QCoreApplication::sendEvent(&list, &menu);
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(f.host.calls, (std::vector<std::string>{"View " + id, "Delete " + id, "QuickView " + id}));
 }
 
 }  // namespace

@@ -426,3 +426,28 @@ TEST_F(WeekListTest, BusyWeekSnapshot) {
 
 }  // namespace
 }  // namespace krx
+
+namespace krx {
+namespace {
+
+TEST_F(WeekListTest, InsertDeleteAndTheMenuKeyReachTheCommands) {
+    const std::string a = Add(At(2004, 3, 9, 10, 15), "a");
+    page->Refresh();
+    Week().setFocus();
+    Mouse(QEvent::MouseButtonPress, In(10, 3));
+    Mouse(QEvent::MouseButtonRelease, In(10, 3));
+    ASSERT_EQ(Week().selectedMeetingId(), a);
+    script.menu = [](QPoint) { return int(cmd::kAddToQuickView); };
+    Key(Qt::Key_F10, Qt::ShiftModifier);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"QuickView " + a, "Delete " + a}));
+    // Insert adds at the focused cell's weekday and hour, also an empty one.
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Insert);
+    ASSERT_EQ(host.added.size(), 1u);
+    EXPECT_EQ(host.added[0].dayOfWeek(), 3);  // Tuesday, in the week of today as a double-click adds
+    EXPECT_EQ(host.added[0].hour(), 11);
+}
+
+}  // namespace
+}  // namespace krx

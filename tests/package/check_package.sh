@@ -61,7 +61,9 @@ for path in usr/bin/kestrix usr/bin/kestrix-tool \
     usr/share/icons/hicolor/48x48/apps/org.halcyra.Kestrix.png \
     usr/share/icons/hicolor/256x256/apps/org.halcyra.Kestrix.png \
     usr/share/man/man1/kestrix.1.gz usr/share/man/man1/kestrix-tool.1.gz \
-    usr/share/doc/kestrix/copyright usr/share/doc/kestrix/changelog.gz; do
+    usr/share/doc/kestrix/copyright usr/share/doc/kestrix/changelog.gz \
+    usr/share/doc/kestrix/guide/index.html usr/share/doc/kestrix/guide/day.html \
+    usr/share/doc/kestrix/guide/guide.css usr/share/doc/kestrix/guide/images/day.png; do
   grep -q " \./$path\$" <<<"$contents" || fail "package lacks /$path"
 done
 ok "$before" "contents ($(grep -vc '/$' <<<"$contents") files)"

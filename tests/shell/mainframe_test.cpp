@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QCoreApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QMenuBar>
@@ -381,7 +382,13 @@ TEST_F(FrameTest, PreferencesOnTheFolderInUseOrItsParentKeepsTheMeetingsInView) 
 }
 
 TEST_F(FrameTest, HelpOpensTheFileBesideTheProgram) {
+    // An installation that ships the help file keeps it (without one, the
+    // program's own guide opens: help_test.cpp).
+    QFile chm(QCoreApplication::applicationDirPath() + "/krxhelp40beta.chm");
+    ASSERT_TRUE(chm.open(QIODevice::WriteOnly));
+    chm.close();
     Frame().RunCommand(cmd::kHelp);
+    chm.remove();
     ASSERT_EQ(script.opened.size(), 1u);
     EXPECT_EQ(script.opened[0].toLocalFile(), QCoreApplication::applicationDirPath() + "/krxhelp40beta.chm");
 }

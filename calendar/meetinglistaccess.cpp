@@ -1,0 +1,84 @@
+// Agenda mode from the keyboard and for screen readers: Enter views the
+// selected meeting, Delete deletes it, the menu key opens its commands; a
+// dotted frame shows the selected row while the list has the focus; each row
+// is an accessible item named by its meeting.
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "calendar/calendarhost.h"
+#include "calendar/meetinglistctrl.h"
+#include "controls/gridkeys.h"
+#include "controls/meetingmenu.h"
+#include "controls/qtdate.h"
+
+namespace krx {
+
+bool CMeetingListCtrl::itemKey(QKeyEvent* event) {
+    int command = 0;
+    if (keys::Matches(event, keys::kOpenItem)) command = cmd::kView;
+    else if (keys::Matches(event, keys::kDeleteItem)) command = cmd::kDelete;
+    else if (keys::Matches(event, keys::kContextMenu)) command = -1;
+    else if (keys::Matches(event, keys::kAddHere)) command = cmd::kAdd;
+    else return false;
+    if (command == cmd::kAdd) {
+        RunCommand(cmd::kAdd);
+        return true;
+    }
+    if (!hasSelectionMark()) return true;
+    contextRow_ = selectionMark_;
+    if (command < 0) {
+        const QRect r = accessibleItemRect(selectionMark_);
+        command = ExecMeetingMenu(this, mapToGlobal(r.center()));
+    }
+    if (command) RunCommand(command);
+    return true;
+}
+
+void CMeetingListCtrl::paintFocusMarker(QPainter& p) {
+    if (!hasSelectionMark()) return;
+    const QRect r = accessibleItemRect(selectionMark_).translated(-viewport()->pos());
+    if (r.isEmpty()) return;
+    p.save();
+    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(1, 2, -3, -3));
+    p.restore();
+}
+
+void CMeetingListCtrl::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void CMeetingListCtrl::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+QString CMeetingListCtrl::accessibleName() const {
+    if (rows_.empty()) return QStringLiteral("Agenda, no meetings this month");
+    const QDate month = ToQDateTime(rows_.front().date).date();
+    return month.isValid() ? QStringLiteral("Agenda, %1 %2, %3")
+                                 .arg(QLocale::system().standaloneMonthName(month.month()),
+                                      QString::number(month.year()), MeetingCountText(rowCount()))
+                           : QStringLiteral("Agenda");
+}
+
+QString CMeetingListCtrl::accessibleItemName(int index) const {
+    if (index < 0 || index >= rowCount()) return {};
+    const MeetingListItem& item = rows_[static_cast<std::size_t>(index)];
+    MeetingRecord record;
+    record.title = item.title;
+    record.date = item.date;
+    record.venue = item.venue;
+    return MeetingSpokenName(record, true);
+}
+
+QRect CMeetingListCtrl::accessibleItemRect(int index) const {
+    if (index < 0 || index >= rowCount()) return {};
+    const EdgeRect b = MeetingRowBounds(index, columnWidth_, verticalScrollBar()->value());
+    return QRect(b.left, b.top, b.width(), b.height()).translated(viewport()->pos());
+}
+
+}  // namespace krx

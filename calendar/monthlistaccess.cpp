@@ -1,0 +1,39 @@
+// Month mode for screen readers: each of the 42 days is a cell named by its
+// date and its number of meetings.
+#include <QScrollBar>
+
+#include "calendar/monthlistctrl.h"
+#include "controls/qtdate.h"
+
+namespace krx {
+
+QString CMonthListCtrl::accessibleName() const {
+    const QDate month = ToQDateTime(focusDate_).date();
+    if (!month.isValid()) return QStringLiteral("Month");
+    return QStringLiteral("Month, %1 %2").arg(QLocale::system().standaloneMonthName(month.month()),
+                                              QString::number(month.year()));
+}
+
+int CMonthListCtrl::accessibleItemCount() const { return grid_ ? kMonthCells : 0; }
+
+QString CMonthListCtrl::accessibleItemName(int index) const {
+    if (!grid_ || index < 0 || index >= kMonthCells) return {};
+    const MonthCell cell{index / kMonthColumns, index % kMonthColumns};
+    return SpokenDay(CellDate(*grid_, cell)) + QStringLiteral(", ") +
+           MeetingCountText(counts_[static_cast<std::size_t>(index)]);
+}
+
+QRect CMonthListCtrl::accessibleItemRect(int index) const {
+    if (!grid_ || index < 0 || index >= kMonthCells) return {};
+    const MonthCell cell{index / kMonthColumns, index % kMonthColumns};
+    const EdgeRect r = MonthCellRect(cell, columnWidth_, rowHeight_, verticalScrollBar()->value());
+    return QRect(r.left, r.top, r.width(), r.height()).translated(viewport()->pos());
+}
+
+int CMonthListCtrl::accessibleCurrentItem() const {
+    if (!grid_) return -1;
+    const std::optional<MonthCell> cell = CellOfDate(*grid_, focusDate_);
+    return cell ? cell->row * kMonthColumns + cell->column : -1;
+}
+
+}  // namespace krx
