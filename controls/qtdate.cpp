@@ -90,11 +90,17 @@ QString DateTextCache::dateTime(const OleDateTime& date) {
 }
 
 QString DateTextCache::dateTime(int year, int month, int day, int hour, int minute) {
+    // Whole texts are kept too: a list refilled again hands out shared
+    // texts and allocates none.
+    const long long key = (static_cast<long long>((year * 16 + month) * 32 + day) * 24 + hour) * 60 + minute;
+    if (const auto found = dateTimes_.find(key); found != dateTimes_.end()) return found->second;
+    if (dateTimes_.size() >= 8192) dateTimes_.clear();
     const QString d = dateText(year, month, day);
     const QString t = timeText(hour, minute);
     QString text;
     text.reserve(d.size() + 1 + t.size());
     text.append(d).append(QLatin1Char(' ')).append(t);
+    dateTimes_.emplace(key, text);
     return text;
 }
 

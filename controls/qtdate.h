@@ -45,6 +45,7 @@ public:
 
 private:
     std::unordered_map<int, QString> days_;
+    std::unordered_map<long long, QString> dateTimes_;
     std::array<QString, 24 * 60> minutes_;
 };
 
