@@ -148,7 +148,7 @@ void BM_LoadAllVsSameSyscalls(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAllVsSameSyscalls)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 // Few iterations would fit the default time at this size; ask for enough rounds.
-BENCHMARK(BM_LoadAllVsSameSyscalls)->Arg(100000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAllVsSameSyscalls)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 struct LoadedStore {
     Fixture& fixture = FixtureOf(100000);

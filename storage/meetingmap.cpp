@@ -219,6 +219,29 @@ void MeetingMap::clear() { impl_->clear(); }
 
 void MeetingMap::reserve(std::size_t count) { impl_->reserve(count); }
 
+void MeetingMap::prefetch(std::string_view key, Fetch step) const {
+    if (impl_->slots.empty()) return;
+    const std::size_t hash = Impl::IndexHash(key);
+    const Impl::Node* const* slot = &impl_->slots[hash & impl_->mask()];
+    if (step == Fetch::Slot) {
+        __builtin_prefetch(slot);
+        return;
+    }
+    const Impl::Node* node = *slot;  // in the cache by now, if the first step ran
+    if (!node) return;
+    if (step == Fetch::Entry) {
+        // The lines a set() reads and writes: the hash and key, the record.
+        const char* bytes = reinterpret_cast<const char*>(node);
+        for (std::size_t at = 0; at < sizeof(Impl::Node); at += 64) __builtin_prefetch(bytes + at);
+        return;
+    }
+    if (node->hash != hash) return;  // another key: nothing more worth guessing
+    __builtin_prefetch(node->key.data());
+    __builtin_prefetch(node->value.id.data());
+    __builtin_prefetch(node->value.title.data());
+    __builtin_prefetch(node->value.notes.data());
+}
+
 void MeetingMap::beginRefill() {
     // Every entry leaves its chain (its links are rewritten when it is set
     // again) but stays in the lookup index, where set() finds it by its key.

@@ -48,6 +48,13 @@ public:
     void beginRefill();
     void endRefill();
 
+    // Asks the processor to fetch what a set() of `key` will read, in three
+    // steps run some work apart (each needs the memory the one before
+    // fetched): where the key's entry is listed, the entry, its texts. Only
+    // a hint: it changes nothing and may fetch the wrong thing.
+    enum class Fetch { Slot, Entry, Texts };
+    void prefetch(std::string_view key, Fetch step) const;
+
     // Visits every entry in iteration order. The callback must not change the map.
     void forEach(const std::function<void(const std::string& key, const MeetingRecord& value)>& fn) const;
     // The same for the entries of one bucket (0..16), from its chain's head.

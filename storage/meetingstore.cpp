@@ -211,7 +211,19 @@ void MeetingStore::LoadAll() {
         map_.reserve(names.size());
         std::string bytes;
         MeetingRecord record;
-        for (const std::string& name : names) {
+        // A meeting file is normally named after the id it holds. While one
+        // file is read (system calls, some microseconds), the map's memory
+        // for the files after it is fetched, a step at a time: with many
+        // meetings that memory is mostly not in the cache.
+        auto idOf = [&](std::size_t i) {
+            const std::string_view name = names[i];
+            return name.size() > 11 ? name.substr(7, name.size() - 11) : name;  // "meeting" id ".mtg"
+        };
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string& name = names[i];
+            if (i + 2 < names.size()) map_.prefetch(idOf(i + 2), MeetingMap::Fetch::Slot);
+            if (i + 1 < names.size()) map_.prefetch(idOf(i + 1), MeetingMap::Fetch::Entry);
+            map_.prefetch(idOf(i), MeetingMap::Fetch::Texts);
             // A file that cannot be opened is passed over, as one that vanished
             // since the listing would be; one too large to be a meeting is
             // damaged, and is left unread.
