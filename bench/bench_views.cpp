@@ -22,6 +22,8 @@
 #include "calendar/daylistctrl.h"
 #include "calendar/displaymode.h"
 #include "calendar/meetinglistctrl.h"
+#include "calendar/monthgrid.h"
+#include "calendar/monthlistctrl.h"
 #include "controls/layoutsize.h"
 
 namespace krx::bench {
@@ -134,6 +136,40 @@ void BM_DayRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_DayRefresh)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void BM_WeekRefresh(benchmark::State& state) {
+    Calendar& c = CalendarOf(state.range(0));
+    c.page->SwitchMode(ModeWeek);
+    BesideFloor(state, c, [&] { c.page->Refresh(); });
+}
+BENCHMARK(BM_WeekRefresh)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_MonthRefresh(benchmark::State& state) {
+    Calendar& c = CalendarOf(state.range(0));
+    c.page->SwitchMode(ModeMonth);
+    BesideFloor(state, c, [&] { c.page->Refresh(); });
+    int counted = 0;
+    for (int n : static_cast<CMonthListCtrl*>(c.page->visibleControl())->counts()) counted += n;
+    if (counted < 600) state.SkipWithError("the shown month's grid should count its 600 meetings");
+}
+BENCHMARK(BM_MonthRefresh)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The text of a month cell's tooltip, built at every mouse move over a cell.
+void BM_MonthTipText(benchmark::State& state) {
+    Calendar& c = CalendarOf(state.range(0));
+    const OleDateTime day = OleDateTime::FromParts(kShownYear, kShownMonth, kShownDay);
+    BesideFloor(state, c, [&] { benchmark::DoNotOptimize(MonthTipText(c.store.index(), day)); });
+}
+BENCHMARK(BM_MonthTipText)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ReportRefresh(benchmark::State& state) {
+    Calendar& c = CalendarOf(state.range(0));
+    std::string id;
+    c.store.map().forEach([&](const std::string& key, const MeetingRecord&) { if (id.empty()) id = key; });
+    c.page->ShowMeetingReport(id);
+    BesideFloor(state, c, [&] { c.page->Refresh(); });
+}
+BENCHMARK(BM_ReportRefresh)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // One paint at a given size, from the 100,000-meeting store: what a refresh
 // causes, the control's rows area (its viewport) painting itself into the
 // image a window keeps as its backing store. `control_ms` is a paint of the
@@ -171,6 +207,11 @@ BENCHMARK(BM_Paint)
     ->Args({ModeDay, 710, 650})
     ->Args({ModeDay, 1820, 1350})
     ->Args({ModeDay, 300, 200})
+    ->Args({ModeWeek, 710, 650})
+    ->Args({ModeWeek, 1820, 1350})
+    ->Args({ModeMonth, 710, 650})
+    ->Args({ModeMonth, 1820, 1350})
+    ->Args({ModeMeeting, 710, 650})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "calendar/calendardays.h"
+
 namespace krx {
 
 std::optional<MonthGrid> MonthGridOf(const OleDateTime& date) {
@@ -66,6 +68,35 @@ std::string MonthTipText(const MeetingMap& map, const OleDateTime& day) {
     map.forEach([&](const std::string&, const MeetingRecord& r) {
         if (r.date.sameDay(day)) text.append(r.title).append("\r\n");
     });
+    if (!text.empty()) text.resize(text.size() - 2);
+    return text;
+}
+
+MonthCounts CountMeetings(const MeetingIndex& index, const MonthGrid& grid) {
+    MonthCounts counts{};
+    const std::optional<DateParts> s = grid.start.parts();
+    if (!s) return counts;
+    const std::int64_t start = DayOrdinal(s->year, s->month, s->day);
+    // The grid spans at most three months: others are passed over on the key.
+    const std::optional<DateParts> e = grid.start.addDays(kMonthCells - 1).parts();
+    const std::int32_t first = MonthKey(s->year, s->month), last = e ? MonthKey(e->year, e->month) : first;
+    for (const IndexedMeeting& m : index.entries()) {
+        if (!m.validDate() || m.month < first || m.month > last) continue;
+        const std::int64_t days = DayOrdinal(m) - start;
+        if (days >= 0 && days < kMonthCells) ++counts[static_cast<std::size_t>(days)];
+    }
+    return counts;
+}
+
+std::string MonthTipText(const MeetingIndex& index, const OleDateTime& day) {
+    const std::optional<DateParts> p = day.parts();
+    if (!p) return {};
+    const std::int32_t key = MonthKey(p->year, p->month);
+    std::string text;
+    for (const IndexedMeeting& m : index.entries()) {
+        if (m.month != key || m.day != p->day) continue;
+        text.append(m.record->title).append("\r\n");
+    }
     if (!text.empty()) text.resize(text.size() - 2);
     return text;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "controls/edgerect.h"
+#include "storage/meetingindex.h"
 #include "storage/meetingmap.h"
 #include "storage/oledate.h"
 
@@ -40,13 +41,16 @@ OleDateTime CellDate(const MonthGrid& grid, MonthCell cell);
 // column); nothing before the start or after the 42nd day.
 std::optional<MonthCell> CellOfDate(const MonthGrid& grid, const OleDateTime& date);
 
-// Meetings per cell (row x 7 + column), from the whole map.
+// Meetings per cell (row x 7 + column), from every meeting: the plain walk
+// of the map, and the same from the store's index (what the grid uses).
 using MonthCounts = std::array<int, kMonthCells>;
 MonthCounts CountMeetings(const MeetingMap& map, const MonthGrid& grid);
+MonthCounts CountMeetings(const MeetingIndex& index, const MonthGrid& grid);
 
 // The titles of the meetings on `day` in map order, joined by CR LF; empty
 // when there are none.
 std::string MonthTipText(const MeetingMap& map, const OleDateTime& day);
+std::string MonthTipText(const MeetingIndex& index, const OleDateTime& day);
 
 // Geometry. Cells are `columnWidth` x `rowHeight`, row 0 at the top of the
 // grid area (below the header), scrolled up by `scrollY` pixels.

@@ -68,7 +68,7 @@ void CMonthListCtrl::setToolTipCtrl(CCalendarToolTipCtrl* tip) {
 
 void CMonthListCtrl::ShowMonth(const OleDateTime& date) {
     grid_ = MonthGridOf(date);
-    counts_ = grid_ && host_ ? CountMeetings(host_->meetings().map(), *grid_) : MonthCounts{};
+    counts_ = grid_ && host_ ? CountMeetings(host_->meetings().index(), *grid_) : MonthCounts{};
     if (date.isValid()) focusDate_ = date.withTime(0, 0, 0);
     viewport()->update();
     AnnounceItemsChanged(this);
@@ -156,7 +156,7 @@ void CMonthListCtrl::mouseMoveEvent(QMouseEvent* event) {
     const std::optional<MonthCell> cell = cellAt(event->position().toPoint());
     if (!cell) return;
     if (tip_ && host_) {
-        const std::string titles = MonthTipText(host_->meetings().map(), CellDate(*grid_, *cell));
+        const std::string titles = MonthTipText(host_->meetings().index(), CellDate(*grid_, *cell));
         tip_->SetMaxTipWidth(kTipWidth);
         tip_->UpdateTipText(viewport(), DisplayText(titles));
     }

@@ -79,7 +79,7 @@ void CWeekListCtrl::setToolTipCtrl(CCalendarToolTipCtrl* tip) {
 void CWeekListCtrl::ShowWeek(const OleDateTime& date) {
     shownDate_ = date;
     header_->SetDayNumbers(date);
-    table_ = host_ ? BuildWeekSlotTable(host_->meetings().map(), date) : WeekSlotTable{};
+    table_ = host_ ? BuildWeekSlotTable(host_->meetings().index(), date) : WeekSlotTable{};
     // The picked meeting keeps the focus wherever it is now; one that left
     // the week is no longer picked.
     if (const std::optional<WeekSlotTable::Ref> at = table_.locate(pickedId_)) {

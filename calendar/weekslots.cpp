@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "calendar/calendardays.h"
+
 namespace krx {
 
 std::optional<OleDateTime> WeekStart(const OleDateTime& date) {
@@ -88,6 +90,23 @@ WeekSlotTable BuildWeekSlotTable(const MeetingMap& map, const OleDateTime& date)
         if (const std::optional<WeekPlace> place = PlaceInWeek(*sunday, record.date))
             table.add(place->hour, place->day, record.id);
     });
+    return table;
+}
+
+WeekSlotTable BuildWeekSlotTable(const MeetingIndex& index, const OleDateTime& date) {
+    WeekSlotTable table;
+    const std::optional<OleDateTime> sunday = WeekStart(date);
+    if (!sunday) return table;
+    const std::optional<DateParts> s = sunday->parts();
+    const std::optional<DateParts> e = sunday->addDays(kWeekDays - 1).parts();
+    if (!s) return table;
+    const std::int64_t start = DayOrdinal(s->year, s->month, s->day);
+    const std::int32_t first = MonthKey(s->year, s->month), last = e ? MonthKey(e->year, e->month) : first;
+    for (const IndexedMeeting& m : index.entries()) {
+        if (!m.validDate() || m.month < first || m.month > last) continue;
+        const std::int64_t days = DayOrdinal(m) - start;
+        if (days >= 0 && days < kWeekDays) table.add(m.hour, static_cast<int>(days), m.record->id);
+    }
     return table;
 }
 

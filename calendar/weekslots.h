@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/meetingindex.h"
 #include "storage/meetingmap.h"
 #include "storage/oledate.h"
 
@@ -66,5 +67,7 @@ std::optional<WeekPlace> PlaceInWeek(const OleDateTime& sunday, const OleDateTim
 
 // The meetings of the week of `date`, walked in the map's order.
 WeekSlotTable BuildWeekSlotTable(const MeetingMap& map, const OleDateTime& date);
+// The same from the store's index, in the same order (what the grid uses).
+WeekSlotTable BuildWeekSlotTable(const MeetingIndex& index, const OleDateTime& date);
 
 }  // namespace krx

@@ -9,6 +9,8 @@
 #include "calendar/daylistctrl.h"
 #include "calendar/meetinglistctrl.h"
 #include "calendar/meetinglistlogic.h"
+#include "calendar/monthgrid.h"
+#include "calendar/weekslots.h"
 #include "controls/qtdate.h"
 #include "tests/calendar/calendar_fixture.h"
 
@@ -64,6 +66,21 @@ void ExpectSameSlots(const DaySlotTable& got, const DaySlotTable& want) {
     }
 }
 
+void ExpectSameWeek(const WeekSlotTable& got, const WeekSlotTable& want) {
+    for (int hour = 0; hour < 24; ++hour) {
+        for (int day = 0; day < 7; ++day) {
+            ASSERT_EQ(got.count(hour, day), want.count(hour, day)) << hour << " " << day;
+            for (int k = 0; k < 8; ++k) {
+                const std::string* a = got.find(hour * 100 + day * 10 + k);
+                const std::string* b = want.find(hour * 100 + day * 10 + k);
+                ASSERT_EQ(a == nullptr, b == nullptr);
+                if (a) EXPECT_EQ(*a, *b);
+            }
+            EXPECT_EQ(got.overflow(hour, day), want.overflow(hour, day));
+        }
+    }
+}
+
 TEST(ModeOutput, EveryModeMatchesThePlainWalkOnRandomStores) {
     std::mt19937 random(2004);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -106,6 +123,15 @@ TEST(ModeOutput, EveryModeMatchesThePlainWalkOnRandomStores) {
             ExpectSameRows(agenda.rows(), PlainMonthRows(map, shown));
             day.ShowDay(shown);
             ExpectSameSlots(day.slotTable(), PlainDaySlots(map, shown));
+            const MeetingIndex& index = f.host.meetings().index();
+            if (const auto grid = MonthGridOf(shown)) {
+                EXPECT_EQ(CountMeetings(index, *grid), CountMeetings(map, *grid));
+                for (int cell = 0; cell < kMonthCells; cell += 3) {
+                    const OleDateTime d = CellDate(*grid, {cell / 7, cell % 7});
+                    EXPECT_EQ(MonthTipText(index, d), MonthTipText(map, d));
+                }
+            }
+            ExpectSameWeek(BuildWeekSlotTable(index, shown), BuildWeekSlotTable(map, shown));
         }
     }
 }
