@@ -2,32 +2,19 @@
 
 #include <QPainter>
 #include <algorithm>
-#include <numeric>
 
 #include "controls/qtdate.h"
 #include "controls/text.h"
 #include "editor/itemlistdraw.h"
+#include "editor/stablesort.h"
 #include "res/bitmapids.h"
 
 namespace krx {
 
 std::vector<int> SortAgendaByTime(std::vector<AgendaItem>& items) {
-    std::vector<int> order(items.size());
-    std::iota(order.begin(), order.end(), 0);
-    auto minuteOfDay = [&](int i) {
-        const AgendaItem& item = items[static_cast<std::size_t>(i)];
-        return item.time.hour() * 60 + item.time.minute();  // an invalid time (-61) sorts first
-    };
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return minuteOfDay(a) < minuteOfDay(b); });
-    std::vector<AgendaItem> sorted;
-    sorted.reserve(items.size());
-    std::vector<int> moved(items.size());
-    for (std::size_t n = 0; n < order.size(); ++n) {
-        sorted.push_back(std::move(items[static_cast<std::size_t>(order[n])]));
-        moved[static_cast<std::size_t>(order[n])] = static_cast<int>(n);
-    }
-    items = std::move(sorted);
-    return moved;
+    // An invalid time (hour and minute -1) sorts first.
+    auto minuteOfDay = [](const AgendaItem& item) { return item.time.hour() * 60 + item.time.minute(); };
+    return StableSortTracked(items, [&](const AgendaItem& a, const AgendaItem& b) { return minuteOfDay(a) < minuteOfDay(b); });
 }
 
 CAgendaListCtrl::CAgendaListCtrl(QWidget* parent)

@@ -2,9 +2,9 @@
 
 #include <QCollator>
 #include <algorithm>
-#include <numeric>
 
 #include "controls/text.h"
+#include "editor/stablesort.h"
 
 namespace krx {
 namespace {
@@ -34,20 +34,7 @@ bool TodoGoesBefore(const TodoItem& a, const TodoItem& b, int code) {
 }
 
 std::vector<int> SortTodos(std::vector<TodoItem>& items, int code) {
-    std::vector<int> order(items.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return TodoGoesBefore(items[static_cast<std::size_t>(a)], items[static_cast<std::size_t>(b)], code);
-    });
-    std::vector<TodoItem> sorted;
-    sorted.reserve(items.size());
-    std::vector<int> moved(items.size());
-    for (std::size_t n = 0; n < order.size(); ++n) {
-        sorted.push_back(std::move(items[static_cast<std::size_t>(order[n])]));
-        moved[static_cast<std::size_t>(order[n])] = static_cast<int>(n);
-    }
-    items = std::move(sorted);
-    return moved;
+    return StableSortTracked(items, [code](const TodoItem& a, const TodoItem& b) { return TodoGoesBefore(a, b, code); });
 }
 
 std::int32_t NextPriority(std::int32_t priority) {

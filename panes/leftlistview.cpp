@@ -9,6 +9,7 @@
 
 #include "controls/fixedrows.h"
 #include "res/bitmapids.h"
+#include "panes/sidepane.h"
 
 namespace krx {
 namespace leftpane {
@@ -56,18 +57,8 @@ CLeftListView::CLeftListView(SwitchModeFn switchMode, int layoutWidth, QWidget* 
       switchMode_(std::move(switchMode)),
       pictures_(LoadImageList(bmp::kNavigationPictures, leftpane::kPictureWidth)),
       columnWidth_(layoutWidth / 7) {
-    setFrameStyle(QFrame::Box | QFrame::Plain);
-    setLineWidth(1);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The keyboard reaches the pane with Tab or F6; a click hands the keys
-    // to the calendar instead, so it does not take the focus.
-    setFocusPolicy(Qt::TabFocus);
-    QPalette pal = viewport()->palette();
-    pal.setColor(QPalette::Base, Qt::white);
-    viewport()->setPalette(pal);
-    viewport()->setBackgroundRole(QPalette::Base);
-    viewport()->setAutoFillBackground(true);
+    // A click hands the keys to the calendar instead of taking the focus.
+    SetUpSidePane(this);
     InstallAccessibleItems();
 }
 

@@ -13,6 +13,7 @@
 #include "res/commandids.h"
 #include "res/dialogs.h"
 #include "res/strings.h"
+#include "panes/sidepane.h"
 
 namespace krx {
 
@@ -24,18 +25,8 @@ CRightListView::CRightListView(const QuickViewMap* quickView, QuickViewActions a
       pictures_(LoadImageList(bmp::kQuickViewPictures, rightpane::kPictureWidth)),
       columnWidth_(layoutWidth / 7) {
     InstallAccessibleItems();
-    setFrameStyle(QFrame::Box | QFrame::Plain);
-    setLineWidth(1);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // A click takes no focus and shows no selection; the keyboard reaches
-    // the pane with Tab or F6.
-    setFocusPolicy(Qt::TabFocus);
-    QPalette pal = viewport()->palette();
-    pal.setColor(QPalette::Base, Qt::white);
-    viewport()->setPalette(pal);
-    viewport()->setBackgroundRole(QPalette::Base);
-    viewport()->setAutoFillBackground(true);
+    // A click takes no focus and shows no selection.
+    SetUpSidePane(this);
 }
 
 int CRightListView::topIndex() const { return verticalScrollBar()->value(); }

@@ -48,12 +48,6 @@ protected:
     int userChoices = 0;
 };
 
-void SendMouse(QWidget* target, QEvent::Type type, QPoint local) {
-    QMouseEvent e(type, QPointF(local), QPointF(target->mapToGlobal(local)), Qt::LeftButton,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton), Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &e);
-}
-
 TEST_F(DateSyncTest, EveryPathThatSetsTheDateMovesThePickerWithoutASecondRefresh) {
     const std::string id = Put("2004010109000010", "Budget");
     Frame();
@@ -98,12 +92,7 @@ TEST_F(DateSyncTest, ADropInTheDayGridMovesTheCalendarAndThePicker) {
     Page().SwitchMode(ModeDay);
     Page().SetDate(OleDateTime::FromParts(2004, 1, 1, 8, 0, 0));
     CDayListCtrl* day = Page().dayList();
-    day->verticalScrollBar()->setValue(day->rowBounds(8).top - day->rowBounds(0).top);
-    const QPoint from(40, day->rowBounds(9).top + 5);
-    const QPoint to(300, day->rowBounds(14).top + 20);
-    SendMouse(day->viewport(), QEvent::MouseButtonPress, from);
-    SendMouse(day->viewport(), QEvent::MouseMove, to);
-    SendMouse(day->viewport(), QEvent::MouseButtonRelease, to);
+    DragDayBox(*day, 9, 14);
     ASSERT_EQ(store->Lookup(id).date.parts()->hour, 14);
     EXPECT_TRUE(Page().currentDate() == store->Lookup(id).date);
     ExpectInStep("drop");

@@ -412,14 +412,6 @@ TEST_F(FrameTest, AboutClosesWhenItsPictureIsClicked) {
 namespace krx::test {
 namespace {
 
-void SendMouse(QWidget* target, QEvent::Type type, QPoint local) {
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent e(type, QPointF(local), QPointF(target->mapToGlobal(local)),
-                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &e);
-}
-
 QString ShortcutCaption(CMainFrame& frame) {
     CRightListView* pane = frame.quickViewPane();
     return pane->entries().at(pane->firstShortcutIndex()).text;
@@ -431,13 +423,7 @@ TEST_F(FrameTest, DragInDayModeReachesTheQuickViewThroughTheChangeNotice) {
     Frame().show();
     Frame().AddToQuickView(id);
     Page().SetDate(OleDateTime::FromParts(2004, 1, 1, 8, 0, 0));
-    CDayListCtrl* day = Page().dayList();
-    day->verticalScrollBar()->setValue(day->rowBounds(8).top - day->rowBounds(0).top);
-    const QPoint from(40, day->rowBounds(9).top + 5);
-    const QPoint to(300, day->rowBounds(14).top + 20);
-    SendMouse(day->viewport(), QEvent::MouseButtonPress, from);
-    SendMouse(day->viewport(), QEvent::MouseMove, to);
-    SendMouse(day->viewport(), QEvent::MouseButtonRelease, to);
+    DragDayBox(*Page().dayList(), 9, 14);
     ASSERT_EQ(store->Lookup(id).date.parts()->hour, 14);
 
     // The frame heard of the write and refreshes once, after the drop.

@@ -1,7 +1,10 @@
 #pragma once
 // Shared set-up for the shell tests: a private settings store, a temporary
 // working folder and scripted answers for every modal step.
+#include <QCoreApplication>
 #include <QDir>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -9,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/daylistctrl.h"
 #include "editor/meetingsheet.h"
 #include "res/strings.h"
 #include "shell/mainframe.h"
@@ -19,6 +23,26 @@
 #include "tests/support/dialogscript.h"
 
 namespace krx::test {
+
+// A left-button press, move or release at a point of `target`.
+inline void SendMouse(QWidget* target, QEvent::Type type, QPoint local) {
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent e(type, QPointF(local), QPointF(target->mapToGlobal(local)),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &e);
+}
+
+// Drags the first box of hour `fromRow` by its picture to hour `toRow`, with
+// the day scrolled to 8:00 first.
+inline void DragDayBox(CDayListCtrl& day, int fromRow, int toRow) {
+    day.verticalScrollBar()->setValue(day.rowBounds(8).top - day.rowBounds(0).top);
+    const QPoint from(40, day.rowBounds(fromRow).top + 5);
+    const QPoint to(300, day.rowBounds(toRow).top + 20);
+    SendMouse(day.viewport(), QEvent::MouseButtonPress, from);
+    SendMouse(day.viewport(), QEvent::MouseMove, to);
+    SendMouse(day.viewport(), QEvent::MouseButtonRelease, to);
+}
 
 class ShellTest : public ::testing::Test {
 protected:

@@ -1,0 +1,30 @@
+#pragma once
+// Sorting an item list in place while telling the page where each item went,
+// so that its current row can follow its item.
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace krx {
+
+// Stable sort of `items` by `goesBefore`; element i of the result is the new
+// position of the item that stood at position i.
+template <class T, class GoesBefore>
+std::vector<int> StableSortTracked(std::vector<T>& items, GoesBefore goesBefore) {
+    std::vector<int> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return goesBefore(items[static_cast<std::size_t>(a)], items[static_cast<std::size_t>(b)]);
+    });
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    std::vector<int> moved(items.size());
+    for (std::size_t n = 0; n < order.size(); ++n) {
+        sorted.push_back(std::move(items[static_cast<std::size_t>(order[n])]));
+        moved[static_cast<std::size_t>(order[n])] = static_cast<int>(n);
+    }
+    items = std::move(sorted);
+    return moved;
+}
+
+}  // namespace krx
