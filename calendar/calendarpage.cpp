@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include "calendar/calendarhost.h"
 #include "calendar/daylistctrl.h"
@@ -118,6 +119,28 @@ void CCalendarPage::GoToDate(const OleDateTime& date) {
 void CCalendarPage::ShowMeetingReport(const std::string& id) {
     viewedMeetingId_ = id;
     SwitchMode(ModeMeeting);
+}
+
+void CCalendarPage::NoteChange(const StoreNotice& notice) {
+    const CModeView* view = modeView(currentMode_);
+    if (!view || !view->Shows(notice)) return;
+    // Counted from the control's latest rebuild: a rebuild between two
+    // changes of one turn showed the first but not the second.
+    updatePending_ = true;
+    pendingMode_ = currentMode_;
+    pendingRebuilds_ = view->rebuilds();
+    if (updateQueued_) return;
+    updateQueued_ = true;
+    QTimer::singleShot(0, this, &CCalendarPage::runQueuedUpdate);
+}
+
+void CCalendarPage::runQueuedUpdate() {
+    updateQueued_ = false;
+    if (!updatePending_) return;
+    updatePending_ = false;
+    const CModeView* view = modeView(currentMode_);
+    if (!view || pendingMode_ != currentMode_ || view->rebuilds() != pendingRebuilds_) return;
+    Refresh();
 }
 
 std::string CCalendarPage::selectedMeetingId() const {

@@ -7,6 +7,7 @@
 
 #include "calendar/displaymode.h"
 #include "storage/oledate.h"
+#include "storage/storeobserver.h"
 
 namespace krx {
 
@@ -36,6 +37,12 @@ public:
     void GoToDate(const OleDateTime& date);
     // Shows the report of a meeting.
     void ShowMeetingReport(const std::string& id);
+    // A change of the meetings, from whichever writer: when it touches what
+    // the visible control shows, one update is queued for the turn of the
+    // event loop, however many changes arrive in it; a control that has been
+    // rebuilt since (a mode switch, a new date, its own drop) is left alone.
+    void NoteChange(const StoreNotice& notice);
+    bool updateQueued() const { return updateQueued_; }
 
     const OleDateTime& currentDate() const { return currentDate_; }
     int currentMode() const { return currentMode_; }
@@ -65,6 +72,7 @@ protected:
 
 private:
     void setCurrentDate(const OleDateTime& date);
+    void runQueuedUpdate();
 
     CalendarHost* host_;
     OleDateTime currentDate_ = OleDateTime::Now();
@@ -74,6 +82,10 @@ private:
     CDayListCtrl* day_;
     std::array<CModeView*, kDisplayModeCount> modes_{};
     CCalendarToolTipCtrl* toolTip_;
+    bool updateQueued_ = false;
+    bool updatePending_ = false;
+    int pendingMode_ = -1;
+    unsigned pendingRebuilds_ = 0;
 };
 
 }  // namespace krx

@@ -62,6 +62,7 @@ void CDayListCtrl::SetUp() {
 void CDayListCtrl::ShowDay(const OleDateTime& date) {
     const bool anotherDay = !date.sameDay(shownDate_);
     shownDate_ = date;
+    CountRebuild();
     table_ = host_ ? BuildDaySlotTable(host_->meetings().index(), date) : DaySlotTable{};
     findFocusedBox();
     viewport()->update();

@@ -32,6 +32,7 @@ public:
     void SetUp() override;
     QWidget* widget() override { return this; }
     void Show(const OleDateTime& date, const std::string&) override { ShowDay(date); }
+    bool Shows(const StoreNotice& notice) const override { return NoticeTouchesDays(notice, shownDate_, 1); }
     // Rebuilds the slot table from the meeting map for `date` and redraws.
     void ShowDay(const OleDateTime& date);
 

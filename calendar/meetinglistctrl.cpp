@@ -46,6 +46,8 @@ void CMeetingListCtrl::SetUp() {
 }
 
 void CMeetingListCtrl::FillMonthList(const OleDateTime& date) {
+    CountRebuild();
+    shownMonth_ = date;
     rows_ = host_ ? MonthRows(host_->meetings().index(), date, texts_) : std::vector<MeetingListItem>{};
     const bool hadMark = selectionMark_ != -1;
     selectionMark_ = -1;

@@ -26,6 +26,7 @@ public:
     void SetUp() override;
     QWidget* widget() override { return this; }
     void Show(const OleDateTime& date, const std::string&) override { FillMonthList(date); }
+    bool Shows(const StoreNotice& notice) const override { return NoticeTouchesMonth(notice, shownMonth_); }
     // Rebuilds the rows from the store's meetings of the month of `date`.
     // The selection mark is cleared; the context row is kept.
     void FillMonthList(const OleDateTime& date);
@@ -85,6 +86,7 @@ private:
     QPixmap emptyPicture_;
     ImageList icons_;
     std::vector<MeetingListItem> rows_;
+    OleDateTime shownMonth_;
     DateTextCache texts_;
     struct RowFonts {
         bool made = false;

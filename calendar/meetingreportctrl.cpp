@@ -58,6 +58,7 @@ void CMeetingReportCtrl::ShowMeeting(const std::string& id) {
     // Shown again (after a change or a refresh), the report keeps its place.
     const int keepTop = id == shownId_ ? topIndex() : 0;
     shownId_ = id;
+    CountRebuild();
     ReportItems items;
     if (host_) {
         const MeetingStore& store = host_->meetings();

@@ -27,6 +27,7 @@ public:
     void SetUp() override;
     QWidget* widget() override { return this; }
     void Show(const OleDateTime&, const std::string& meetingId) override { ShowMeeting(meetingId); }
+    bool Shows(const StoreNotice& notice) const override { return NoticeTouchesMeeting(notice, shownId_); }
     // The frame's Modify and Delete act on the meeting shown.
     std::string selectedMeetingId() const override { return shownId_; }
 

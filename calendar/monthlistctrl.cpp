@@ -66,7 +66,13 @@ void CMonthListCtrl::setToolTipCtrl(CCalendarToolTipCtrl* tip) {
     if (tip_) tip_->AddWindowTool(viewport(), QString());
 }
 
+bool CMonthListCtrl::Shows(const StoreNotice& notice) const {
+    // The grey days of the months before and after are counted too.
+    return !grid_ || NoticeTouchesDays(notice, grid_->start, kMonthCells);
+}
+
 void CMonthListCtrl::ShowMonth(const OleDateTime& date) {
+    CountRebuild();
     grid_ = MonthGridOf(date);
     counts_ = grid_ && host_ ? CountMeetings(host_->meetings().index(), *grid_) : MonthCounts{};
     if (date.isValid()) focusDate_ = date.withTime(0, 0, 0);

@@ -25,6 +25,7 @@ public:
     QWidget* widget() override { return this; }
     void SetUp() override;
     void Show(const OleDateTime& date, const std::string&) override { ShowMonth(date); }
+    bool Shows(const StoreNotice& notice) const override;
     void ShowMonth(const OleDateTime& date);
 
     // The grid's window registers with the calendar's tooltip, whose text it sets.

@@ -76,8 +76,14 @@ void CWeekListCtrl::setToolTipCtrl(CCalendarToolTipCtrl* tip) {
     if (tip_) tip_->AddWindowTool(viewport(), QString());
 }
 
+bool CWeekListCtrl::Shows(const StoreNotice& notice) const {
+    const std::optional<OleDateTime> sunday = WeekStart(shownDate_);
+    return !sunday || NoticeTouchesDays(notice, *sunday, 7);
+}
+
 void CWeekListCtrl::ShowWeek(const OleDateTime& date) {
     shownDate_ = date;
+    CountRebuild();
     header_->SetDayNumbers(date);
     table_ = host_ ? BuildWeekSlotTable(host_->meetings().index(), date) : WeekSlotTable{};
     // The picked meeting keeps the focus wherever it is now; one that left

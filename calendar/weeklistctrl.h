@@ -33,6 +33,7 @@ public:
     QWidget* widget() override { return this; }
     void SetUp() override;
     void Show(const OleDateTime& date, const std::string&) override { ShowWeek(date); }
+    bool Shows(const StoreNotice& notice) const override;
     // Rebuilds the slot table for the week of `date`, sets the header's day
     // numbers and redraws.
     void ShowWeek(const OleDateTime& date);

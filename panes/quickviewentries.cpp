@@ -63,6 +63,17 @@ void QuickViewEntries::AppendShortcut(const std::string& id, const QuickViewMap&
     entries_.push_back(Shortcut(id, held ? *held : MeetingRecord{}));
 }
 
+bool QuickViewEntries::UpdateShortcut(const std::string& id, const QuickViewMap& map) {
+    const MeetingRecord* held = map.find(id);
+    bool found = false;
+    for (QuickViewEntry& entry : entries_) {
+        if (!entry.shortcut || entry.id != id) continue;
+        entry = Shortcut(id, held ? *held : MeetingRecord{});
+        found = true;
+    }
+    return found;
+}
+
 bool QuickViewEntries::ShowExport() {
     if (exportShown_ || count() < rightpane::kFixedEntries) return false;
     entries_.insert(entries_.begin() + rightpane::kExportIndex, QuickViewEntry{QStringLiteral("Export Meeting")});

@@ -55,6 +55,9 @@ public:
     // holds none there); nothing while the map is empty. An id that is listed
     // already is not listed twice: the shortcuts are listed again instead.
     void AppendShortcut(const std::string& id, const QuickViewMap& map);
+    // Takes the caption and picture of the shortcut held under `id` from
+    // `map` again; false when it is not listed.
+    bool UpdateShortcut(const std::string& id, const QuickViewMap& map);
     // The "Export Meeting" entry at index 3; false when nothing changed.
     bool ShowExport();
     bool HideExport();

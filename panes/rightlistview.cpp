@@ -48,6 +48,10 @@ void CRightListView::AppendShortcut(const std::string& id) {
     EntriesChanged();
 }
 
+void CRightListView::UpdateShortcut(const std::string& id) {
+    if (entries_.UpdateShortcut(id, *quickView_)) viewport()->update();
+}
+
 void CRightListView::ShowExportEntry() {
     if (entries_.ShowExport()) EntriesChanged();
 }

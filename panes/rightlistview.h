@@ -38,6 +38,7 @@ public:
     void InitialUpdate();
     void RebuildShortcuts();
     void AppendShortcut(const std::string& id);
+    void UpdateShortcut(const std::string& id);
     void ShowExportEntry();
     void HideExportEntry();
 

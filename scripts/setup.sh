@@ -9,10 +9,10 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-color-emoji
   desktop-file-utils appstream
   dpkg-dev file lintian
-  libical-dev
+  libical-dev ccache
 )
-# The export tests read iCalendar files back with ical.js, which they install
-# from npm and run under node; a node installed otherwise will do.
+# The export tests read iCalendar files back with ical.js (a pinned version,
+# installed below under .deps/) run by node; a node installed otherwise will do.
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   PACKAGES+=(nodejs npm)
 fi
@@ -25,4 +25,13 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# ical.js, pinned, for the tests' second reader of our iCalendar files.
+ICALJS_VERSION=2.2.1
+ICALJS_DIR="$(cd "$(dirname "$0")/.." && pwd)/.deps/icaljs"
+if [ ! -f "$ICALJS_DIR/node_modules/ical.js/package.json" ] ||
+   ! grep -q "\"version\": \"$ICALJS_VERSION\"" "$ICALJS_DIR/node_modules/ical.js/package.json"; then
+  mkdir -p "$ICALJS_DIR"
+  npm install --no-save --no-audit --no-fund --no-package-lock --prefix "$ICALJS_DIR" "ical.js@$ICALJS_VERSION"
 fi

@@ -267,17 +267,21 @@ void CMainFrame::OnModeChanged(int mode) {
     if (mode == ModeMeeting) right_->ShowExportEntry();
 }
 
-void CMainFrame::StoreChanged(const StoreNotice&) {
-    if (refreshQueued_) return;
-    refreshQueued_ = true;
-    QTimer::singleShot(0, this, &CMainFrame::RefreshViews);
-}
-
-void CMainFrame::RefreshViews() {
-    refreshQueued_ = false;
+void CMainFrame::StoreChanged(const StoreNotice& notice) {
     if (!panesReady_) return;
-    if (CCalendarPage* page = calendar()) page->Refresh();
-    RefreshQuickView();
+    if (CCalendarPage* page = calendar()) page->NoteChange(notice);
+    switch (notice.change) {
+    case StoreChange::Reloaded: RefreshQuickView(); break;
+    case StoreChange::Deleted: RemoveFromQuickView(notice.meetingId); break;
+    case StoreChange::Added:
+    case StoreChange::Modified:
+        if (quickView_.find(notice.meetingId)) {
+            quickView_.set(notice.meetingId, store_->Lookup(notice.meetingId));
+            if (right_) right_->UpdateShortcut(notice.meetingId);
+        }
+        break;
+    case StoreChange::ItemsWritten: break;  // a shortcut shows no items
+    }
 }
 
 void CMainFrame::LoadAllMeetings() {

@@ -53,10 +53,10 @@ public:
     void AddToQuickView(const std::string& id) override;
     bool RescheduleMeeting(const std::string& id, const OleDateTime& date) override;
 
-    // StoreObserver: every change the store makes is followed by one queued
-    // refresh of the calendar and the Quick View pane, however many came.
+    // StoreObserver: every change, whoever made it, goes to the calendar
+    // page (which updates once per turn of the event loop, and only for what
+    // it shows) and to the Quick View copy of that one meeting.
     void StoreChanged(const StoreNotice& notice) override;
-    bool refreshQueued() const { return refreshQueued_; }
 
     bool panesReady() const { return panesReady_; }
     void reportStoreFailure(const StoreStatus& status);
@@ -116,7 +116,6 @@ private:
     void OnModeChanged(int mode);
     QuickViewActions QuickViewPaneActions();
     void ExportShownMeeting();
-    void RefreshViews();
 
     void OnAdd();
     void OnQuickAdd();
@@ -143,7 +142,6 @@ private:
     QMap<int, QAction*> actions_;
     bool updateQueued_ = false;
     bool settingsSaved_ = false;
-    bool refreshQueued_ = false;
     std::array<QLabel*, 3> lockPanes_{};
 };
 

@@ -151,8 +151,8 @@ void CMainFrame::OnModify() {
 void CMainFrame::ModifyMeetingById(const std::string& id) {
     SheetRequest request{id, false, QStringLiteral("Modify Meeting")};
     if (RunMeetingSheet(*store_, [this](const StoreStatus& s) { reportStoreFailure(s); }, request, this) != SheetResult::Ok) return;
+    // The Quick View copies followed the store's notices already.
     if (CCalendarPage* page = calendar()) page->SetDate(OleDateTime::Now());
-    RefreshQuickView();
 }
 
 void CMainFrame::OnDelete() {
@@ -171,8 +171,8 @@ void CMainFrame::DeleteMeetingById(const std::string& id) {
         ReportDeleteFailure(this, status);
         return;
     }
+    // The shortcut went with the store's notice.
     if (CCalendarPage* page = calendar()) page->SetDate(OleDateTime::Now());
-    RemoveFromQuickView(id);
 }
 
 void CMainFrame::OnView() {
@@ -230,10 +230,7 @@ void CMainFrame::ExportShownMeeting() {
     if (page && page->currentMode() == ModeMeeting) ExportMeetingToFile(this, *store_, page->viewedMeetingId());
 }
 
-void CMainFrame::OnRefresh() {
-    LoadAllMeetings();
-    RefreshViews();
-}
+void CMainFrame::OnRefresh() { LoadAllMeetings(); }
 
 bool CMainFrame::RescheduleMeeting(const std::string& id, const OleDateTime& date) {
     MeetingRecord record = store_->Lookup(id);

@@ -279,8 +279,9 @@ MeetingId MeetingStore::AddMeeting(MeetingRecord record, StoreStatus* status) {
             if (CommitNewBytes(path, EncodeMeeting(record), &taken, &error)) {
                 if (status) *status = StoreStatus{true, path, {}};
                 MeetingId id = record.id;
+                const OleDateTime date = record.date;
                 map_.set(id, std::move(record));
-                Notify(StoreChange::Added, id);
+                Notify(StoreChange::Added, id, std::nullopt, date);
                 return id;
             }
             if (!taken) {
@@ -299,8 +300,10 @@ MeetingId MeetingStore::AddMeeting(MeetingRecord record, StoreStatus* status) {
 StoreStatus MeetingStore::ModifyMeeting(const MeetingRecord& record) {
     StoreStatus saved = SaveMeetingFile(record);
     if (!saved) return saved;
+    std::optional<OleDateTime> before;
+    if (const MeetingRecord* held = map_.find(record.id)) before = held->date;
     map_.set(record.id, record);
-    Notify(StoreChange::Modified, record.id);
+    Notify(StoreChange::Modified, record.id, before, record.date);
     return saved;
 }
 
@@ -323,8 +326,10 @@ StoreStatus MeetingStore::DeleteMeeting(std::string_view id) {
     // The entry whose files just went: keys never carry surrounding white
     // space, so the trimmed id is the key (removing the padded form would
     // leave an entry without a file).
+    std::optional<OleDateTime> before;
+    if (const MeetingRecord* held = map_.find(trimmed)) before = held->date;
     map_.remove(trimmed);
-    Notify(StoreChange::Deleted, trimmed);
+    Notify(StoreChange::Deleted, trimmed, before, std::nullopt);
     return StoreStatus{true, path, {}};
 }
 
@@ -349,7 +354,11 @@ StoreStatus MeetingStore::WriteTodos(std::string_view id, const std::vector<Todo
 }
 
 StoreStatus MeetingStore::ItemsWritten(std::string_view id, StoreStatus status) {
-    if (status) Notify(StoreChange::ItemsWritten, TrimmedId(id));
+    if (!status) return status;
+    const std::string trimmed = TrimmedId(id);
+    std::optional<OleDateTime> date;
+    if (const MeetingRecord* held = map_.find(trimmed)) date = held->date;
+    Notify(StoreChange::ItemsWritten, trimmed, date, date);
     return status;
 }
 
@@ -362,8 +371,9 @@ void MeetingStore::RemoveObserver(StoreObserver* observer) {
     observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
 }
 
-void MeetingStore::Notify(StoreChange change, std::string_view id) {
-    const StoreNotice notice{change, std::string(id)};
+void MeetingStore::Notify(StoreChange change, std::string_view id, std::optional<OleDateTime> oldDate,
+                          std::optional<OleDateTime> newDate) {
+    const StoreNotice notice{change, std::string(id), oldDate, newDate};
     index_.StoreChanged(notice);
     // A copy: an observer may remove itself while it is told.
     const std::vector<StoreObserver*> observers = observers_;

@@ -90,7 +90,8 @@ public:
 private:
     StoreStatus SaveMeetingFile(const MeetingRecord& record) const;
     DateParts now() const;
-    void Notify(StoreChange change, std::string_view id);
+    void Notify(StoreChange change, std::string_view id, std::optional<OleDateTime> oldDate = std::nullopt,
+                std::optional<OleDateTime> newDate = std::nullopt);
     StoreStatus ItemsWritten(std::string_view id, StoreStatus status);
 
     DirectoryFn dir_;

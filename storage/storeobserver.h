@@ -1,7 +1,10 @@
 #pragma once
 // How the store tells the rest of the program that something changed on disk
 // and in the map. Plain C++: whoever shows meetings decides how to redraw.
+#include <optional>
 #include <string>
+
+#include "oledate.h"
 
 namespace krx {
 
@@ -16,6 +19,13 @@ enum class StoreChange {
 struct StoreNotice {
     StoreChange change;
     std::string meetingId;  // empty for Reloaded
+    // The meeting's date before and after the change, so that a view can
+    // tell whether the change touches what it shows: an added meeting has
+    // only a new date, a deleted one only an old one; a modification has
+    // both, and items written carry the meeting's date in both (when the
+    // meeting is in the map).
+    std::optional<OleDateTime> oldDate;
+    std::optional<OleDateTime> newDate;
 };
 
 class StoreObserver {

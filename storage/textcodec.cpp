@@ -44,34 +44,63 @@ std::string Utf16ToUtf8(std::string_view bytes) {
     return out;
 }
 
+namespace {
+
+// The code point that starts at `text[i]` and the bytes it takes; a length of
+// 0 for a byte that does not begin a well-formed sequence (a stray
+// continuation byte, a cut sequence, an overlong form, a surrogate or a value
+// past U+10FFFF).
+struct Decoded {
+    char32_t cp;
+    std::size_t length;
+};
+
+Decoded DecodeAt(std::string_view text, std::size_t i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    std::size_t length;
+    char32_t cp, min;
+    if (b < 0x80) return {b, 1};
+    if (b >= 0xC2 && b <= 0xDF) length = 2, cp = b & 0x1F, min = 0x80;
+    else if (b >= 0xE0 && b <= 0xEF) length = 3, cp = b & 0x0F, min = 0x800;
+    else if (b >= 0xF0 && b <= 0xF4) length = 4, cp = b & 0x07, min = 0x10000;
+    else return {0, 0};
+    if (text.size() - i < length) return {0, 0};
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return {0, 0};
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
+    return {cp, length};
+}
+
+}  // namespace
+
 bool IsValidUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t length;
-        char32_t cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        if ((c & 0xE0) == 0xC0) length = 2, cp = c & 0x1F;
-        else if ((c & 0xF0) == 0xE0) length = 3, cp = c & 0x0F;
-        else if ((c & 0xF8) == 0xF0) length = 4, cp = c & 0x07;
-        else return false;
-        if (i + length > s.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        if ((length == 2 && cp < 0x80) || (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000) ||
-            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        i += length;
+    for (std::size_t i = 0; i < s.size();) {
+        const Decoded d = DecodeAt(s, i);
+        if (d.length == 0) return false;
+        i += d.length;
     }
     return true;
+}
+
+std::u32string DecodeUtf8(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const Decoded d = DecodeAt(text, i);
+        out.push_back(d.length ? d.cp : U'\uFFFD');
+        i += d.length ? d.length : 1;
+    }
+    return out;
+}
+
+std::string EncodeUtf8(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char32_t cp : text) AppendUtf8(out, cp);
+    return out;
 }
 
 namespace {

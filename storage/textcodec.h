@@ -14,5 +14,9 @@ std::string ShownUtf8(std::string_view bytes);
 // UTF-16LE bytes to UTF-8; a surrogate without its partner becomes U+FFFD.
 std::string Utf16ToUtf8(std::string_view bytes);
 void AppendUtf8(std::string& out, std::uint32_t codePoint);
+// UTF-8 to code points, for counting and cutting in characters; a byte that
+// does not begin a well-formed sequence becomes U+FFFD.
+std::u32string DecodeUtf8(std::string_view text);
+std::string EncodeUtf8(std::u32string_view text);
 
 }  // namespace krx

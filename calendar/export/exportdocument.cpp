@@ -1,6 +1,5 @@
 #include "calendar/export/exportdocument.h"
 
-#include "calendar/report/utf8.h"
 #include "storage/textcodec.h"
 
 namespace krx {

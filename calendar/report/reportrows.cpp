@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "calendar/report/utf8.h"
 #include "storage/textcodec.h"
 
 namespace krx {

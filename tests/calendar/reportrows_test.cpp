@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "calendar/report/reportrows.h"
-#include "calendar/report/utf8.h"
+#include "storage/textcodec.h"
 
 namespace krx {
 namespace {

@@ -20,6 +20,17 @@ namespace {
 
 class QuickSheetTest : public ::testing::Test {
 protected:
+    // Ids come from a clock that moves on a second a call, so adding several
+    // meetings never waits for the real next second.
+    QuickSheetTest() {
+        store.setClock(
+            [this] {
+                const int t = tick++;
+                return DateParts{2004, 1, 1, t / 3600, t / 60 % 60, t % 60};
+            },
+            [] {});
+    }
+
     test::DialogScript script;
 
     // Runs the sheet with the user typing these values and pressing OK.
@@ -37,6 +48,7 @@ protected:
 
     QTemporaryDir dir;
     MeetingStore store{[this] { return dir.path().toStdString(); }};
+    int tick = 0;
     const QDateTime when{QDate(2004, 3, 9), QTime(14, 30), Qt::UTC};
 };
 

@@ -12,7 +12,7 @@
 namespace krx {
 namespace {
 
-QString DesktopDir() { return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../res/desktop")); }
+QString DesktopDir() { return QStringLiteral(KRX_SOURCE_DIR "/res/desktop"); }
 
 // Runs a validator; fails with its output when it does not pass.
 void Validate(const QString& program, const QStringList& args) {

@@ -426,11 +426,7 @@ TEST_F(FrameTest, DragInDayModeReachesTheQuickViewThroughTheChangeNotice) {
     DragDayBox(*Page().dayList(), 9, 14);
     ASSERT_EQ(store->Lookup(id).date.parts()->hour, 14);
 
-    // The frame heard of the write and refreshes once, after the drop.
-    EXPECT_TRUE(Frame().refreshQueued());
-    EXPECT_EQ(Frame().quickViewMap().find(id)->date.parts()->hour, 9);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(Frame().refreshQueued());
+    // The frame heard of the write: the shortcut's copy follows at once.
     EXPECT_EQ(Frame().quickViewMap().find(id)->date.parts()->hour, 14);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -235,27 +236,21 @@ TEST_F(ExportTest, IcsIsFoldedAndReadsBackWithLibical) {
     icalcomponent_free(calendar);
 }
 
-// ical.js from npm, under the build tree; installed on the first run.
+// ical.js from npm, a pinned version that the set-up script installs; the
+// test never reaches the network itself.
 QString IcalJsModules() {
-    const QString prefix = QStringLiteral(KRX_ICALJS_DIR);
-    const QString modules = QDir(prefix).filePath("node_modules");
+    const QString modules = QDir(QStringLiteral(KRX_ICALJS_DIR)).filePath("node_modules");
     if (QFileInfo::exists(QDir(modules).filePath("ical.js/package.json"))) return modules;
-    QDir().mkpath(prefix);
-    const ProgramRun install = Program(QStringLiteral("npm"),
-                                {"install", "--no-save", "--no-audit", "--no-fund", "--no-package-lock", "--prefix",
-                                 prefix, "ical.js@^2"},
-                                300000);
-    if (install.exitCode != 0) {
-        ADD_FAILURE() << "npm could not install ical.js: " << install.err.toStdString();
-        return QString();
-    }
-    return modules;
+    return QString();
 }
 
+bool HaveNode() { return !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty(); }
+
 TEST_F(ExportTest, IcsReadsBackTheSameWithIcalJs) {
+    if (!HaveNode()) GTEST_SKIP() << "node is not installed: the second reader of the iCalendar file is left out";
     ASSERT_EQ(Export("ics", Out("m.ics")).exitCode, 0);
     const QString modules = IcalJsModules();
-    ASSERT_FALSE(modules.isEmpty());
+    ASSERT_FALSE(modules.isEmpty()) << "ical.js is missing under " KRX_ICALJS_DIR ": scripts/setup.sh installs it";
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("NODE_PATH", modules);
     const ProgramRun node = Program(QStringLiteral("node"), {QStringLiteral(KRX_ICALJS_SCRIPT), Out("m.ics")}, 60000, env);
