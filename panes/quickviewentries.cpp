@@ -34,6 +34,8 @@ QString Caption(const QString& title) {
 }  // namespace rightpane
 
 namespace {
+QuickViewEntry Fixed(const QString& text) { return {text, false, {}, 0}; }
+
 QuickViewEntry Shortcut(const std::string& id, const MeetingRecord& record) {
     return {DisplayText(record.title), true, id, record.iconIndex};
 }
@@ -42,7 +44,7 @@ QuickViewEntry Shortcut(const std::string& id, const MeetingRecord& record) {
 void QuickViewEntries::Reset(const QuickViewMap& map) {
     entries_.clear();
     exportShown_ = false;
-    for (const char* text : {"QuickAdd", "Help", "Exit"}) entries_.push_back({QString::fromLatin1(text)});
+    for (const char* text : {"QuickAdd", "Help", "Exit"}) entries_.push_back(Fixed(QString::fromLatin1(text)));
     RebuildShortcuts(map);
 }
 
@@ -76,7 +78,7 @@ bool QuickViewEntries::UpdateShortcut(const std::string& id, const QuickViewMap&
 
 bool QuickViewEntries::ShowExport() {
     if (exportShown_ || count() < rightpane::kFixedEntries) return false;
-    entries_.insert(entries_.begin() + rightpane::kExportIndex, QuickViewEntry{QStringLiteral("Export Meeting")});
+    entries_.insert(entries_.begin() + rightpane::kExportIndex, Fixed(QStringLiteral("Export Meeting")));
     exportShown_ = true;
     return true;
 }
