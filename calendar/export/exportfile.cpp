@@ -1,8 +1,16 @@
 #include "calendar/export/exportfile.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "calendar/export/exporthtml.h"
 #include "calendar/export/exportical.h"
@@ -63,7 +71,18 @@ QByteArray ExportBytes(const MeetingExport& meeting, ExportFormat format, std::t
     return {};
 }
 
-bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* error) {
+QString ExportRefusal(const MeetingExport& meeting, ExportFormat format) {
+    if (format == ExportFormat::ICalendar) return QString::fromStdString(ExportICalendarRefusal(meeting));
+    return QString();
+}
+
+namespace {
+
+QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Replaces a regular file (or writes a new one) so that a failure leaves
+// neither a partial file nor a damaged old one.
+bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error) *error = file.errorString();
@@ -79,6 +98,68 @@ bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* erro
         return false;
     }
     return true;
+}
+
+enum class InPlace { Written, Failed, Regular };
+
+// Writes into a pipe, a device or another file that is not a regular one.
+// A FIFO nobody reads from cannot be opened without blocking: that waits
+// only when `waitForReader`.
+InPlace WriteInPlace(const std::string& path, const QByteArray& bytes, bool waitForReader, QString* error) {
+    int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+    if (!waitForReader) flags |= O_NONBLOCK;
+    int fd;
+    do fd = ::open(path.c_str(), flags);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (error) *error = errno == ENXIO ? QStringLiteral("nothing is reading from it") : ErrnoText(errno);
+        return InPlace::Failed;
+    }
+    struct stat info{};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {  // it changed since it was looked at
+        ::close(fd);
+        return InPlace::Regular;
+    }
+    if (!waitForReader) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const bool written = WriteExportToDescriptor(fd, bytes, error);
+    if (::close(fd) != 0 && written) {
+        if (error) *error = ErrnoText(errno);
+        return InPlace::Failed;
+    }
+    return written ? InPlace::Written : InPlace::Failed;
+}
+
+}  // namespace
+
+bool WriteExportToDescriptor(int fd, const QByteArray& bytes, QString* error) {
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<std::size_t>(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (error) *error = ErrnoText(n < 0 ? errno : EIO);
+            return false;
+        }
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
+bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* error, bool waitForReader) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info{};
+    // stat() follows a symbolic link: a link to a regular file is replaced
+    // the same way (the save writes beside the file it points to).
+    if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        switch (WriteInPlace(name.toStdString(), bytes, waitForReader, error)) {
+        case InPlace::Written: return true;
+        case InPlace::Failed: return false;
+        case InPlace::Regular: break;
+        }
+    }
+    return ReplaceFile(path, bytes, error);
 }
 
 }  // namespace krx
