@@ -3,9 +3,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QSaveFile>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -15,6 +15,7 @@
 #include "calendar/export/exporthtml.h"
 #include "calendar/export/exportical.h"
 #include "res/icons/meetingicons.h"
+#include "storage/filecommit.h"
 
 namespace krx {
 
@@ -80,23 +81,43 @@ namespace {
 
 QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-// Replaces a regular file (or writes a new one) so that a failure leaves
-// neither a partial file nor a damaged old one.
-bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
+// Replaces a regular file (or writes a new one) through a temporary file
+// beside it, so that a failure leaves neither a partial file nor a damaged
+// old one. A symbolic link keeps pointing at the file it names; the new file
+// keeps the old one's permissions.
+bool ReplaceFile(const std::string& path, const QByteArray& bytes, QString* error) {
+    std::string target = path;
+    struct stat info{};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+    const bool existing = ::stat(target.c_str(), &info) == 0;
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    static unsigned counter = 0;
+    const std::string temporary = folder + "/" + TemporaryFileName(name, ::getpid(), ++counter);
+    auto fail = [&](int code, bool made) {
+        if (made) ::unlink(temporary.c_str());
+        if (error) *error = ErrnoText(code);
+        return false;
+    };
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return fail(errno, false);
+    if (existing) ::fchmod(fd, info.st_mode & 07777);
+    QString writeError;
+    if (!WriteExportToDescriptor(fd, bytes, &writeError) || ::fsync(fd) != 0) {
+        const int code = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        if (error) *error = writeError.isEmpty() ? ErrnoText(code) : writeError;
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
-        if (error) *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
+    if (::close(fd) != 0) return fail(errno, true);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(errno, true);
     return true;
 }
 
@@ -159,7 +180,7 @@ bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* erro
         case InPlace::Regular: break;
         }
     }
-    return ReplaceFile(path, bytes, error);
+    return ReplaceFile(name.toStdString(), bytes, error);
 }
 
 }  // namespace krx
