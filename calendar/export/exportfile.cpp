@@ -126,14 +126,15 @@ enum class InPlace { Written, Failed, Regular };
 // Writes into a pipe, a device or another file that is not a regular one.
 // A FIFO nobody reads from cannot be opened without blocking: that waits
 // only when `waitForReader`.
-InPlace WriteInPlace(const std::string& path, const QByteArray& bytes, bool waitForReader, QString* error) {
+InPlace WriteInPlace(const std::string& path, bool fifo, const QByteArray& bytes, bool waitForReader,
+                     QString* error) {
     int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
     if (!waitForReader) flags |= O_NONBLOCK;
     int fd;
     do fd = ::open(path.c_str(), flags);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        if (error) *error = errno == ENXIO ? QStringLiteral("nothing is reading from it") : ErrnoText(errno);
+        if (error) *error = fifo && errno == ENXIO ? QStringLiteral("nothing is reading from it") : ErrnoText(errno);
         return InPlace::Failed;
     }
     struct stat info{};
@@ -174,7 +175,7 @@ bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* erro
     // stat() follows a symbolic link: a link to a regular file is replaced
     // the same way (the save writes beside the file it points to).
     if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-        switch (WriteInPlace(name.toStdString(), bytes, waitForReader, error)) {
+        switch (WriteInPlace(name.toStdString(), S_ISFIFO(info.st_mode), bytes, waitForReader, error)) {
         case InPlace::Written: return true;
         case InPlace::Failed: return false;
         case InPlace::Regular: break;
