@@ -111,13 +111,13 @@ std::string ExportHtml(const MeetingExport& m, std::string_view iconSource) {
 
     Heading(out, kExportTodos);
     if (!m.todos.empty()) {
-        out += "<table class=\"todos\">\n<tr><th>Priority</th><th>Status</th><th>Todo</th></tr>\n";
+        out += "<table class=\"todos\">\n<thead><tr><th>Priority</th><th>Status</th><th>Todo</th></tr></thead>\n<tbody>\n";
         for (const ExportTodoEntry& t : m.todos) {
             out += "<tr><td class=\"word\">" + std::string(TodoPriorityWord(t.priority)) + "</td><td class=\"word\">";
             out += t.done ? "Done" : "Not Done";
             out += "</td><td>" + HtmlText(t.text) + "</td></tr>\n";
         }
-        out += "</table>\n";
+        out += "</tbody>\n</table>\n";
     }
     Empty(out, m.todos.empty() && m.todosDamage.empty());
     Damage(out, m.todosDamage);

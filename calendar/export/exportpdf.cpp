@@ -39,8 +39,8 @@ struct Band {
 };
 
 // One band per paragraph, list item or table row (the blocks of a row's
-// cells together); a heading joins the band after it, so that it never
-// stands alone at the foot of a page.
+// cells together); a heading and a table's header row join the band after
+// them, so that neither stands alone at the foot of a page.
 std::vector<Band> BandsOf(QTextDocument& document) {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     std::vector<Band> bands;
@@ -65,7 +65,7 @@ std::vector<Band> BandsOf(QTextDocument& document) {
                 bands.back().lineTops.push_back(rect.top() + lines->lineAt(i).y() - lines->lineAt(0).y());
         lastTable = table;
         lastRow = row;
-        joinNext = block.blockFormat().headingLevel() > 0 && !table;
+        joinNext = table ? row < table->format().headerRowCount() : block.blockFormat().headingLevel() > 0;
     }
     for (Band& b : bands) std::sort(b.lineTops.begin(), b.lineTops.end());
     return bands;

@@ -468,14 +468,19 @@ QStringList PdfPages(const QString& path) {
 }
 
 TEST_F(ExportTest, PdfKeepsEachItemOnOnePageAndRepeatsTheTitle) {
-    // Minutes that wrap over several lines each, enough for a few pages.
+    // Items that wrap over one to five lines each, enough for a few pages:
+    // minutes (list items) and todos (table rows).
     std::vector<std::string> minutes;
+    std::vector<TodoItem> todos;
     for (int i = 1; i <= 60; ++i) {
         std::string text = "start" + std::to_string(i) + " ";
-        for (int w = 0; w < 40; ++w) text += "word ";
-        minutes.push_back(text + "end" + std::to_string(i));
+        for (int w = 0; w < 14 * (1 + i % 5); ++w) text += "word ";
+        text += "end" + std::to_string(i);
+        if (i % 2) minutes.push_back(text);
+        else todos.push_back({text, Low, 0});
     }
     ASSERT_TRUE(WriteMinutes(Folder(), kId, minutes).ok);
+    ASSERT_TRUE(WriteTodos(Folder(), kId, todos).ok);
     ASSERT_EQ(Export("pdf", Out("wrapped.pdf")).exitCode, 0);
     const QStringList pages = PdfPages(Out("wrapped.pdf"));
     ASSERT_GE(pages.size(), 3);
@@ -487,7 +492,7 @@ TEST_F(ExportTest, PdfKeepsEachItemOnOnePageAndRepeatsTheTitle) {
             if (pages[p].contains(end)) endPage = static_cast<int>(p);
         }
         EXPECT_GE(startPage, 0) << i;
-        EXPECT_EQ(startPage, endPage) << "minute " << i << " is split over two pages";
+        EXPECT_EQ(startPage, endPage) << "item " << i << " is split over two pages";
     }
     const QString title = QString::fromStdString(kTitle);
     EXPECT_EQ(pages[0].count(title), 1);  // the heading, no running header
