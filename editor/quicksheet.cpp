@@ -140,7 +140,10 @@ void CQuickSheet::accept() {
 
 bool CQuickSheet::commit() {
     record_.title = StoredText(QuickAddTitle(page_->title()));
-    record_.date = page_->date();
+    // On a whole minute: the field shows no seconds, so none it cannot show
+    // are stored (calendar programs would show an odd start).
+    const OleDateTime date = page_->date();
+    record_.date = date.withTime(date.hour(), date.minute(), 0);
     record_.venue = StoredText(page_->venue());  // kept exactly as typed
     StoreStatus status;
     addedId_ = store_.AddMeeting(record_, &status);

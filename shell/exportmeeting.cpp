@@ -105,7 +105,13 @@ void ExportMeetingToFile(QWidget* parent, const MeetingStore& store, const std::
                         MessageKind::Confirm, parent) != MessageAnswer::Yes)
         return;
 
-    QString error;
+    QString error = ExportRefusal(meeting, target.format);
+    if (!error.isEmpty()) {
+        dialogs.Message(QStringLiteral("The meeting cannot be exported as %1:\n%2")
+                            .arg(ExportFormatWord(target.format), error),
+                        MessageKind::Error, parent);
+        return;
+    }
     if (!WriteExportFile(target.path, ExportBytes(meeting, target.format, std::time(nullptr)), &error)) {
         dialogs.Message(QStringLiteral("The meeting could not be exported to %1:\n%2")
                             .arg(QDir::toNativeSeparators(target.path), error),

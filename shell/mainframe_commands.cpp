@@ -113,7 +113,7 @@ void CMainFrame::OnAdd() { AddMeetingAt(pickerDateTime()); }
 
 void CMainFrame::AddMeetingAt(const OleDateTime& date) {
     MeetingRecord record;
-    record.date = date;
+    record.date = date.withTime(date.hour(), date.minute(), 0);  // a new meeting starts on a whole minute
     StoreStatus status;
     const MeetingId id = store_->AddMeeting(record, &status);
     if (id.empty()) {

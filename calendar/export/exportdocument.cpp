@@ -20,6 +20,21 @@ std::string CleanExportText(std::string_view stored) {
     return clean;
 }
 
+bool HasDetail(std::string_view value) {
+    return value.find_first_not_of(" \t\n") != std::string_view::npos;
+}
+
+std::string OneLineTitle(std::string_view title) {
+    std::string line;
+    for (char c : title) {
+        const bool blank = c == '\n' || c == '\t' || c == ' ';
+        if (blank && (line.empty() || line.back() == ' ')) continue;
+        line += blank ? ' ' : c;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
 std::string_view TodoPriorityWord(std::int32_t priority) {
     switch (priority) {
     case High: return "High";
@@ -56,7 +71,7 @@ MeetingExport BuildMeetingExport(const MeetingRecord& record, const ReportItems&
 
     m.attendeesDamage = Collect(items.attendees, m.attendees, &CleanString);
     for (const AgendaItem& item : items.agenda.items)
-        m.agenda.push_back({format.shortTime(item.time), CleanExportText(item.text)});
+        m.agenda.push_back({format.shortTime(item.time), CleanExportText(item.text), item.time.parts()});
     if (items.agenda.damaged) m.agendaDamage = DamagedListText(items.agenda.error);
     m.minutesDamage = Collect(items.minutes, m.minutes, &CleanString);
     for (const TodoItem& item : items.todos.items)
@@ -88,13 +103,19 @@ void Section(std::string& out, std::string_view heading, const std::vector<std::
 
 }  // namespace
 
+std::vector<ExportDetail> ExportDetails(const MeetingExport& m) {
+    const ExportDetail all[] = {{"Meeting Id", &m.reference}, {"Date", &m.dateText}, {"Venue", &m.venue},
+                                {"Presided By", &m.presidedBy}, {"Notes", &m.notes}};
+    std::vector<ExportDetail> shown;
+    for (const ExportDetail& d : all)
+        if (HasDetail(*d.value)) shown.push_back(d);
+    return shown;
+}
+
 std::string ExportPlainText(const MeetingExport& m) {
     std::string out;
-    out += "Meeting Id: " + m.reference + "\n";
-    out += "Date: " + m.dateText + "\n";
-    out += "Venue: " + m.venue + "\n";
-    out += "Presided By: " + m.presidedBy + "\n";
-    out += "Notes: " + Indented(m.notes, "  ") + "\n";
+    for (const ExportDetail& d : ExportDetails(m))
+        out += std::string(d.label) + ": " + Indented(*d.value, "  ") + "\n";
     Section(out, kExportAttendees, m.attendees, m.attendeesDamage);
     std::vector<std::string> lines;
     for (const ExportAgendaEntry& e : m.agenda) lines.push_back(e.time + " " + e.text);

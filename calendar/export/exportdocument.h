@@ -17,6 +17,7 @@ namespace krx {
 struct ExportAgendaEntry {
     std::string time;  // the short time text
     std::string text;
+    std::optional<DateParts> at;  // the stored date and time, when valid
 };
 
 struct ExportTodoEntry {
@@ -56,6 +57,14 @@ inline constexpr std::string_view kExportAgenda = "Agenda";
 inline constexpr std::string_view kExportMinutes = "Minutes";
 inline constexpr std::string_view kExportTodos = "Todos";
 
+// The detail rows every format shows, in order, leaving out those with
+// nothing in them.
+struct ExportDetail {
+    std::string_view label;
+    const std::string* value;  // points into the MeetingExport
+};
+std::vector<ExportDetail> ExportDetails(const MeetingExport& meeting);
+
 MeetingExport BuildMeetingExport(const MeetingRecord& record, const ReportItems& items,
                                  const ReportFormatters& format);
 
@@ -63,11 +72,19 @@ MeetingExport BuildMeetingExport(const MeetingRecord& record, const ReportItems&
 // characters other than tab and line feed are dropped.
 std::string CleanExportText(std::string_view stored);
 
+// True when `value` holds something to show: a detail that is only white
+// space is left out of every format rather than shown as an empty row.
+bool HasDetail(std::string_view value);
+
+// The title on one line, for a page's <title> and the PDF's running header.
+std::string OneLineTitle(std::string_view title);
+
 // "High", "Medium", "Low", or empty for any other stored value.
 std::string_view TodoPriorityWord(std::int32_t priority);
 
 // The whole meeting as plain text (details, notes and the four lists), one
 // item a line; what a calendar program shows as the event's description.
+// A detail with nothing in it (blank, or only white space) is left out.
 std::string ExportPlainText(const MeetingExport& meeting);
 
 // A file name (without extension) made from the meeting's title: characters

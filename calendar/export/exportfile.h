@@ -30,9 +30,22 @@ QByteArray ExportPdfBytes(const MeetingExport& meeting);
 // The file's bytes in `format`; `now` stamps the iCalendar file.
 QByteArray ExportBytes(const MeetingExport& meeting, ExportFormat format, std::time_t now);
 
-// Writes `bytes` to `path` through a temporary file that replaces the target
-// only once it is complete, so that a failure leaves neither a partial file
-// nor a damaged old one. False with a reason when it could not.
-bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* error);
+// Why `meeting` cannot be exported as `format`, or empty when it can: an
+// iCalendar event needs the start that a stored date that is not valid
+// cannot give.
+QString ExportRefusal(const MeetingExport& meeting, ExportFormat format);
+
+// Writes `bytes` to `path`. A regular file (or a symbolic link to one), and
+// a name that does not exist yet, are written through a temporary file that
+// replaces the target only once it is complete, so that a failure leaves
+// neither a partial file nor a damaged old one. Anything else (a FIFO, a
+// device, a socket) is never replaced: it is written in place when it can
+// be opened for writing. A FIFO that nothing reads fails at once, unless
+// `waitForReader`, which blocks until a reader comes as shell redirections do.
+// False with a reason when it could not.
+bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* error, bool waitForReader = false);
+
+// Writes all of `bytes` to the open descriptor `fd`; false with the reason.
+bool WriteExportToDescriptor(int fd, const QByteArray& bytes, QString* error);
 
 }  // namespace krx

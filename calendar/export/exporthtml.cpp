@@ -72,7 +72,9 @@ std::string ExportHtml(const MeetingExport& m, std::string_view iconSource) {
     std::string out;
     out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\" />\n";
     out += "<meta name=\"generator\" content=\"Kestrix 4.0 Beta\" />\n";
-    out += "<title>" + HtmlText(m.title.empty() ? "Meeting" : m.title) + "</title>\n";
+    // A line break has no place in a title: a browser shows the <br /> as text.
+    const std::string title = OneLineTitle(m.title);
+    out += "<title>" + HtmlText(title.empty() ? "Meeting" : title) + "</title>\n";
     out += "<style>\n" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
 
     out += "<h1>";
@@ -80,13 +82,12 @@ std::string ExportHtml(const MeetingExport& m, std::string_view iconSource) {
         out += "<img src=\"" + HtmlText(iconSource) + "\" width=\"32\" height=\"45\" alt=\"\" />";
     out += HtmlText(m.title) + "</h1>\n";
 
-    out += "<table class=\"details\">\n";
-    Detail(out, "Meeting Id", m.reference);
-    Detail(out, "Date", m.dateText);
-    Detail(out, "Venue", m.venue);
-    Detail(out, "Presided By", m.presidedBy);
-    Detail(out, "Notes", m.notes);
-    out += "</table>\n";
+    const std::vector<ExportDetail> details = ExportDetails(m);
+    if (!details.empty()) {
+        out += "<table class=\"details\">\n";
+        for (const ExportDetail& d : details) Detail(out, d.label, *d.value);
+        out += "</table>\n";
+    }
 
     Heading(out, kExportAttendees);
     List(out, "ul", m.attendees);
@@ -110,13 +111,13 @@ std::string ExportHtml(const MeetingExport& m, std::string_view iconSource) {
 
     Heading(out, kExportTodos);
     if (!m.todos.empty()) {
-        out += "<table class=\"todos\">\n<tr><th>Priority</th><th>Status</th><th>Todo</th></tr>\n";
+        out += "<table class=\"todos\">\n<thead><tr><th>Priority</th><th>Status</th><th>Todo</th></tr></thead>\n<tbody>\n";
         for (const ExportTodoEntry& t : m.todos) {
             out += "<tr><td class=\"word\">" + std::string(TodoPriorityWord(t.priority)) + "</td><td class=\"word\">";
             out += t.done ? "Done" : "Not Done";
             out += "</td><td>" + HtmlText(t.text) + "</td></tr>\n";
         }
-        out += "</table>\n";
+        out += "</tbody>\n</table>\n";
     }
     Empty(out, m.todos.empty() && m.todosDamage.empty());
     Damage(out, m.todosDamage);

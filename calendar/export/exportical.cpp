@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace krx {
 
@@ -44,9 +45,39 @@ icaltimetype FloatingTime(const DateParts& p) {
     return t;
 }
 
+// The end: half an hour after the last agenda item on the meeting's day, or
+// an hour after the start when there is none. An end must come after the
+// start, so a day whose items all end by the start counts as having none.
+icaltimetype EventEnd(const MeetingExport& m, const icaltimetype& start) {
+    std::optional<icaltimetype> last;
+    for (const ExportAgendaEntry& e : m.agenda) {
+        if (!e.at || e.at->year != m.start->year || e.at->month != m.start->month || e.at->day != m.start->day)
+            continue;
+        const icaltimetype at = FloatingTime(*e.at);
+        if (!last || icaltime_compare(at, *last) > 0) last = at;
+    }
+    icaltimetype end = last.value_or(start);
+    icaltime_adjust(&end, 0, last ? 0 : 1, last ? 30 : 0, 0);
+    if (icaltime_compare(end, start) <= 0) {
+        end = start;
+        icaltime_adjust(&end, 0, 1, 0, 0);
+    }
+    return end;
+}
+
 }  // namespace
 
+std::string ExportAttendeeAddress(std::size_t attendeeIndex) {
+    return "mailto:attendee-" + std::to_string(attendeeIndex + 1) + "@kestrix.invalid";
+}
+
+std::string ExportICalendarRefusal(const MeetingExport& m) {
+    if (m.start) return {};
+    return "its stored date is not a valid date, and a calendar event must have a start";
+}
+
 std::string ExportICalendar(const MeetingExport& m, std::time_t now) {
+    if (!m.start) return {};
     const icaltimetype stamp = icaltime_from_timet_with_zone(now, 0, icaltimezone_get_utc_timezone());
     Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
@@ -57,10 +88,19 @@ std::string ExportICalendar(const MeetingExport& m, std::time_t now) {
     icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
     icalcomponent_add_property(event, icalproperty_new_uid(eventUid.c_str()));
     icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
-    if (m.start) icalcomponent_add_property(event, icalproperty_new_dtstart(FloatingTime(*m.start)));
+    const icaltimetype start = FloatingTime(*m.start);
+    icalcomponent_add_property(event, icalproperty_new_dtstart(start));
+    icalcomponent_add_property(event, icalproperty_new_dtend(EventEnd(m, start)));
     icalcomponent_add_property(event, icalproperty_new_summary(m.title.c_str()));
     if (!m.venue.empty()) icalcomponent_add_property(event, icalproperty_new_location(m.venue.c_str()));
     icalcomponent_add_property(event, icalproperty_new_description(ExportPlainText(m).c_str()));
+    for (std::size_t i = 0; i < m.attendees.size(); ++i) {
+        icalproperty* attendee = icalproperty_new_attendee(ExportAttendeeAddress(i).c_str());
+        icalproperty_add_parameter(attendee, icalparameter_new_cn(OneLineTitle(m.attendees[i]).c_str()));
+        icalproperty_add_parameter(attendee, icalparameter_new_cutype(ICAL_CUTYPE_INDIVIDUAL));
+        icalproperty_add_parameter(attendee, icalparameter_new_rsvp(ICAL_RSVP_FALSE));
+        icalcomponent_add_property(event, attendee);
+    }
     icalcomponent_add_component(calendar.get(), event);
 
     for (std::size_t i = 0; i < m.todos.size(); ++i) {

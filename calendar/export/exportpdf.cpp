@@ -1,14 +1,22 @@
 // The printable form of an exported meeting: the HTML page laid out by Qt's
-// rich-text engine on A4 pages, with "Page n of m" at the foot of each.
+// rich-text engine as one long column, cut into A4 pages between items (a
+// list item, a table row or a paragraph is never split unless it is taller
+// than a page), with the title at the head of every page after the first
+// and "Page n of m" at the foot of each.
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextCursor>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextFrame>
 #include <QTextTable>
+
+#include <algorithm>
+#include <vector>
 
 #include "calendar/export/exportfile.h"
 #include "calendar/export/exporthtml.h"
@@ -20,7 +28,85 @@ namespace {
 // out at the sizes a screen shows them.
 constexpr int kResolution = 96;
 constexpr int kFooterHeight = 28;
+constexpr int kHeaderHeight = 30;
 const char kIconName[] = "kestrix-meeting-icon";
+
+// A stretch of the column that belongs on one page, with the places where
+// it may still be cut when it does not fit on any.
+struct Band {
+    qreal top = 0, bottom = 0;
+    std::vector<qreal> lineTops;
+};
+
+// One band per paragraph, list item or table row (the blocks of a row's
+// cells together); a heading and a table's header row join the band after
+// them, so that neither stands alone at the foot of a page.
+std::vector<Band> BandsOf(QTextDocument& document) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    std::vector<Band> bands;
+    const void* lastTable = nullptr;
+    int lastRow = -1;
+    bool joinNext = false;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QRectF rect = layout->blockBoundingRect(block);
+        if (rect.height() <= 0) continue;
+        const QTextCursor at(block);
+        const QTextTable* table = at.currentTable();
+        const int row = table ? table->cellAt(at).row() : -1;
+        const bool sameRow = table && table == lastTable && row == lastRow;
+        if (bands.empty() || !(sameRow || joinNext)) {
+            bands.push_back({rect.top(), rect.bottom(), {}});
+        } else {
+            bands.back().top = std::min(bands.back().top, rect.top());
+            bands.back().bottom = std::max(bands.back().bottom, rect.bottom());
+        }
+        if (const QTextLayout* lines = block.layout())
+            for (int i = 0; i < lines->lineCount(); ++i)
+                bands.back().lineTops.push_back(rect.top() + lines->lineAt(i).y() - lines->lineAt(0).y());
+        lastTable = table;
+        lastRow = row;
+        joinNext = table ? row < table->format().headerRowCount() : block.blockFormat().headingLevel() > 0;
+    }
+    for (Band& b : bands) std::sort(b.lineTops.begin(), b.lineTops.end());
+    return bands;
+}
+
+struct PageRange {
+    qreal top, bottom;
+};
+
+// The column cut into pages of `firstHeight` and then `nextHeight`, each cut
+// before a band that would not fit; a band taller than a page is cut at its
+// last line that fits, or at the page's end when not even one line does.
+std::vector<PageRange> Paginate(const std::vector<Band>& bands, qreal columnHeight, qreal firstHeight,
+                                qreal nextHeight) {
+    std::vector<PageRange> pages;
+    qreal start = 0;
+    auto room = [&] { return pages.empty() ? firstHeight : nextHeight; };
+    auto cut = [&](qreal at) {
+        pages.push_back({start, at});
+        start = at;
+    };
+    for (const Band& band : bands) {
+        while (band.bottom - start > room()) {
+            if (band.top > start + 0.5) {
+                cut(band.top);
+                continue;
+            }
+            qreal at = start + room();  // not even one line fits: cut inside it
+            for (auto line = band.lineTops.rbegin(); line != band.lineTops.rend(); ++line) {
+                if (*line > start + 0.5 && *line - start <= room()) {
+                    at = *line;
+                    break;
+                }
+            }
+            cut(at);
+        }
+    }
+    pages.push_back({start, std::max(columnHeight, start)});
+    return pages;
+}
+
 }  // namespace
 
 QByteArray ExportPdfBytes(const MeetingExport& meeting) {
@@ -79,16 +165,34 @@ QByteArray ExportPdfBytes(const MeetingExport& meeting) {
         all.mergeCharFormat(plain);
 
         const QRect body = writer.pageLayout().paintRectPixels(kResolution);
-        const QSizeF pageSize(body.width(), body.height() - kFooterHeight);
-        document.setPageSize(pageSize);
-        const int pages = document.pageCount();
+        const qreal columnWidth = body.width();
+        const qreal firstHeight = body.height() - kFooterHeight;
+        const qreal nextHeight = firstHeight - kHeaderHeight;
+        document.setTextWidth(columnWidth);  // one long column, cut into pages below
+        const std::vector<PageRange> pages =
+            Paginate(BandsOf(document), document.size().height(), firstHeight, nextHeight);
+        const int pageCount = static_cast<int>(pages.size());
+        const QString header = QString::fromStdString(OneLineTitle(meeting.title));
 
         QPainter painter(&writer);
-        for (int page = 0; page < pages; ++page) {
-            if (page > 0) writer.newPage();
+        for (int page = 0; page < pageCount; ++page) {
+            const qreal top = page == 0 ? 0 : kHeaderHeight;
+            if (page > 0) {
+                writer.newPage();
+                QFont headerFont = font;
+                headerFont.setBold(true);
+                painter.setFont(headerFont);
+                painter.setPen(Qt::black);
+                const QRectF line(0, 0, columnWidth, kHeaderHeight - 10);
+                painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                                 painter.fontMetrics().elidedText(header, Qt::ElideRight, body.width()));
+                painter.setPen(QPen(QColor(0x99, 0x99, 0x99), 1));
+                painter.drawLine(QPointF(0, kHeaderHeight - 6), QPointF(columnWidth, kHeaderHeight - 6));
+            }
+            const PageRange& range = pages[static_cast<std::size_t>(page)];
             painter.save();
-            const QRectF visible(0, page * pageSize.height(), pageSize.width(), pageSize.height());
-            painter.translate(0, -visible.top());
+            const QRectF visible(0, range.top, columnWidth, range.bottom - range.top);
+            painter.translate(0, top - range.top);
             painter.setClipRect(visible);
             QAbstractTextDocumentLayout::PaintContext context;
             // A line that starts exactly at the next page's top (or ends at
@@ -103,7 +207,7 @@ QByteArray ExportPdfBytes(const MeetingExport& meeting) {
             painter.setPen(Qt::black);
             painter.drawText(QRectF(0, body.height() - kFooterHeight, body.width(), kFooterHeight),
                              Qt::AlignHCenter | Qt::AlignBottom,
-                             QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages));
+                             QStringLiteral("Page %1 of %2").arg(page + 1).arg(pageCount));
         }
     }
     return pdf;

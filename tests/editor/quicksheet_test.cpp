@@ -52,6 +52,12 @@ protected:
     const QDateTime when{QDate(2004, 3, 9), QTime(14, 30), Qt::UTC};
 };
 
+TEST_F(QuickSheetTest, TheMeetingStartsOnAWholeMinute) {
+    CQuickSheet sheet(store, "Quickly Add a Meeting");
+    ASSERT_EQ(runWith(sheet, "Budget", "", QDateTime(QDate(2004, 3, 9), QTime(15, 0, 49), Qt::UTC)), QDialog::Accepted);
+    EXPECT_TRUE(store.Lookup(sheet.addedId()).date == OleDateTime::FromParts(2004, 3, 9, 15, 0, 0));
+}
+
 TEST_F(QuickSheetTest, OkTrimsTheTitleKeepsTheVenueAndAddsTheMeeting) {
     struct Case { QString title, venue, storedTitle; };
     for (const Case& c : {Case{"  Budget  ", "  Room 4 ", "Budget"}, {"", "", "No Subject"},

@@ -1,11 +1,18 @@
-// The export document without files: what the record's texts become, the
-// file name a title gives, and the HTML and iCalendar forms of edge cases.
+// The export document: what the record's texts become, the file name a
+// title gives, the HTML and iCalendar forms of edge cases, and writing.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
 #include "calendar/export/exportdocument.h"
+#include "calendar/export/exportfile.h"
 #include "calendar/export/exporthtml.h"
 #include "calendar/export/exportical.h"
 
@@ -97,13 +104,104 @@ TEST(ExportICalendar, PrioritiesStatusAndAStartWithoutZone) {
     EXPECT_EQ(ics.find("LOCATION"), std::string::npos);  // no venue
 }
 
-TEST(ExportICalendar, AMeetingWithoutAValidDateHasNoStart) {
+TEST(ExportICalendar, AMeetingWithoutAValidDateIsRefused) {
     MeetingRecord r;
     r.id = "2004010109000010";
     r.date = OleDateTime(0, 1);  // stored as invalid
-    const std::string ics = ExportICalendar(BuildMeetingExport(r, {}, Fixed()), 0);
-    EXPECT_EQ(ics.find("DTSTART"), std::string::npos);
-    EXPECT_NE(ics.find("BEGIN:VEVENT"), std::string::npos);
+    const MeetingExport m = BuildMeetingExport(r, {}, Fixed());
+    EXPECT_NE(ExportICalendarRefusal(m).find("not a valid date"), std::string::npos);
+    EXPECT_EQ(ExportICalendar(m, 0), "");  // never an event without a start
+    EXPECT_FALSE(ExportRefusal(m, ExportFormat::ICalendar).isEmpty());
+    EXPECT_TRUE(ExportRefusal(m, ExportFormat::Html).isEmpty());
+    EXPECT_TRUE(ExportRefusal(Sample(), ExportFormat::ICalendar).isEmpty());
+}
+
+// The line of `property` (unfolded enough for these short values), or empty.
+std::string PropertyLine(const std::string& ics, const std::string& property) {
+    const std::size_t at = ics.find("\r\n" + property);
+    if (at == std::string::npos) return {};
+    return ics.substr(at + 2, ics.find("\r\n", at + 2) - at - 2);
+}
+
+TEST(ExportICalendar, TheEventEndsAfterTheLastAgendaItemOfItsDay) {
+    const OleDateTime start = OleDateTime::FromParts(2004, 1, 1, 14, 0, 49);  // seconds as stored
+    struct Case {
+        const char* name;
+        std::vector<OleDateTime> agenda;
+        const char* end;
+    };
+    const std::vector<Case> cases = {
+        {"no agenda", {}, "DTEND:20040101T150049"},
+        {"last item of the day", {OleDateTime::FromParts(2004, 1, 1, 16, 10, 0), OleDateTime::FromParts(2004, 1, 1, 14, 0, 0)},
+         "DTEND:20040101T164000"},
+        {"other days do not count",
+         {OleDateTime::FromParts(2004, 1, 2, 18, 0, 0), OleDateTime::FromParts(2004, 1, 1, 14, 30, 0)},
+         "DTEND:20040101T150000"},
+        {"past midnight", {OleDateTime::FromParts(2004, 1, 1, 23, 50, 0)}, "DTEND:20040102T002000"},
+        {"all before the start", {OleDateTime::FromParts(2004, 1, 1, 9, 0, 0)}, "DTEND:20040101T150049"},
+        {"an item without a date", {OleDateTime(0, 1)}, "DTEND:20040101T150049"},
+    };
+    for (const Case& c : cases) {
+        MeetingRecord r;
+        r.id = "2004010109000010";
+        r.date = start;
+        ReportItems items;
+        for (const OleDateTime& at : c.agenda) items.agenda.items.push_back({at, "item"});
+        const std::string ics = ExportICalendar(BuildMeetingExport(r, items, Fixed()), 0);
+        EXPECT_EQ(PropertyLine(ics, "DTSTART"), "DTSTART:20040101T140049") << c.name;
+        EXPECT_EQ(PropertyLine(ics, "DTEND"), c.end) << c.name;
+    }
+}
+
+TEST(ExportICalendar, AttendeesHaveTheirNamesOnOneLine) {
+    MeetingRecord r;
+    r.id = "2004010109000010";
+    r.date = OleDateTime::FromParts(2004, 1, 1, 9, 0, 0);
+    ReportItems items;
+    items.attendees.items = {"Ann\r\nLee", "Bob"};
+    const std::string ics = ExportICalendar(BuildMeetingExport(r, items, Fixed()), 0);
+    EXPECT_NE(ics.find("ATTENDEE;CN=Ann Lee;"), std::string::npos) << ics;
+    EXPECT_NE(ics.find("attendee-2@kestrix.invalid"), std::string::npos);
+    EXPECT_EQ(ExportAttendeeAddress(0), "mailto:attendee-1@kestrix.invalid");
+}
+
+TEST(ExportHtml, TheTitleIsOneLine) {
+    MeetingExport m = Sample();
+    m.title = "Budget\nreview\n\n  Q1 ";
+    const std::string html = ExportHtml(m, "");
+    EXPECT_NE(html.find("<title>Budget review Q1</title>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<h1>Budget<br />review"), std::string::npos);  // the heading keeps its lines
+    m.title = "\n";
+    EXPECT_NE(ExportHtml(m, "").find("<title>Meeting</title>"), std::string::npos);
+}
+
+TEST(ExportDetails, EmptyDetailsAreLeftOut) {
+    MeetingExport m = Sample();  // no reference, venue or chair
+    m.venue = " \n ";
+    const std::string html = ExportHtml(m, "");
+    const std::string text = ExportPlainText(m);
+    for (const char* label : {"Meeting Id", "Venue", "Presided By"}) {
+        EXPECT_EQ(html.find(label), std::string::npos) << label;
+        EXPECT_EQ(text.find(label), std::string::npos) << label;
+    }
+    for (const char* label : {"Date", "Notes"}) {
+        EXPECT_NE(html.find(std::string("<th scope=\"row\">") + label), std::string::npos) << label;
+        EXPECT_NE(text.find(std::string(label) + ": "), std::string::npos) << label;
+    }
+    m.dateText.clear();
+    m.notes.clear();
+    EXPECT_EQ(ExportHtml(m, "").find("<table class=\"details\">"), std::string::npos);  // no empty table
+}
+
+// The program's own export never waits for a pipe nobody reads.
+TEST(ExportFile, AFifoWithoutAReaderFailsAtOnce) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QString error;
+    EXPECT_FALSE(WriteExportFile(fifo, "bytes", &error));
+    EXPECT_EQ(error, "nothing is reading from it");
+    EXPECT_TRUE(QFileInfo(fifo).isFile() == false && QFileInfo::exists(fifo));
 }
 
 }  // namespace

@@ -234,6 +234,14 @@ TEST_F(FrameTest, AddCancelledLeavesNoFileAndFinishShowsTheDate) {
     EXPECT_EQ(Page().currentDate().month(), 2);
 }
 
+TEST_F(FrameTest, AddStartsTheMeetingOnAWholeMinute) {
+    Frame().setPickerDateTime(OleDateTime::FromParts(2004, 2, 3, 15, 0, 49));
+    sheetResult = SheetResult::Finish;
+    Frame().RunCommand(cmd::kAdd);
+    ASSERT_EQ(store->map().size(), 1u);
+    EXPECT_TRUE(store->Lookup(store->map().keys().front()).date == OleDateTime::FromParts(2004, 2, 3, 15, 0, 0));
+}
+
 TEST_F(FrameTest, TheRealWizardCancelledAfterSeveralStepsLeavesNoFile) {
     Frame().setPickerDateTime(OleDateTime::FromParts(2004, 2, 3, 10, 0, 0));
     sheetDriver = [](CMeetingSheet& sheet) {

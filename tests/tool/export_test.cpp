@@ -15,7 +15,17 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
 #include <libical/ical.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include "storage/itemfiles.h"
 #include "storage/meetingstore.h"
@@ -48,12 +58,27 @@ ProgramRun Program(const QString& program, const QStringList& args, int timeoutM
 
 ProgramRun Tool(const QStringList& args) { return Program(QStringLiteral(KRX_TOOL_PATH), args); }
 
+// The tool with its standard output or its limits set up by `setUp`.
+ProgramRun ToolWith(const QStringList& args, const std::function<void(QProcess&)>& setUp) {
+    QProcess process;
+    setUp(process);
+    process.start(QStringLiteral(KRX_TOOL_PATH), args);
+    ProgramRun run;
+    if (!process.waitForFinished(60000)) return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
 const std::string kId = "2004010114300010";
 // Non-ASCII letters, characters iCalendar escapes (, ; \) and a line break.
 const std::string kTitle = "Caf\xC3\xA9 budget, Q1; \xC3\x9C" "bersicht \xE2\x80\x94 review";
 const std::string kVenue = "Raum \xC3\x84, floor 2";
 const std::string kNotesFirst = "First line: \xC5\x81\xC3\xB3" "d\xC5\xBA";
 const std::string kNotesSecond = "second line \\ with a backslash";
+// Characters an iCalendar parameter must quote (, ; :) or cannot hold (").
+const std::string kAttendee = "Bob \"Bobby\" Smith, Jr.; CFO: x";
 const std::string kLongTodo =
     "Write the long report on every supplier and \xC3\xA9valuation, with numbers for each of the "
     "twelve months of the year";
@@ -72,7 +97,7 @@ protected:
         r.notes = kNotesFirst + "\r\n" + kNotesSecond;
         r.iconIndex = 5;
         ASSERT_TRUE(store.ModifyMeeting(r).ok);
-        ASSERT_TRUE(WriteAttendees(Folder(), kId, {"Zo\xC3\xAB \xC3\x85lund", "Bob Smith"}).ok);
+        ASSERT_TRUE(WriteAttendees(Folder(), kId, {"Zo\xC3\xAB \xC3\x85lund", kAttendee}).ok);
         ASSERT_TRUE(WriteAgenda(Folder(), kId, {{OleDateTime::FromParts(2004, 1, 1, 9, 30, 0), "Budget\r\nline two"}}).ok);
         ASSERT_TRUE(WriteMinutes(Folder(), kId, {"Agreed \xE2\x9C\x93 to go"}).ok);
         ASSERT_TRUE(WriteTodos(Folder(), kId,
@@ -106,7 +131,7 @@ protected:
 QStringList EveryText() {
     return {QString::fromStdString(kTitle), "Meeting Id", "R-7 \u2116 5", "Venue", QString::fromStdString(kVenue),
             "Presided By", "Zo\u00EB Chair", "Notes", QString::fromStdString(kNotesFirst), "second line \\ with a backslash",
-            "Attendees", "Zo\u00EB \u00C5lund", "Bob Smith", "Agenda", "9:30 AM", "Budget", "line two", "Minutes",
+            "Attendees", "Zo\u00EB \u00C5lund", QString::fromStdString(kAttendee), "Agenda", "9:30 AM", "Budget", "line two", "Minutes",
             "Agreed \u2713 to go", "Todos", "Call supplier", "High", "Done", "Low", "Not Done", "Medium",
             "Send \u00FCber note; x, y"};
 }
@@ -175,6 +200,7 @@ struct IcsExpectation {
     QString summary = QString::fromStdString(kTitle);
     QString location = QString::fromStdString(kVenue);
     QString uid = QStringLiteral("kestrix-meeting-2004010114300010");
+    QString attendee = QString::fromStdString(kAttendee);
     struct Todo {
         QString summary;
         int priority;
@@ -215,6 +241,17 @@ TEST_F(ExportTest, IcsIsFoldedAndReadsBackWithLibical) {
     EXPECT_EQ(std::vector<int>({start.year, start.month, start.day, start.hour, start.minute}),
               std::vector<int>({2004, 1, 1, 14, 30}));
     EXPECT_TRUE(start.zone == nullptr && !icaltime_is_utc(start)) << "floating";
+    // The only agenda item (9:30) ends before the 14:30 start: an hour long.
+    EXPECT_TRUE(bytes.contains("DTEND:20040101T153000\r\n")) << bytes.toStdString();
+    std::vector<QString> names, addresses;
+    for (icalproperty* a = icalcomponent_get_first_property(event, ICAL_ATTENDEE_PROPERTY); a;
+         a = icalcomponent_get_next_property(event, ICAL_ATTENDEE_PROPERTY)) {
+        icalparameter* cn = icalproperty_get_first_parameter(a, ICAL_CN_PARAMETER);
+        names.push_back(cn ? QString::fromUtf8(icalparameter_get_cn(cn)) : QString());
+        addresses.push_back(QString::fromUtf8(icalproperty_get_attendee(a)));
+    }
+    EXPECT_EQ(names, (std::vector<QString>{"Zo\u00EB \u00C5lund", want.attendee}));
+    EXPECT_EQ(addresses, (std::vector<QString>{"mailto:attendee-1@kestrix.invalid", "mailto:attendee-2@kestrix.invalid"}));
     EXPECT_TRUE(icaltime_is_utc(icalcomponent_get_dtstamp(event)));
 
     std::size_t n = 0;
@@ -265,6 +302,12 @@ TEST_F(ExportTest, IcsReadsBackTheSameWithIcalJs) {
     ExpectDescription(event["description"].toString());
     EXPECT_EQ(event["dtstart"].toString(), "2004-01-01T14:30:00");
     EXPECT_EQ(event["dtstartZone"].toString(), "floating");
+    EXPECT_EQ(event["dtend"].toString(), "2004-01-01T15:30:00");
+    const QJsonArray attendees = event["attendees"].toArray();
+    ASSERT_EQ(attendees.size(), 2);
+    EXPECT_EQ(attendees[0]["cn"].toString(), "Zo\u00EB \u00C5lund");
+    EXPECT_EQ(attendees[1]["cn"].toString(), want.attendee);
+    EXPECT_EQ(attendees[1]["address"].toString(), "mailto:attendee-2@kestrix.invalid");
     EXPECT_EQ(event["dtstampZone"].toString(), "UTC");
     const QJsonArray todos = parsed["todos"].toArray();
     ASSERT_EQ(todos.size(), static_cast<qsizetype>(want.todos.size()));
@@ -315,6 +358,141 @@ TEST_F(ExportTest, RefusalsLeaveNoFileAndKeepAnOldOne) {
     // Nothing else appeared: no partial or temporary file.
     EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList({"folder", "old.pdf"}));
+}
+
+TEST_F(ExportTest, StandardOutputIsWrittenAsItIs) {
+    ASSERT_EQ(Export("html", Out("m.html")).exitCode, 0);
+    const QByteArray html = Read(Out("m.html"));
+    for (const char* target : {"-", "/dev/stdout"}) {
+        QProcess process;
+        process.start(QStringLiteral(KRX_TOOL_PATH),
+                      {"export", dir.path(), QString::fromStdString(kId), "--format", "html", "-o", target});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << target << process.readAllStandardError().toStdString();
+        EXPECT_EQ(process.readAllStandardOutput(), html) << target;
+    }
+    // Redirected to a file that already holds something: the export goes
+    // after it, through the redirection, and the file is not replaced.
+    {
+        QFile log(Out("log.txt"));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write("head\n");
+    }
+    const ProgramRun run = ToolWith({"export", dir.path(), QString::fromStdString(kId), "--format", "html", "-o", "/dev/stdout"},
+                                    [&](QProcess& p) { p.setStandardOutputFile(Out("log.txt"), QIODevice::Append); });
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(Read(Out("log.txt")), "head\n" + html);
+}
+
+// A pipe or a device is written into, never replaced by a regular file; a
+// link to a regular file still has that file replaced whole.
+TEST_F(ExportTest, SpecialTargetsAreWrittenInPlace) {
+    const QString fifo = Out("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ProgramRun run = Export("ics", fifo);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QByteArray received(1 << 16, '\0');
+    const ssize_t n = ::read(reader, received.data(), static_cast<std::size_t>(received.size()));
+    ::close(reader);
+    ASSERT_GT(n, 0);
+    EXPECT_TRUE(received.left(n).startsWith("BEGIN:VCALENDAR"));
+    struct stat info{};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe was replaced";
+
+    {
+        QFile old(Out("real.html"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    ASSERT_TRUE(QFile::link(Out("real.html"), Out("link.html")));
+    EXPECT_EQ(Export("html", Out("link.html")).exitCode, 0);
+    EXPECT_TRUE(QFileInfo(Out("link.html")).isSymLink());
+    EXPECT_TRUE(Read(Out("real.html")).startsWith("<!DOCTYPE html>"));
+
+    // A device of our own (the one that is always full), where the system lets us make one.
+    const QString full = Out("full");
+    if (::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0600, makedev(1, 7)) != 0) return;
+    run = Export("pdf", full);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(run.err.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << run.err.toStdString();
+    ASSERT_EQ(::stat(QFile::encodeName(full).constData(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device was replaced";
+}
+
+TEST_F(ExportTest, AFileSizeLimitIsReportedAndKeepsTheOldFile) {
+    {
+        QFile old(Out("old.pdf"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old bytes");
+    }
+    const ProgramRun run = ToolWith({"export", dir.path(), QString::fromStdString(kId), "--format", "pdf", "-o", Out("old.pdf")},
+                                    [](QProcess& p) {
+                                        p.setChildProcessModifier([] {
+                                            const rlimit limit{2000, 2000};
+                                            ::setrlimit(RLIMIT_FSIZE, &limit);
+                                        });
+                                    });
+    EXPECT_EQ(run.exitCode, 3) << "killed by the signal: " << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << run.err.toStdString();
+    EXPECT_EQ(Read(Out("old.pdf")), "old bytes");
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"old.pdf"});
+}
+
+TEST_F(ExportTest, AMeetingWithoutAValidDateIsNoCalendarEvent) {
+    MeetingStore store([this] { return Folder(); });
+    store.LoadAll();
+    MeetingRecord r = store.Lookup(kId);
+    r.date = OleDateTime(0, 1);  // stored as invalid
+    ASSERT_TRUE(store.ModifyMeeting(r).ok);
+    const ProgramRun run = Export("ics", Out("m.ics"));
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(run.err.contains("not a valid date")) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Out("m.ics")));
+    EXPECT_EQ(Export("html", Out("m.html")).exitCode, 0);  // the other formats need no start
+}
+
+// Each page's text as pdftotext reads it.
+QStringList PdfPages(const QString& path) {
+    const ProgramRun text = Program(QStringLiteral("pdftotext"), {"-enc", "UTF-8", path, "-"});
+    QStringList pages = text.out.split(QChar('\f'));
+    if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+}
+
+TEST_F(ExportTest, PdfKeepsEachItemOnOnePageAndRepeatsTheTitle) {
+    // Items that wrap over one to five lines each, enough for a few pages:
+    // minutes (list items) and todos (table rows).
+    std::vector<std::string> minutes;
+    std::vector<TodoItem> todos;
+    for (int i = 1; i <= 60; ++i) {
+        std::string text = "start" + std::to_string(i) + " ";
+        for (int w = 0; w < 14 * (1 + i % 5); ++w) text += "word ";
+        text += "end" + std::to_string(i);
+        if (i % 2) minutes.push_back(text);
+        else todos.push_back({text, Low, 0});
+    }
+    ASSERT_TRUE(WriteMinutes(Folder(), kId, minutes).ok);
+    ASSERT_TRUE(WriteTodos(Folder(), kId, todos).ok);
+    ASSERT_EQ(Export("pdf", Out("wrapped.pdf")).exitCode, 0);
+    const QStringList pages = PdfPages(Out("wrapped.pdf"));
+    ASSERT_GE(pages.size(), 3);
+    for (int i = 1; i <= 60; ++i) {
+        const QString start = QStringLiteral("start%1 ").arg(i), end = QStringLiteral("end%1\n").arg(i);
+        int startPage = -1, endPage = -1;
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            if (pages[p].contains(start)) startPage = static_cast<int>(p);
+            if (pages[p].contains(end)) endPage = static_cast<int>(p);
+        }
+        EXPECT_GE(startPage, 0) << i;
+        EXPECT_EQ(startPage, endPage) << "item " << i << " is split over two pages";
+    }
+    const QString title = QString::fromStdString(kTitle);
+    EXPECT_EQ(pages[0].count(title), 1);  // the heading, no running header
+    for (qsizetype p = 1; p < pages.size(); ++p)
+        EXPECT_TRUE(pages[p].trimmed().startsWith(title)) << "page " << p + 1 << ": " << pages[p].left(80).toStdString();
 }
 
 TEST_F(ExportTest, ADamagedListIsExportedWithANoteAndExitsOne) {

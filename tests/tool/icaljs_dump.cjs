@@ -14,6 +14,7 @@ const value = (component, name) => {
 const event = calendar.getFirstSubcomponent('vevent');
 const start = value(event, 'dtstart');
 const stamp = value(event, 'dtstamp');
+const end = value(event, 'dtend');
 const out = {
   version: value(calendar, 'version'),
   event: {
@@ -22,6 +23,11 @@ const out = {
     dtstampZone: stamp && stamp.zone ? stamp.zone.tzid : null,
     dtstart: start ? start.toString() : null,
     dtstartZone: start && start.zone ? start.zone.tzid : null,
+    dtend: end ? end.toString() : null,
+    attendees: event.getAllProperties('attendee').map((p) => ({
+      cn: p.getParameter('cn'),
+      address: p.getFirstValue(),
+    })),
     summary: value(event, 'summary'),
     location: value(event, 'location'),
     description: value(event, 'description'),

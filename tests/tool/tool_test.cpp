@@ -236,6 +236,8 @@ TEST_F(ToolTest, BadArgumentsSayWhatWasWrong) {
         {{"frob", dir.path()}, "unknown command 'frob'"},
         {{"check", "a", "b"}, "'check' takes one folder"},
         {{"list", "--json"}, "'list' takes one folder"},
+        {{"list", dir.path(), "--by-date"}, "unknown option '--by-date'"},
+        {{"show", "--by-date", dir.path(), "1"}, "unknown option '--by-date'"},
     };
     for (const auto& c : cases) {
         const ToolRun run = Tool(c.args);
@@ -296,13 +298,11 @@ TEST_F(ToolTest, ShowPrintsTheReportRowsAsTheProgramShowsThem) {
 }
 
 TEST_F(ToolTest, ShowUnknownUnsafeAndDamaged) {
-    // Not stored: the blank report, as the program shows it.
+    // Not stored: nothing printed, and says so.
     ToolRun run = Tool({"show", dir.path(), "2004030509000910"});
-    EXPECT_EQ(run.exitCode, 0);
-    QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 10) << run.out.toStdString();
-    EXPECT_EQ(lines[0], "0\t");
-    EXPECT_EQ(lines[1], "0\tMeeting Id              : ");
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_EQ(run.err, "kestrix-tool: no meeting 2004030509000910 in " + dir.path() + "\n");
 
     for (const QString& id : {QString("../meeting1"), QString(""), QString("a/b")}) {
         run = Tool({"show", dir.path(), id});
@@ -318,11 +318,112 @@ TEST_F(ToolTest, ShowUnknownUnsafeAndDamaged) {
     Put(QString::fromStdString("krx" + id + ".krx"), minutes.substr(0, minutes.size() - 2));
     run = Tool({"show", dir.path(), QString::fromStdString(id)});
     EXPECT_EQ(run.exitCode, 1);
-    lines = run.out.split('\n', Qt::SkipEmptyParts);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 12) << run.out.toStdString();
     EXPECT_EQ(lines[9], "3\tkept");
     EXPECT_TRUE(lines[10].startsWith("11\tDamaged file")) << lines[10].toStdString();
     EXPECT_EQ(lines[11], "9\tTodos");
+}
+
+// Item files are named after the trimmed id: a padded id must not show
+// another meeting's lists.
+TEST_F(ToolTest, APaddedIdNamesNoMeeting) {
+    const std::string id = "2004030509000910";
+    PutMeeting(Meeting(id, "Budget"));
+    ASSERT_TRUE(WriteTodos(dir.path().toStdString(), id, {{"Call supplier", Low, 0}}));
+    for (const QString& padded : {QString::fromStdString(id + " "), QString::fromStdString(" " + id)}) {
+        for (const QStringList& args :
+             {QStringList{"show", dir.path(), padded},
+              QStringList{"export", dir.path(), padded, "--format", "html", "-o", dir.filePath("out.html")}}) {
+            const ToolRun run = Tool(args);
+            EXPECT_EQ(run.exitCode, 3) << args.join('|').toStdString();
+            EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+            EXPECT_TRUE(run.err.contains("no meeting")) << run.err.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.html")));
+    EXPECT_EQ(Tool({"show", dir.path(), QString::fromStdString(id)}).exitCode, 0);
+}
+
+// What the user typed is echoed escaped, like file names: it can neither
+// add lines to a message nor reach the terminal as a command.
+TEST_F(ToolTest, EchoedArgumentsAreEscaped) {
+    const QString esc = QString::fromUtf8("x\x1b[2J\ny");
+    const QString c1 = QString::fromUtf8("c\xC2\x9B" "1m");  // a safe id that names no meeting
+    const QString folder = dir.path();
+    const struct {
+        QStringList args;
+        const char* shown;
+    } cases[] = {
+        {{"show", folder, esc}, "x\\u001b[2J\\ny cannot be a meeting id"},
+        {{"show", folder, c1}, "no meeting c\\u009b1m in"},
+        {{"export", folder, esc, "--format", "pdf", "-o", dir.filePath("a.pdf")}, "x\\u001b[2J\\ny cannot be"},
+        {{"export", folder, c1, "--format", "pdf", "-o", dir.filePath("a.pdf")}, "no meeting c\\u009b1m in"},
+        {{"export", folder, "1", "--format", esc, "-o", dir.filePath("a.pdf")}, "unknown format 'x\\u001b[2J\\ny'"},
+        {{"list", dir.filePath(esc)}, "cannot read " },
+        {{"--" + esc}, "unknown option '--x\\u001b[2J\\ny'"},
+        {{esc}, "unknown command 'x\\u001b[2J\\ny'"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = Tool(c.args);
+        // The line of the message (Qt may have said something before it).
+        const qsizetype at = run.err.indexOf("kestrix-tool: ");
+        const QString line = at < 0 ? QString() : run.err.mid(at).section('\n', 0, 0);
+        EXPECT_TRUE(line.contains(QString::fromUtf8(c.shown))) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QChar(0x1b)) || run.err.contains(QChar(0x9b))) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("\ny")) << run.err.toStdString();
+    }
+}
+
+// The user picked the folder that holds the program's "Meeting Files" folder.
+TEST_F(ToolTest, AFolderWithoutMeetingsPointsToItsMeetingFilesFolder) {
+    ToolRun run = Tool({"list", dir.path()});
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();  // an empty folder is just empty
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Meeting Files"));
+    QFile file(dir.filePath("Meeting Files/meeting2004030509000910.mtg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(EncodeMeeting(Meeting("2004030509000910", "Budget"))));
+    file.close();
+    for (const QStringList& args : {QStringList{"list", dir.path()}, QStringList{"list", "--json", dir.path()},
+                                    QStringList{"check", dir.path()}, QStringList{"show", dir.path(), "2004030509000910"}}) {
+        run = Tool(args);
+        EXPECT_TRUE(run.err.contains(dir.path() + " holds no meeting files; they are in its \"Meeting Files\" folder: " +
+                                     dir.filePath("Meeting Files")))
+            << args.join(' ').toStdString() << ": " << run.err.toStdString();
+    }
+    EXPECT_TRUE(Tool({"list", dir.path()}).out.contains("0 meetings"));
+    EXPECT_EQ(Tool({"list", dir.filePath("Meeting Files")}).err, "");
+}
+
+TEST_F(ToolTest, ListByDate) {
+    // Map order is by id bucket; the dates run the other way, one is not valid.
+    const struct {
+        const char* id;
+        OleDateTime date;
+    } meetings[] = {
+        {"2004030509000910", OleDateTime::FromParts(2005, 3, 1, 9, 0, 0)},
+        {"2004030509010810", OleDateTime(0, 1)},
+        {"2004030509021910", OleDateTime::FromParts(2004, 7, 1, 16, 0, 0)},
+        {"2004030509031910", OleDateTime::FromParts(2004, 7, 1, 8, 30, 0)},
+    };
+    for (const auto& m : meetings) {
+        MeetingRecord r = Meeting(m.id, m.id);
+        r.date = m.date;
+        PutMeeting(r);
+    }
+    const QStringList expected{"2004030509031910", "2004030509021910", "2004030509000910", "2004030509010810"};
+    for (const QStringList& options : {QStringList{"--json", "--by-date"}, QStringList{"--by-date", "--json"}}) {
+        const ToolRun run = Tool(QStringList{"list"} + options + QStringList{dir.path()});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        QStringList ids;
+        for (const QJsonValue& v : QJsonDocument::fromJson(run.out.toUtf8()).array()) ids << v["id"].toString();
+        EXPECT_EQ(ids, expected);
+    }
+    const QStringList lines = Tool({"list", "--by-date", dir.path()}).out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(lines[i + 1].startsWith(expected[i])) << lines[i + 1].toStdString();
+    EXPECT_EQ(Tool({"list", "--by-date", "--by-date", dir.path()}).exitCode, 2);
 }
 
 }  // namespace

@@ -21,7 +21,28 @@
 namespace krx::tool {
 namespace {
 
-void PrintTable(const MeetingMap& map, QTextStream& out) {
+struct Listed {
+    const std::string* key;
+    const MeetingRecord* record;
+};
+
+// The meetings in the map's order, or by date (earliest first, those
+// without a valid date last, ties in the map's order).
+std::vector<Listed> ListedMeetings(const MeetingMap& map, bool byDate) {
+    std::vector<Listed> listed;
+    listed.reserve(map.size());
+    map.forEach([&](const std::string& key, const MeetingRecord& r) { listed.push_back({&key, &r}); });
+    if (byDate) {
+        std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+            const bool aValid = a.record->date.parts().has_value(), bValid = b.record->date.parts().has_value();
+            if (aValid != bValid) return aValid;
+            return aValid && a.record->date.compare(b.record->date) < 0;
+        });
+    }
+    return listed;
+}
+
+void PrintTable(const std::vector<Listed>& listed, QTextStream& out) {
     struct Column { QString title; int width; };
     const Column columns[] = {{"Id", 16}, {"Date", 19}, {"Title", 30}, {"Venue", 20}, {"Presided by", 20}};
     auto row = [&](const QStringList& cells) {
@@ -35,12 +56,13 @@ void PrintTable(const MeetingMap& map, QTextStream& out) {
         out << line << '\n';
     };
     row({"Id", "Date", "Title", "Venue", "Presided by"});
-    map.forEach([&](const std::string& key, const MeetingRecord& r) {
+    for (const Listed& l : listed) {
+        const MeetingRecord& r = *l.record;
         QString date = IsoLocalDate(r.date).replace('T', ' ');
         if (date.isEmpty()) date = QStringLiteral("(no date, status %1)").arg(r.date.rawStatus());
-        row({ShownText(key), date, ShownText(r.title), ShownText(r.venue), ShownText(r.presidedBy)});
-    });
-    out << map.size() << (map.size() == 1 ? " meeting" : " meetings") << '\n';
+        row({ShownText(*l.key), date, ShownText(r.title), ShownText(r.venue), ShownText(r.presidedBy)});
+    }
+    out << listed.size() << (listed.size() == 1 ? " meeting" : " meetings") << '\n';
 }
 
 // Which item file kind a name belongs to, if any.
@@ -74,35 +96,65 @@ std::string CheckItemBytes(ItemKind kind, std::string_view bytes) {
     return {};
 }
 
+// The folder the program makes inside the one the user picks.
+const char kMeetingFilesFolder[] = "Meeting Files";
+
+bool HoldsMeetingFiles(const std::string& folder) {
+    DIR* handle = ::opendir(folder.c_str());
+    if (!handle) return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(handle)) {
+        if (IsMeetingFile(entry->d_name)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(handle);
+    return found;
+}
+
+// The folder the user picked holds the program's "Meeting Files" folder,
+// not the meetings themselves: say where they are.
+void HintMeetingFilesFolder(const QString& dir, QTextStream& err) {
+    const std::string inner = FileNameBytes(dir) + "/" + kMeetingFilesFolder;
+    if (!HoldsMeetingFiles(inner)) return;
+    err << "kestrix-tool: " << EscapedArgument(dir) << " holds no meeting files; they are in its \""
+        << kMeetingFilesFolder << "\" folder: " << EscapedName(inner) << '\n';
+    err.flush();
+}
+
 }  // namespace
 
 bool LoadFolder(MeetingStore& store, const QString& dir, QTextStream& err) {
     store.LoadAll();
     if (!store.loadError().empty()) {
-        err << "kestrix-tool: cannot read " << dir << ": " << QString::fromLocal8Bit(store.loadError()) << '\n';
+        err << "kestrix-tool: cannot read " << EscapedArgument(dir) << ": " << QString::fromLocal8Bit(store.loadError())
+            << '\n';
         return false;
     }
     for (const SkippedFile& skipped : store.skippedFiles()) {
         err << "skipped " << EscapedName(skipped.fileName) << ": " << QString::fromStdString(skipped.reason) << '\n';
     }
+    if (store.map().empty() && store.skippedFiles().empty()) HintMeetingFilesFolder(dir, err);
     err.flush();
     return true;
 }
 
-int ListCommand(const QString& dir, bool json, QTextStream& out, QTextStream& err) {
+int ListCommand(const QString& dir, bool json, bool byDate, QTextStream& out, QTextStream& err) {
     const std::string folder = FileNameBytes(dir);
     MeetingStore store([&] { return folder; });
     if (!LoadFolder(store, dir, err)) return Usage;
+    const std::vector<Listed> listed = ListedMeetings(store.map(), byDate);
     if (!json) {
-        PrintTable(store.map(), out);
+        PrintTable(listed, out);
         return Ok;
     }
     out << '[';
     bool first = true;
-    store.map().forEach([&](const std::string&, const MeetingRecord& r) {
-        out << (first ? "\n  " : ",\n  ") << MeetingJson(r);
+    for (const Listed& l : listed) {
+        out << (first ? "\n  " : ",\n  ") << MeetingJson(*l.record);
         first = false;
-    });
+    }
     out << (first ? "]\n" : "\n]\n");
     return Ok;
 }
@@ -113,13 +165,15 @@ int CheckCommand(const QString& dir, QTextStream& out, QTextStream& err) {
     {
         DIR* handle = ::opendir(folder.c_str());
         if (!handle) {
-            err << "kestrix-tool: cannot read " << dir << ": " << QString::fromLocal8Bit(std::strerror(errno)) << '\n';
+            err << "kestrix-tool: cannot read " << EscapedArgument(dir) << ": "
+                << QString::fromLocal8Bit(std::strerror(errno)) << '\n';
             return Usage;
         }
         while (const dirent* entry = ::readdir(handle)) names.emplace_back(entry->d_name);
         ::closedir(handle);
     }
     std::sort(names.begin(), names.end());
+    if (std::none_of(names.begin(), names.end(), IsMeetingFile)) HintMeetingFilesFolder(dir, err);
     int problems = 0;
     auto report = [&](const std::string& name, const std::string& reason) {
         out << EscapedName(name) << ": " << QString::fromStdString(reason) << '\n';

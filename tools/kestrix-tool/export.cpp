@@ -3,6 +3,8 @@
 
 #include <ctime>
 
+#include <unistd.h>
+
 #include "calendar/export/exportfile.h"
 #include "commands.h"
 #include "controls/qtdate.h"
@@ -23,42 +25,47 @@ int ExportCommand(const QString& dir, const QString& id, const QString& format, 
                   QTextStream& err) {
     const std::optional<ExportFormat> kind = ExportFormatFromWord(format);
     if (!kind) {
-        err << "kestrix-tool: unknown format '" << format << "' (pdf, html or ics)\n";
+        err << "kestrix-tool: unknown format '" << EscapedArgument(format) << "' (pdf, html or ics)\n";
         return Usage;
     }
     const std::string meetingId = FileNameBytes(id);
     if (!IsSafeMeetingId(meetingId)) {
-        err << "kestrix-tool: " << id << " cannot be a meeting id (it must not name another file)\n";
+        err << "kestrix-tool: " << EscapedArgument(id) << " cannot be a meeting id (it must not name another file)\n";
         return Usage;
     }
     const std::string folder = FileNameBytes(dir);
     MeetingStore store([&] { return folder; });
-    store.LoadAll();
-    if (!store.loadError().empty()) {
-        err << "kestrix-tool: cannot read " << dir << ": " << QString::fromLocal8Bit(store.loadError()) << '\n';
-        return Usage;
-    }
-    for (const SkippedFile& skipped : store.skippedFiles()) {
-        err << "skipped " << ShownText(skipped.fileName) << ": " << QString::fromStdString(skipped.reason) << '\n';
-    }
+    if (!LoadFolder(store, dir, err)) return Usage;
     const MeetingRecord record = store.Lookup(meetingId);
     if (record.isBlank()) {
-        err << "kestrix-tool: no meeting " << EscapedName(meetingId) << " in " << dir << '\n';
+        err << "kestrix-tool: no meeting " << EscapedArgument(id) << " in " << EscapedArgument(dir) << '\n';
         return Failed;
     }
 
-    const ReportItems items{store.ReadAttendees(meetingId), store.ReadAgenda(meetingId),
-                            store.ReadMinutes(meetingId), store.ReadTodos(meetingId)};
+    const ReportItems items{store.ReadAttendees(record.id), store.ReadAgenda(record.id),
+                            store.ReadMinutes(record.id), store.ReadTodos(record.id)};
     const ReportFormatters formatters{[](const OleDateTime& d) { return Utf8(ShortDateText(d)); },
                                   [](const OleDateTime& d) { return Utf8(ShortTimeText(d)); }};
     const MeetingExport meeting = BuildMeetingExport(record, items, formatters);
+    if (const QString refusal = ExportRefusal(meeting, *kind); !refusal.isEmpty()) {
+        err << "kestrix-tool: meeting " << EscapedArgument(id) << " cannot be exported as " << format << ": "
+            << refusal << '\n';
+        return Failed;
+    }
+    const QByteArray bytes = ExportBytes(meeting, *kind, std::time(nullptr));
     QString error;
-    if (!WriteExportFile(target, ExportBytes(meeting, *kind, std::time(nullptr)), &error)) {
-        err << "kestrix-tool: cannot write " << target << ": " << error << '\n';
+    // Standard output is written as it is: replacing the file behind
+    // /dev/stdout would cut the shell's redirection off from it.
+    const bool toStdout = target == QLatin1String("-") || target == QLatin1String("/dev/stdout");
+    const bool written = toStdout ? WriteExportToDescriptor(STDOUT_FILENO, bytes, &error)
+                                  : WriteExportFile(target, bytes, &error, /*waitForReader=*/true);
+    if (!written) {
+        err << "kestrix-tool: cannot write " << (toStdout ? QStringLiteral("to standard output") : EscapedArgument(target))
+            << ": " << error << '\n';
         return Failed;
     }
     if (meeting.damaged()) {
-        err << "kestrix-tool: an item file of " << EscapedName(meetingId)
+        err << "kestrix-tool: an item file of " << EscapedArgument(id)
             << " is damaged; the export holds what could be read and says so\n";
         return Damaged;
     }

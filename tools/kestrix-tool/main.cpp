@@ -4,38 +4,45 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
 
 #include "commands.h"
+#include "output.h"
 
 namespace {
 
 const char kUsage[] =
-    "Usage: kestrix-tool list [--json] DIR\n"
+    "Usage: kestrix-tool list [--json] [--by-date] DIR\n"
     "       kestrix-tool check DIR\n"
     "       kestrix-tool show [--json] DIR ID\n"
     "       kestrix-tool export DIR ID --format pdf|html|ics -o FILE\n"
     "       kestrix-tool --help | --version\n"
     "\n"
-    "  list   prints the meetings of DIR in the program's order (--json: as JSON)\n"
+    "  list   prints the meetings of DIR in the program's order (--by-date:\n"
+    "         earliest first; --json: as JSON); says so on standard error when\n"
+    "         DIR holds no meeting files but its \"Meeting Files\" folder does\n"
     "  check  prints each damaged or unsafe meeting or item file of DIR;\n"
     "         exit status 0 when all are sound, 1 when any is damaged,\n"
     "         2 when DIR cannot be read; also lists the temporary files that\n"
     "         interrupted saves left (they do not change the exit status)\n"
     "  show   prints the report of meeting ID as the program shows it, one row\n"
     "         a line: the row kind, a tab, the first line and, after \" / \",\n"
-    "         the second line (--json: an array of {kind, lines}); an ID that is\n"
-    "         not stored gives the blank report; exit status 1 when an item file\n"
-    "         is damaged, 2 when DIR cannot be read or ID cannot name a file\n"
+    "         the second line (--json: an array of {kind, lines}); exit status 1\n"
+    "         when an item file is damaged, 2 when DIR cannot be read or ID\n"
+    "         cannot name a file, 3 when there is no meeting ID in DIR\n"
     "  export writes meeting ID to FILE as a printable PDF, an HTML page or an\n"
-    "         iCalendar file, as the program's Export Meeting does; FILE is\n"
-    "         replaced only once the new one is complete; exit status 1 when an\n"
-    "         item file is damaged (the file is written and says so), 2 for a\n"
-    "         wrong command line, an unreadable DIR or an ID that cannot name a\n"
-    "         file, 3 when there is no meeting ID or FILE cannot be written\n";
+    "         iCalendar file, as the program's Export Meeting does; a regular\n"
+    "         FILE is replaced only once the new one is complete, a pipe or a\n"
+    "         device is written as it is, and FILE - is standard output; exit\n"
+    "         status 1 when an item file is damaged (the file is written and\n"
+    "         says so), 2 for a wrong command line, an unreadable DIR or an ID\n"
+    "         that cannot name a file, 3 when there is no meeting ID, the\n"
+    "         meeting cannot be given in that format (an iCalendar event needs\n"
+    "         a valid date) or FILE cannot be written\n";
 
 struct ExportArgs {
     QString dir, id, format, target;
@@ -68,19 +75,54 @@ std::optional<ExportArgs> ParseExport(const QStringList& args) {
     return parsed;
 }
 
+struct ListArgs {
+    bool json = false, byDate = false;
+    QString dir;
+};
+
+// A DIR that looks like an option is a mistyped option (a folder named
+// so can still be given as ./-name).
+bool IsDir(const QString& arg) { return !arg.isEmpty() && !arg.startsWith('-'); }
+
+// The options a command takes before its folder.
+QStringList OptionsOf(const QString& command) {
+    if (command == "list") return {"--json", "--by-date"};
+    if (command == "show") return {"--json"};
+    return {};
+}
+
+// list [--json] [--by-date] DIR, the options in either order.
+std::optional<ListArgs> ParseList(const QStringList& args) {
+    if (args.isEmpty() || args[0] != "list") return std::nullopt;
+    ListArgs parsed;
+    qsizetype i = 1;
+    for (; i < args.size() && args[i].startsWith('-'); ++i) {
+        bool& option = args[i] == "--json" ? parsed.json : parsed.byDate;
+        if (!OptionsOf("list").contains(args[i]) || option) return std::nullopt;
+        option = true;
+    }
+    if (i + 1 != args.size() || !IsDir(args[i])) return std::nullopt;
+    parsed.dir = args[i];
+    return parsed;
+}
+
 // What was wrong with a command line that matched no form of the usage.
+// Arguments are echoed escaped: they may hold anything.
 QString Complaint(const QStringList& args) {
+    using krx::tool::EscapedArgument;
     if (args.isEmpty()) return QStringLiteral("no command given");
+    const QStringList options = OptionsOf(args[0]);
+    bool leading = true;  // still in the options before the folder
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[0] == "export") break;
-        const bool jsonAllowed = i == 1 && (args[0] == "list" || args[0] == "show");
-        if (args[i].startsWith('-') && !(jsonAllowed && args[i] == "--json")) {
-            return QStringLiteral("unknown option '%1'").arg(args[i]);
+        if (i > 0 && !args[i].startsWith('-')) leading = false;
+        if (args[i].startsWith('-') && !(i > 0 && leading && options.contains(args[i]))) {
+            return QStringLiteral("unknown option '%1'").arg(EscapedArgument(args[i]));
         }
     }
     if (args[0] == "export") return QStringLiteral("'export' takes a folder, a meeting id, --format pdf|html|ics and -o FILE");
     if (args[0] != "list" && args[0] != "check" && args[0] != "show") {
-        return QStringLiteral("unknown command '%1'").arg(args[0]);
+        return QStringLiteral("unknown command '%1'").arg(EscapedArgument(args[0]));
     }
     if (args[0] == "show") return QStringLiteral("'show' takes one folder and one meeting id");
     return QStringLiteral("'%1' takes one folder").arg(args[0]);
@@ -89,6 +131,9 @@ QString Complaint(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit must make a write fail with EFBIG, to be reported
+    // with the old file kept, not kill the tool without a word.
+    ::signal(SIGXFSZ, SIG_IGN);
     // Exports draw text (the PDF), which needs the GUI application; the tool
     // never shows a window, so it draws off screen whatever the session is.
     std::unique_ptr<QCoreApplication> app;
@@ -111,22 +156,16 @@ int main(int argc, char** argv) {
         out << "kestrix-tool " << KRX_VERSION << '\n';
         return krx::tool::Ok;
     }
-    // A DIR that looks like an option is a mistyped option (a folder named
-    // so can still be given as ./-name).
-    auto isDir = [](const QString& arg) { return !arg.isEmpty() && !arg.startsWith('-'); };
-    if (args.size() == 2 && args[0] == "check" && isDir(args[1])) {
+    if (args.size() == 2 && args[0] == "check" && IsDir(args[1])) {
         return krx::tool::CheckCommand(args[1], out, err);
     }
-    if (args.size() == 2 && args[0] == "list" && isDir(args[1])) {
-        return krx::tool::ListCommand(args[1], false, out, err);
+    if (const std::optional<ListArgs> l = ParseList(args)) {
+        return krx::tool::ListCommand(l->dir, l->json, l->byDate, out, err);
     }
-    if (args.size() == 3 && args[0] == "list" && args[1] == "--json" && isDir(args[2])) {
-        return krx::tool::ListCommand(args[2], true, out, err);
-    }
-    if (args.size() == 3 && args[0] == "show" && isDir(args[1]) && !args[2].startsWith('-')) {
+    if (args.size() == 3 && args[0] == "show" && IsDir(args[1]) && !args[2].startsWith('-')) {
         return krx::tool::ShowCommand(args[1], args[2], false, out, err);
     }
-    if (args.size() == 4 && args[0] == "show" && args[1] == "--json" && isDir(args[2]) && !args[3].startsWith('-')) {
+    if (args.size() == 4 && args[0] == "show" && args[1] == "--json" && IsDir(args[2]) && !args[3].startsWith('-')) {
         return krx::tool::ShowCommand(args[2], args[3], true, out, err);
     }
     if (const std::optional<ExportArgs> e = ParseExport(args)) {

@@ -47,6 +47,8 @@ QString Escaped(const QString& text, bool quote) {
 
 QString EscapedName(std::string_view bytes) { return Escaped(ShownText(bytes), false); }
 
+QString EscapedArgument(const QString& argument) { return Escaped(argument, false); }
+
 QString JsonString(const QString& text) {
     return QChar('"') + Escaped(text, true) + QChar('"');
 }

@@ -16,6 +16,10 @@ QString ShownText(std::string_view bytes);
 // neither start a new report line nor send codes to the terminal.
 QString EscapedName(std::string_view bytes);
 
+// A command-line argument echoed in a message, escaped as EscapedName does:
+// what the user typed is data too.
+QString EscapedArgument(const QString& argument);
+
 // A command-line argument as the bytes of a file name.
 std::string FileNameBytes(const QString& argument);
 

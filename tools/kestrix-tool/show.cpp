@@ -51,16 +51,23 @@ void PrintJson(const std::vector<ReportRow>& rows, QTextStream& out) {
 int ShowCommand(const QString& dir, const QString& id, bool json, QTextStream& out, QTextStream& err) {
     const std::string meetingId = FileNameBytes(id);
     if (!IsSafeMeetingId(meetingId)) {
-        err << "kestrix-tool: " << id << " cannot be a meeting id (it must not name another file)\n";
+        err << "kestrix-tool: " << EscapedArgument(id) << " cannot be a meeting id (it must not name another file)\n";
         return Usage;
     }
     const std::string folder = FileNameBytes(dir);
     MeetingStore store([&] { return folder; });
     if (!LoadFolder(store, dir, err)) return Usage;
 
-    const ReportItems items{store.ReadAttendees(meetingId), store.ReadAgenda(meetingId),
-                            store.ReadMinutes(meetingId), store.ReadTodos(meetingId)};
-    const std::vector<ReportRow> rows = BuildReportRows(store.Lookup(meetingId), items,
+    // The exact id: item files are named after the trimmed one, so a padded
+    // id would otherwise show another meeting's lists under a blank header.
+    const MeetingRecord record = store.Lookup(meetingId);
+    if (record.isBlank()) {
+        err << "kestrix-tool: no meeting " << EscapedArgument(id) << " in " << EscapedArgument(dir) << '\n';
+        return Failed;
+    }
+    const ReportItems items{store.ReadAttendees(record.id), store.ReadAgenda(record.id),
+                            store.ReadMinutes(record.id), store.ReadTodos(record.id)};
+    const std::vector<ReportRow> rows = BuildReportRows(record, items,
                                                           // the program's own short date and time texts
                                                           ReportFormatters{ShortDateUtf8, ShortTimeUtf8});
     if (json) PrintJson(rows, out);
