@@ -212,8 +212,11 @@ struct IcsExpectation {
 };
 
 void ExpectDescription(const QString& description) {
-    for (const QString& expected : EveryText())
-        if (expected != QString::fromStdString(kTitle)) EXPECT_TRUE(description.contains(expected)) << expected.toStdString();
+    for (const QString& expected : EveryText()) {
+        if (expected != QString::fromStdString(kTitle)) {
+            EXPECT_TRUE(description.contains(expected)) << expected.toStdString();
+        }
+    }
     EXPECT_TRUE(description.contains(QString::fromStdString(kNotesFirst) + "\n  " + QString::fromStdString(kNotesSecond)));
 }
 

@@ -136,8 +136,9 @@ TEST_F(ToolTest, ListKeepsItsColumnsInLineWithWideCharacters) {
         const int at = lines[i].indexOf("Room");
         ASSERT_GE(at, 0) << lines[i].toStdString();
         EXPECT_EQ(columns(lines[i].left(at)), venueColumn) << lines[i].toStdString();
-        if (lines[i].contains(QString::fromUtf8("\xE4\xBC\x9A\xE4\xBC\x9A\xE4\xBC\x9A\xE4\xBC\x9A\xE4\xBC\x9A\xE4\xBC\x9A")))
+        if (lines[i].contains(QString::fromUtf8("\xE4\xBC\x9A\xE4\xBC\x9A\xE4\xBC\x9A\xE4\xBC\x9A\xE4\xBC\x9A\xE4\xBC\x9A"))) {
             EXPECT_TRUE(lines[i].contains(QChar(0x2026)));
+        }
     }
 }
 
