@@ -36,6 +36,13 @@ CMainFrame::CMainFrame(std::string* workingDirectory, MeetingStore* store, QWidg
     store_->AddObserver(this);
     undo_ = new QUndoStack(this);
     undo_->setUndoLimit(kUndoLimit);
+    // An undone add (or a redone delete) can take away the meeting whose
+    // report is shown.
+    connect(undo_, &QUndoStack::indexChanged, this, [this] {
+        CCalendarPage* page = calendar();
+        if (page && page->currentMode() == ModeMeeting && store_->Lookup(page->viewedMeetingId()).isBlank())
+            page->SwitchMode(ModeAgenda);
+    });
     CreateActions();
     CreateMenus();
     CreateToolBar();

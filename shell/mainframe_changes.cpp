@@ -49,11 +49,12 @@ void CMainFrame::RecordChange(const MeetingFiles& before, const QString& text) {
 
 QString CMainFrame::DeleteQuestion(const std::string& id) const {
     const MeetingRecord record = store_->Lookup(id);
-    const QString when = ShortDateText(record.date) + QLatin1Char(' ') + ShortTimeText(record.date);
+    const QString day = ShortDateText(record.date);
+    const QString time = ShortTimeText(record.date);
     if (record.title.empty())
-        return QStringLiteral("Are you sure you want to delete the untitled meeting of %1?").arg(when);
-    return QStringLiteral("Are you sure you want to delete the meeting \u201c%1\u201d of %2?")
-        .arg(DisplayText(record.title), when);
+        return QStringLiteral("Are you sure you want to delete the untitled meeting on %1 at %2?").arg(day, time);
+    return QStringLiteral("Are you sure you want to delete the meeting \u201c%1\u201d on %2 at %3?")
+        .arg(DisplayText(record.title), day, time);
 }
 
 void CMainFrame::SaveSettingsNow() {

@@ -201,7 +201,7 @@ TEST_F(FrameTest, DeleteAnsweredNoChangesNothingYesRemovesFileAndShortcut) {
     answer = MessageAnswer::No;
     Frame().RunCommand(cmd::kDelete);
     // The question names the meeting, and Enter answers No.
-    EXPECT_EQ(messages.back(), QStringLiteral("Are you sure you want to delete the meeting \u201cBudget\u201d of %1 %2?")
+    EXPECT_EQ(messages.back(), QStringLiteral("Are you sure you want to delete the meeting \u201cBudget\u201d on %1 at %2?")
                                    .arg(ShortDateText(store->Lookup(id).date), ShortTimeText(store->Lookup(id).date)));
     EXPECT_EQ(kinds.back(), MessageKind::ConfirmDefaultNo);
     EXPECT_TRUE(Exists(FilePath(id)));

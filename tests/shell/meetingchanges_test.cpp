@@ -188,6 +188,20 @@ TEST_F(ChangesTest, UndoAndRedoWalkAddMoveModifyAndDeleteByteForByte) {
     EXPECT_EQ(frame->undoStack()->count(), steps);
 }
 
+TEST_F(ChangesTest, UndoingTheAddOfTheReportedMeetingReturnsToTheAgenda) {
+    frame->setPickerDateTime(At(2004, 1, 1, 9, 0));
+    frame->RunCommand(cmd::kAdd);
+    std::string added;
+    for (const std::string& key : store->map().keys())
+        if (key != id) added = key;
+    ASSERT_FALSE(added.empty());
+    frame->ViewMeeting(added);
+    ASSERT_EQ(Page().currentMode(), ModeMeeting);
+    frame->action(cmd::kUndo)->trigger();
+    EXPECT_TRUE(store->Lookup(added).isBlank());
+    EXPECT_EQ(Page().currentMode(), ModeAgenda);
+}
+
 TEST_F(ChangesTest, TheMeetingMenuHasExportUndoAndRedo) {
     QMenu* meeting = nullptr;
     for (QAction* a : frame->menuBar()->actions())
