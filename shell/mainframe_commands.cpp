@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
-#include <QStatusBar>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -17,11 +16,8 @@
 #include "editor/meetingsheet.h"
 #include "editor/quicksheet.h"
 #include "panes/rightlistview.h"
-#include "controls/qtdate.h"
-#include "controls/text.h"
 #include "res/strings.h"
 #include "shell/aboutdlg.h"
-#include "shell/exportmeeting.h"
 #include "shell/help.h"
 #include "shell/meetinghistory.h"
 #include "shell/preferencesdlg.h"
