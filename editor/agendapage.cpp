@@ -152,6 +152,17 @@ void CAgendaPage::Del() {
     SortAndRefresh();
 }
 
+void CAgendaPage::MeetingMoved(long long seconds) {
+    for (int row = 0; row < static_cast<int>(list_->items().size()); ++row) {
+        AgendaItem item = list_->items()[static_cast<std::size_t>(row)];
+        if (const auto moved = item.time.addSeconds(seconds)) {
+            item.time = *moved;
+            list_->replace(row, std::move(item));
+        }
+    }
+    SortAndRefresh();
+}
+
 bool CAgendaPage::Commit() {
     // A damaged file the user did not touch stays as it is on disk rather
     // than being cut down to the entries that could be read.

@@ -57,6 +57,9 @@ public:
     void Add();
     void Mod();
     void Del();
+    // The meeting moved by `seconds`: the times shown move with it, as the
+    // store moved those on disk.
+    void MeetingMoved(long long seconds);
 
 protected:
     void Load() override;

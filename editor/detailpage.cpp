@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 
 #include "controls/dlu.h"
+#include "controls/meetingcommands.h"
 #include "controls/qtdate.h"
 #include "controls/text.h"
 #include "editor/edittext.h"
@@ -17,6 +18,7 @@
 #include "editor/quicksheet.h"
 #include "res/bitmapids.h"
 #include "res/dialogs.h"
+#include "res/strings.h"
 
 namespace krx {
 
@@ -152,7 +154,11 @@ bool CMeetingDetailPage::Commit() {
         r.date = FromQDateTime(when);
     }
     r.iconIndex = iconBox_->icon();
-    if (!Written(store().ModifyMeeting(r))) return false;
+    // A new time takes the agenda along (also on disk).
+    const MoveStatus moved = store().MoveMeeting(r);
+    if (!Written(moved.meeting)) return false;
+    if (!moved.agenda) ShowMessageText(AgendaNotMovedText(moved.agenda), MessageKind::Error, this);
+    else if (moved.shiftSeconds != 0) sheet().MeetingMoved(moved.shiftSeconds);
     record_ = r;
     shownTitle_ = title_->text();
     if (title != shownTitle_) {

@@ -299,6 +299,10 @@ void CMeetingSheet::ReportFailure(const StoreStatus& status) const {
     if (reportFailure_) reportFailure_(status);
 }
 
+void CMeetingSheet::MeetingMoved(long long seconds) {
+    if (CAgendaPage* agenda = agendaPage(); agenda && agenda->isLoaded()) agenda->MeetingMoved(seconds);
+}
+
 SheetResult RunMeetingSheet(MeetingStore& store, const SheetFailureReporter& reportFailure,
                             const SheetRequest& request, QWidget* parent) {
     CMeetingSheet sheet(store, reportFailure, request, parent);

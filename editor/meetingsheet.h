@@ -84,6 +84,10 @@ public:
 
     // Reports a failed write through the caller's reporter.
     void ReportFailure(const StoreStatus& status) const;
+    // The details page moved the meeting, and the store its agenda, by
+    // `seconds`: an agenda already shown follows, so that its later write
+    // keeps the move.
+    void MeetingMoved(long long seconds);
 
 private:
     void buildWizard();

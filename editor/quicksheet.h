@@ -54,6 +54,8 @@ public:
 
     // The meeting as set up, and after OK as stored (date included).
     const MeetingRecord& record() const { return record_; }
+    // The date the sheet opens at (before run()).
+    void setDate(const OleDateTime& date) { record_.date = date; }
     // The id the store gave the meeting; empty unless run() added it.
     const MeetingId& addedId() const { return addedId_; }
 

@@ -15,6 +15,7 @@
 #include "calendar/meetinglistctrl.h"
 #include "controls/meetingmenu.h"
 #include "controls/monthpicker.h"
+#include "controls/qtdate.h"
 #include "controls/panesplitter.h"
 #include "panes/rightlistview.h"
 #include "shell/aboutdlg.h"
@@ -199,7 +200,10 @@ TEST_F(FrameTest, DeleteAnsweredNoChangesNothingYesRemovesFileAndShortcut) {
     Frame().AddToQuickView(id);
     answer = MessageAnswer::No;
     Frame().RunCommand(cmd::kDelete);
-    EXPECT_EQ(messages.back(), KrxString(str::kConfirmDelete));
+    // The question names the meeting, and Enter answers No.
+    EXPECT_EQ(messages.back(), QStringLiteral("Are you sure you want to delete the meeting \u201cBudget\u201d on %1 at %2?")
+                                   .arg(ShortDateText(store->Lookup(id).date), ShortTimeText(store->Lookup(id).date)));
+    EXPECT_EQ(kinds.back(), MessageKind::ConfirmDefaultNo);
     EXPECT_TRUE(Exists(FilePath(id)));
     EXPECT_TRUE(Frame().quickViewMap().contains(id));
 
