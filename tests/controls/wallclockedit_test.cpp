@@ -9,9 +9,12 @@
 
 #include "controls/typeddate.h"
 #include "controls/wallclockedit.h"
+#include "support/probes.h"
 
 namespace krx {
 namespace {
+
+using test::Snapshot;
 
 const QDateTime kBase(QDate(2004, 1, 1), QTime(14, 30), Qt::UTC);
 const QString kDateTimeFormat = QStringLiteral("dd MMM, yyyy  hh:mm AP");
@@ -169,6 +172,7 @@ TEST_F(FieldTest, TheCalendarStartsOnSunday) {
     field->SetUpCalendar();
     ASSERT_TRUE(field->calendarPopup());
     EXPECT_EQ(field->calendarWidget()->firstDayOfWeek(), Qt::Sunday);
+    Snapshot(field->calendarWidget()->grab(), "date-calendar.png");
 }
 
 }  // namespace

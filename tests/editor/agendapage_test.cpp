@@ -2,6 +2,7 @@
 // with the other lists.
 #include <QDateTimeEdit>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -149,6 +150,10 @@ TEST_F(AgendaPageTest, TheDialogRefusesAnEmptyTextButTakesABlank) {
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.timeEdit()->displayFormat(), "hh:mm AP  dd MMM, yyyy");
     EXPECT_TRUE(dlg.timeEdit()->calendarPopup()) << "the day can be picked, as the meeting's";
+    dlg.setTime(OleDateTime::FromParts(2026, 12, 30, 10, 0, 0));
+    Snapshot(dlg.grab(), "agenda-dialog.png");
+    const QFontMetrics metrics(dlg.timeEdit()->font());
+    EXPECT_LT(metrics.horizontalAdvance(dlg.timeEdit()->shownText()) + 30, dlg.timeEdit()->width()) << "the whole text fits";
 }
 
 TEST(NewAgendaTime, StartsAtTheMeetingOrHalfAnHourAfterTheLatestEntry) {
@@ -236,6 +241,9 @@ TEST_F(AgendaPageTest, TimesTypedInTheDialogAreTakenAsTypedOrRefused) {
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(dlg.timeEdit()->isMarked());
     EXPECT_EQ(dlg.time(), OleDateTime::FromParts(2004, 1, 1, 10, 0, 0)) << "still what was last read";
+    const QImage shot = Snapshot(dlg.grab(), "agenda-dialog-marked.png");
+    const QRect field = dlg.timeEdit()->geometry().adjusted(3, 3, -30, -3);
+    EXPECT_GT(InkIn(shot, field, Rgb(255, 255, 255)), field.width() * field.height() / 2) << "the field is marked";
 }
 
 TEST_F(AgendaPageTest, ADamagedFileOpensInPartWithAMessageAndIsNotCutByAnUntouchedOk) {

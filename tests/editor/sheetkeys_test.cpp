@@ -14,6 +14,7 @@
 #include "editor/quicksheet.h"
 #include "editor/todolist.h"
 #include "editor/todopage.h"
+#include "support/probes.h"
 #include "tests/editor/sheet_fixture.h"
 
 namespace krx::test {
@@ -160,6 +161,7 @@ TEST_F(SheetKeys, ADateThatCannotBeReadIsNeverStored) {
         EXPECT_TRUE(date->isMarked());
         EXPECT_EQ(date->shownText(), "next tuesday");
         EXPECT_EQ(MeetingBytes(), before);
+        Snapshot(s.grab(), wizard ? "wizard-date-marked.png" : "modify-date-marked.png");
         answer = MessageAnswer::Yes;
         s.reject();
     }
