@@ -120,7 +120,7 @@ TEST_F(FieldTest, TypingInOrderWithSeparatorsAndAnAmPmLetter) {
 
 TEST_F(FieldTest, SelectAllThenTypingTakesTheWholeTextAsTyped) {
     Start(kDateTimeFormat);
-    field->selectAll();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(field, "3 feb 2005 9:15 a");
     EXPECT_EQ(field->shownText(), "3 feb 2005 9:15 a") << "nothing is rewritten while typing";
     QTest::keyClick(field, Qt::Key_Return);
