@@ -165,6 +165,16 @@ TEST_F(SheetKeys, ADateThatCannotBeReadIsNeverStored) {
         answer = MessageAnswer::Yes;
         s.reject();
     }
+
+    CQuickSheet quick(host.store(), "Quickly Add a Meeting", {});
+    Activate(quick);
+    quick.page()->dateEdit()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(quick.page()->dateEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(quick.page()->dateEdit(), "tomorrow");
+    quick.accept();
+    EXPECT_TRUE(quick.isVisible());
+    EXPECT_TRUE(quick.addedId().empty()) << "quick add stores nothing either";
+    EXPECT_TRUE(quick.page()->dateEdit()->isMarked());
 }
 
 }  // namespace
