@@ -146,20 +146,50 @@ bool CWallClockEdit::TypeAmPm(QChar letter) {
     interpretText();  // digits typed into the current part count first
     const QTime t = time();
     setTime(QTime(t.hour() % 12 + (pm ? 12 : 0), t.minute(), t.second()));
-    setCurrentSectionIndex(ampm);
-    setSelectedSection(AmPmSection);
+    SelectSection(ampm);
     return true;
+}
+
+void CWallClockEdit::SelectSection(int index) {
+    if (index < 0 || index >= sectionCount()) return;
+    setCurrentSectionIndex(index);
+    setSelectedSection(sectionAt(index));
+}
+
+bool CWallClockEdit::TypeMonthDigit(QChar digit) {
+    if (currentSection() != MonthSection || !displayFormat().contains(QStringLiteral("MMM"))) return false;
+    const int d = digit.digitValue();
+    if (pendingMonth_ < 0 && d <= 1) {
+        pendingMonth_ = d;  // 1 may become 10, 11 or 12
+        return true;
+    }
+    const int month = pendingMonth_ >= 0 ? pendingMonth_ * 10 + d : d;
+    pendingMonth_ = -1;
+    if (month >= 1 && month <= 12) SetMonthAndMoveOn(month);
+    return true;
+}
+
+void CWallClockEdit::SetMonthAndMoveOn(int month) {
+    const QDate d = date();
+    const int day = std::min(d.day(), QDate(d.year(), month, 1).daysInMonth());
+    const int section = currentSectionIndex();
+    setDate(QDate(d.year(), month, day));
+    SelectSection(section + 1);
 }
 
 void CWallClockEdit::TypeSeparator() {
     const int section = currentSectionIndex();
+    if (pendingMonth_ >= 0) {
+        const int month = pendingMonth_;
+        pendingMonth_ = -1;
+        if (month >= 1) SetMonthAndMoveOn(month);
+        return;
+    }
     // A part still wholly selected has had nothing typed into it yet (the
     // field moved there by itself): the separator belongs to the part before.
     if (section < 0 || lineEdit()->selectedText() == sectionText(sectionAt(section))) return;
     interpretText();
-    if (section + 1 >= sectionCount()) return;
-    setCurrentSectionIndex(section + 1);
-    setSelectedSection(sectionAt(section + 1));
+    SelectSection(section + 1);
 }
 
 void CWallClockEdit::keyPressEvent(QKeyEvent* event) {
@@ -188,11 +218,13 @@ void CWallClockEdit::keyPressEvent(QKeyEvent* event) {
         QCoreApplication::sendEvent(lineEdit(), event);
         return;
     }
-    if (printable && text.at(0).isLetter() && TypeAmPm(text.at(0))) return;
+    if (printable && text.at(0).isDigit() && TypeMonthDigit(text.at(0))) return;
     if (printable && !text.at(0).isLetterOrNumber()) {
         TypeSeparator();
         return;
     }
+    pendingMonth_ = -1;
+    if (printable && text.at(0).isLetter() && TypeAmPm(text.at(0))) return;
     QDateTimeEdit::keyPressEvent(event);
 }
 

@@ -12,7 +12,8 @@ inline void ShowWallClock(QDateTimeEdit* edit) { edit->setTimeSpec(Qt::UTC); }
 // A date-time field that behaves like the other fields of a dialog:
 // - Tab and Shift+Tab leave it (its parts are reached with the arrow keys,
 //   by typing, or by typing a separator);
-// - a letter that starts the AM/PM marker ("a", "p") sets it at once;
+// - a letter that starts the AM/PM marker ("a", "p") sets it at once, and a
+//   month shown by name also takes its number;
 // - a click into a part selects that part, so typing replaces it;
 // - with all of its text selected, typing replaces the whole text, which is
 //   read when the field is left, Enter is pressed or ReadTyped is called;
@@ -49,7 +50,10 @@ protected:
 
 private:
     bool TypeAmPm(QChar letter);
+    bool TypeMonthDigit(QChar digit);
+    void SetMonthAndMoveOn(int month);
     void TypeSeparator();
+    void SelectSection(int index);
     void StartFreeText();
     void EndFreeText();
     void SetMarked(bool marked);
@@ -58,6 +62,8 @@ private:
     // handling is kept out of it until it is read.
     bool free_ = false;
     bool marked_ = false;
+    // A month shown by name takes its number typed: "1" waits for a second digit.
+    int pendingMonth_ = -1;
 };
 
 // The question when a time field's text cannot be read, for tool tips.

@@ -118,6 +118,25 @@ TEST_F(FieldTest, TypingInOrderWithSeparatorsAndAnAmPmLetter) {
     EXPECT_EQ(field->shownText(), "10:00 AM") << "the marker is completed as it is typed";
 }
 
+TEST_F(FieldTest, AWholeDateTypedInOrderAfterTabbingIn) {
+    struct Case {
+        const char* keys;
+        QDateTime expected;
+    } cases[] = {
+        {"15 01 2027 10 00 a", QDateTime(QDate(2027, 1, 15), QTime(10, 0), Qt::UTC)},
+        {"3 2 2005 9 15 p", QDateTime(QDate(2005, 2, 3), QTime(21, 15), Qt::UTC)},
+        {"28 12 2026 11:30 a", QDateTime(QDate(2026, 12, 28), QTime(11, 30), Qt::UTC)},
+        {"31 1 2026 8:05 p", QDateTime(QDate(2026, 1, 31), QTime(20, 5), Qt::UTC)},
+        {"07 feb 2026 7:00 a", QDateTime(QDate(2026, 2, 7), QTime(7, 0), Qt::UTC)},
+    };
+    for (const Case& c : cases) {
+        Start(kDateTimeFormat);
+        QTest::keyClicks(field, QString::fromUtf8(c.keys));
+        QTest::keyClick(field, Qt::Key_Tab);
+        EXPECT_EQ(field->dateTime(), c.expected) << c.keys << " shown as " << field->shownText().toStdString();
+    }
+}
+
 TEST_F(FieldTest, SelectAllThenTypingTakesTheWholeTextAsTyped) {
     Start(kDateTimeFormat);
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
