@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "controls/monthpicker.h"
 #include "controls/typeddate.h"
 #include "controls/wallclockedit.h"
 #include "support/probes.h"
@@ -186,12 +187,18 @@ TEST_F(FieldTest, AnUnreadableTextIsKeptAndMarkedNeverChanged) {
     EXPECT_EQ(field->time(), QTime(22, 30));
 }
 
-TEST_F(FieldTest, TheCalendarStartsOnSunday) {
-    Start(kDateTimeFormat);
-    field->SetUpCalendar();
-    ASSERT_TRUE(field->calendarPopup());
-    EXPECT_EQ(field->calendarWidget()->firstDayOfWeek(), Qt::Sunday);
-    Snapshot(field->calendarWidget()->grab(), "date-calendar.png");
+TEST(DropDownCalendar, StartsOnSundayLikeTheGridsWhateverTheLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));  // weeks start on Monday there
+    CWallClockEdit field;
+    field.setDisplayFormat(kDateTimeFormat);
+    field.SetUpCalendar();
+    CMonthPicker picker;
+    QLocale::setDefault(before);
+    ASSERT_TRUE(field.calendarPopup());
+    EXPECT_EQ(field.calendarWidget()->firstDayOfWeek(), Qt::Sunday);
+    EXPECT_EQ(picker.calendarWidget()->firstDayOfWeek(), Qt::Sunday) << "the toolbar's date picker";
+    Snapshot(field.calendarWidget()->grab(), "date-calendar.png");
 }
 
 }  // namespace
