@@ -66,7 +66,7 @@ private:
     int pendingMonth_ = -1;
 };
 
-// The question when a time field's text cannot be read, for tool tips.
+// The tool tip of a field whose text cannot be read.
 inline constexpr const char* kUnreadableDateTip = "This date and time cannot be read: type it again, or pick it.";
 
 }  // namespace krx
