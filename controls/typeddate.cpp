@@ -37,6 +37,10 @@ std::vector<Part> FormatParts(const QString& format) {
     return parts;
 }
 
+bool IsTimePart(Part part) {
+    return part == Part::Hour || part == Part::Minute || part == Part::Second || part == Part::AmPm;
+}
+
 struct Token {
     QString text;
     bool number;
@@ -77,9 +81,9 @@ int MonthFromWord(const QString& word, const QLocale& locale) {
 std::optional<QDateTime> ReadTypedDateTime(const QString& typed, const QString& format, const QDateTime& base,
                                            const QLocale& locale) {
     const std::vector<Token> tokens = Tokens(typed);
-    QDate baseDate = base.date();
+    const QDate baseDate = base.date();
     int year = baseDate.year(), month = baseDate.month(), day = baseDate.day();
-    int hour = base.time().hour(), minute = base.time().minute(), second = 0;
+    int hour = base.time().hour(), minute = base.time().minute(), second = base.time().second();
     int marker = -1;  // -1 none, 0 AM, 1 PM
     std::size_t next = 0;
     auto number = [&](int& into) {
@@ -87,7 +91,12 @@ std::optional<QDateTime> ReadTypedDateTime(const QString& typed, const QString& 
         into = tokens[next++].text.toInt();
         return true;
     };
-    for (const Part part : FormatParts(format)) {
+    const std::vector<Part> parts = FormatParts(format);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const Part part = parts[i];
+        // Only the date or only the time may be typed: what is left out
+        // stays as it was, as long as the part typed is complete.
+        if (next == tokens.size() && next > 0 && i > 0 && IsTimePart(part) != IsTimePart(parts[i - 1])) break;
         switch (part) {
         case Part::DayName:  // the weekday follows from the date
             if (next < tokens.size() && !tokens[next].number) ++next;
@@ -116,7 +125,10 @@ std::optional<QDateTime> ReadTypedDateTime(const QString& typed, const QString& 
         }
         case Part::Day: if (!number(day)) return std::nullopt; break;
         case Part::Month: if (!number(month)) return std::nullopt; break;
-        case Part::Hour: if (!number(hour)) return std::nullopt; break;
+        case Part::Hour:
+            if (!number(hour)) return std::nullopt;
+            second = 0;
+            break;
         case Part::Minute: if (!number(minute)) return std::nullopt; break;
         case Part::Second: if (!number(second)) return std::nullopt; break;
         }

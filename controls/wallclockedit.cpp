@@ -17,7 +17,9 @@ namespace {
 // right edge (Qt lines up the left edges), kept on the screen.
 class RightAlignedPopup : public QObject {
 public:
-    RightAlignedPopup(QDateTimeEdit* edit, QWidget* popup) : QObject(edit), edit_(edit) { popup->installEventFilter(this); }
+    RightAlignedPopup(QDateTimeEdit* edit, QWidget* popup) : QObject(edit), edit_(edit) {
+        popup->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {

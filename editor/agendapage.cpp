@@ -88,7 +88,8 @@ void CAgendaDlg::accept() {
     }
     const auto day = time().parts();
     if (meetingDay_ && day && QDate(day->year, day->month, day->day) != *meetingDay_) {
-        const OleDateTime meeting = OleDateTime::FromParts(meetingDay_->year(), meetingDay_->month(), meetingDay_->day());
+        const OleDateTime meeting =
+            OleDateTime::FromParts(meetingDay_->year(), meetingDay_->month(), meetingDay_->day());
         const QString question = QStringLiteral("This agenda item is on %1, the meeting on %2.\nSave it on %1?")
                                      .arg(ShortDateText(time()), ShortDateText(meeting));
         if (ShowMessageText(question, MessageKind::Confirm, this) != MessageAnswer::Yes) {

@@ -112,7 +112,8 @@ void CTodoListCtrl::paintRow(QPainter& p, const QRect& rect, int row, bool curre
     // The picture columns stay white; only the text column shows the row colours.
     p.fillRect(ItemRowFill(rect), Qt::white);
     const int pictureHeight = images_.cellSize().height();
-    if (item.priority >= High && item.priority <= Low) images_.draw(p, item.priority, TodoPictureAt(rect, pictureHeight));
+    if (item.priority >= High && item.priority <= Low)
+        images_.draw(p, item.priority, TodoPictureAt(rect, pictureHeight));
     const QRect done(rect.left() + TodoColumnLeft(1), rect.top(), kTodoColumnWidths[1], rect.height());
     p.fillRect(ItemRowFill(done), Qt::white);
     images_.draw(p, item.done != 0 ? 3 : 4, TodoPictureAt(done, pictureHeight));

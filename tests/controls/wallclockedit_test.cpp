@@ -38,6 +38,9 @@ TEST(TypedDateTime, ReadsInTheFormatsOrder) {
         {"3 2 2005 9:15", "dd MMM, yyyy  hh:mm AP", QDateTime(QDate(2005, 2, 3), QTime(9, 15), Qt::UTC)},
         {"10:00 AM  Thu 15 Jan, 2004", "hh:mm AP  ddd dd MMM, yyyy",
          QDateTime(QDate(2004, 1, 15), QTime(10, 0), Qt::UTC)},
+        {"10:00 am", "hh:mm AP  dd MMM, yyyy", QDateTime(QDate(2004, 1, 1), QTime(10, 0), Qt::UTC)},  // the day kept
+        {"15 jan 2027", "dd MMM, yyyy  hh:mm AP", QDateTime(QDate(2027, 1, 15), QTime(14, 30), Qt::UTC)},
+        {"15 jan", "dd MMM, yyyy  hh:mm AP", {}},  // a date without its year
         {"10 00 X", "hh:mm AP", {}},             // no such marker
         {"13:00 PM", "hh:mm AP", {}},            // a 12-hour clock has no 13
         {"10", "hh:mm AP", {}},                  // the minutes are missing
