@@ -110,7 +110,7 @@ QString ExportMeetingToFile(QWidget* parent, const MeetingStore& store, const st
         dialogs.Message(QStringLiteral("The meeting cannot be exported as %1:\n%2")
                             .arg(ExportFormatWord(target.format), error),
                         MessageKind::Error, parent);
-        return;
+        return {};
     }
     if (!WriteExportFile(target.path, ExportBytes(meeting, target.format, std::time(nullptr)), &error)) {
         dialogs.Message(QStringLiteral("The meeting could not be exported to %1:\n%2")

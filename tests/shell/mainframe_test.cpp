@@ -239,9 +239,8 @@ TEST_F(FrameTest, AddCancelledLeavesNoFileAndFinishShowsTheDate) {
 }
 
 TEST_F(FrameTest, AddStartsTheMeetingOnAWholeMinute) {
-    Frame().setPickerDateTime(OleDateTime::FromParts(2004, 2, 3, 15, 0, 49));
     sheetResult = SheetResult::Finish;
-    Frame().RunCommand(cmd::kAdd);
+    Frame().AddMeetingAt(OleDateTime::FromParts(2004, 2, 3, 15, 0, 49));
     ASSERT_EQ(store->map().size(), 1u);
     EXPECT_TRUE(store->Lookup(store->map().keys().front()).date == OleDateTime::FromParts(2004, 2, 3, 15, 0, 0));
 }
