@@ -120,6 +120,7 @@ void CAgendaPage::RefreshInfo() {
 }
 
 void CAgendaPage::Add() {
+    if (!ListHasRoom(this, list_->items().size())) return;
     CAgendaDlg dlg(this);
     if (CurrentDialogs().Exec(dlg) != QDialog::Accepted) return;
     list_->append(AgendaItem{dlg.time(), EditedText(dlg.text(), QString(), std::string())});
@@ -152,13 +153,15 @@ void CAgendaPage::Del() {
     SortAndRefresh();
 }
 
-bool CAgendaPage::Commit() {
+void CAgendaPage::Stage(MeetingChange& change) {
     // A damaged file the user did not touch stays as it is on disk rather
     // than being cut down to the entries that could be read.
-    if (damaged_ && !modified_) return true;
-    if (!Written(store().WriteAgenda(meetingId(), list_->items()))) return false;
-    damaged_ = false;
-    return true;
+    if (damaged_ && !modified_) return;
+    change.agenda = list_->items();
+}
+
+void CAgendaPage::Committed() {
+    if (modified_) damaged_ = false;
 }
 
 }  // namespace krx

@@ -46,7 +46,8 @@ class CAgendaPage : public CSheetPage {
 public:
     explicit CAgendaPage(CMeetingSheet& sheet);
 
-    bool Commit() override;
+    void Stage(MeetingChange& change) override;
+    void Committed() override;
 
     CAgendaListCtrl* list() const { return list_; }
     CInfoBox* infoBox() const { return info_; }

@@ -14,7 +14,8 @@ class CAttendeesPage : public CSheetPage {
 public:
     explicit CAttendeesPage(CMeetingSheet& sheet);
 
-    bool Commit() override;
+    void Stage(MeetingChange& change) override;
+    void Committed() override;
     void OnSetActive() override;
 
     CAttendeeListCtrl* list() const { return list_; }

@@ -134,7 +134,7 @@ void CMeetingDetailPage::ChooseIcon() {
     iconBox_->setIcon(picker.iconIndex());
 }
 
-bool CMeetingDetailPage::Commit() {
+void CMeetingDetailPage::Stage(MeetingChange& change) {
     MeetingRecord r = record_;
     r.id = meetingId();
     // The wizard never stores an empty title; the tabbed sheet stores it as typed.
@@ -152,19 +152,22 @@ bool CMeetingDetailPage::Commit() {
         r.date = FromQDateTime(when);
     }
     r.iconIndex = iconBox_->icon();
-    if (!Written(store().ModifyMeeting(r))) return false;
-    record_ = r;
+    change.record = r;
+    stagedTitle_ = title;
+}
+
+void CMeetingDetailPage::Committed() {
+    if (const MeetingRecord written = store().Lookup(meetingId()); !written.isBlank()) record_ = written;
     shownTitle_ = title_->text();
-    if (title != shownTitle_) {
-        title_->setText(title);
-        shownTitle_ = title;
+    if (stagedTitle_ != shownTitle_) {
+        title_->setText(stagedTitle_);
+        shownTitle_ = stagedTitle_;
     }
     shownReference_ = reference_->text();
     shownVenue_ = venue_->text();
     shownPresidedBy_ = presidedBy_->text();
     shownNotes_ = notes_->toPlainText();
     shownDate_ = date_->dateTime();
-    return true;
 }
 
 }  // namespace krx

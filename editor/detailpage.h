@@ -38,7 +38,8 @@ class CMeetingDetailPage : public CSheetPage {
 public:
     explicit CMeetingDetailPage(CMeetingSheet& sheet);
 
-    bool Commit() override;
+    void Stage(MeetingChange& change) override;
+    void Committed() override;
 
     QLineEdit* titleEdit() const { return title_; }
     QLineEdit* referenceEdit() const { return reference_; }
@@ -62,6 +63,7 @@ private:
     // user left alone keeps its stored bytes.
     QString shownTitle_, shownReference_, shownVenue_, shownPresidedBy_, shownNotes_;
     QDateTime shownDate_;
+    QString stagedTitle_;  // the title as staged (the wizard's rule applied)
     QLineEdit* title_;
     QLineEdit* reference_;
     QDateTimeEdit* date_;

@@ -85,7 +85,7 @@ CMeetingSheet::CMeetingSheet(MeetingStore& store, SheetFailureReporter reportFai
     pages_[2] = new CTodoPage(*this);
     pages_[3] = new CAttendeesPage(*this);
     pages_[4] = new CKrxPage(*this);
-    rememberDiskState();
+    diskBytes_[0] = ReadDiskState(0);
     if (wizard_) buildWizard();
     else buildTabbed();
 }
@@ -224,23 +224,67 @@ void CMeetingSheet::SetWizardButtons(bool back, bool finish) {
     finish_->setDefault(finish);
 }
 
-void CMeetingSheet::rememberDiskState() {
-    std::string bytes;
-    if (store_.ReadMeetingFile(id_, bytes)) diskBytes_ = std::move(bytes);
-    else diskBytes_.reset();
+namespace {
+
+// Which page writes which file: the detail page the meeting file, the others
+// their item file.
+constexpr std::array<ItemKind, CMeetingSheet::kPageCount> kPageFile{
+    ItemKind::Agenda /* unused: the meeting file */, ItemKind::Agenda, ItemKind::Todos, ItemKind::Attendees,
+    ItemKind::Minutes};
+
+// The bytes `change` writes for page `index`'s file; nullopt when it leaves
+// that file alone.
+std::optional<std::string> StagedBytes(const MeetingChange& change, int index) {
+    switch (index) {
+        case 0: return change.record ? std::optional(EncodeMeeting(*change.record)) : std::nullopt;
+        case 1: return change.agenda ? std::optional(EncodeAgenda(*change.agenda)) : std::nullopt;
+        case 2: return change.todos ? std::optional(EncodeTodos(*change.todos)) : std::nullopt;
+        case 3: return change.attendees ? std::optional(EncodeStrings(*change.attendees)) : std::nullopt;
+        case 4: return change.minutes ? std::optional(EncodeStrings(*change.minutes)) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
-bool CMeetingSheet::MeetingStillOurs() {
-    std::string now;
-    const bool present = !store_.Lookup(id_).isBlank() && store_.ReadMeetingFile(id_, now);
-    if (!present) {
+}  // namespace
+
+std::string CMeetingSheet::FilePath(int index) const {
+    if (index == 0) return store_.MeetingFilePath(id_);
+    return ItemFileName(store_.workingDirectory(), kPageFile[static_cast<std::size_t>(index)], id_);
+}
+
+std::optional<std::string> CMeetingSheet::ReadDiskState(int index) const {
+    std::string bytes;
+    const bool read = index == 0 ? store_.ReadMeetingFile(id_, bytes)
+                                 : store_.ReadItemFile(id_, kPageFile[static_cast<std::size_t>(index)], bytes);
+    if (!read) return std::nullopt;
+    return bytes;
+}
+
+void CMeetingSheet::PageLoading(const CSheetPage* p) {
+    // Read before the page reads its data: a change made in between is then
+    // noticed at the commit rather than overwritten.
+    for (int i = 1; i < kPageCount; ++i)
+        if (page(i) == p) diskBytes_[static_cast<std::size_t>(i)] = ReadDiskState(i);
+}
+
+bool CMeetingSheet::MeetingStillOurs(const MeetingChange& change) {
+    const std::optional<std::string> meetingNow = ReadDiskState(0);
+    if (store_.Lookup(id_).isBlank() || !meetingNow) {
         ShowMessageText(QStringLiteral("This meeting has been deleted since it was opened, so the changes "
                                        "made here cannot be saved."),
                         MessageKind::Error, this);
         QDialog::reject();
         return false;
     }
-    if (diskBytes_ && now != *diskBytes_) {
+    // Every file about to be written is compared with what its page loaded:
+    // another instance (or program) may have changed any of them.
+    bool changedElsewhere = false;
+    for (int i = 0; i < kPageCount && !changedElsewhere; ++i) {
+        if (!StagedBytes(change, i)) continue;
+        const std::optional<std::string> now = i == 0 ? meetingNow : ReadDiskState(i);
+        changedElsewhere = now != diskBytes_[static_cast<std::size_t>(i)];
+    }
+    if (changedElsewhere) {
         const MessageAnswer answer =
             ShowMessageText(QStringLiteral("This meeting has been changed by another program since it was "
                                            "opened.\nSave the changes made here over it?"),
@@ -250,16 +294,28 @@ bool CMeetingSheet::MeetingStillOurs() {
     return true;
 }
 
-bool CMeetingSheet::commitAndRemember(CSheetPage* p) {
-    const bool ok = p->Commit();
-    rememberDiskState();
-    return ok;
+bool CMeetingSheet::CommitPages(const std::vector<int>& indices) {
+    MeetingChange change;
+    for (int i : indices) page(i)->Stage(change);
+    if (!MeetingStillOurs(change)) return false;
+    const StoreStatus status = store_.CommitMeeting(id_, change);
+    if (!status) {
+        ReportFailure(status);
+        // Nothing was written; the page of the file that failed is shown.
+        for (int i : indices)
+            if (!wizard_ && status.path == FilePath(i)) setCurrentIndex(i);
+        return false;
+    }
+    for (int i : indices) page(i)->Committed();
+    for (int i = 0; i < kPageCount; ++i) {
+        if (std::optional<std::string> written = StagedBytes(change, i)) diskBytes_[static_cast<std::size_t>(i)] = std::move(written);
+    }
+    return true;
 }
 
 void CMeetingSheet::Next() {
     if (!wizard_ || current_ >= kPageCount - 1) return;
-    if (!MeetingStillOurs()) return;
-    if (!commitAndRemember(page(current_))) return;
+    if (!CommitPages({current_})) return;
     showStep(current_ + 1);
 }
 
@@ -270,22 +326,17 @@ void CMeetingSheet::Back() {
 
 void CMeetingSheet::Finish() {
     if (!wizard_ || current_ != kPageCount - 1) return;
-    if (!MeetingStillOurs()) return;
-    if (!commitAndRemember(page(current_))) return;
+    if (!CommitPages({current_})) return;
     QDialog::accept();
 }
 
 void CMeetingSheet::Ok() {
     if (wizard_) return;
-    if (!MeetingStillOurs()) return;
-    for (int i = 0; i < kPageCount; ++i) {
-        CSheetPage* p = page(i);
-        if (!p->isLoaded()) continue;
-        if (!commitAndRemember(p)) {
-            setCurrentIndex(i);
-            return;
-        }
-    }
+    // Every page that was shown, written as one change: all or nothing.
+    std::vector<int> shown;
+    for (int i = 0; i < kPageCount; ++i)
+        if (page(i)->isLoaded()) shown.push_back(i);
+    if (!CommitPages(shown)) return;
     QDialog::accept();
 }
 
@@ -314,6 +365,7 @@ CSheetPage::CSheetPage(CMeetingSheet& sheet, const QString& tab, int headerTitle
 void CSheetPage::EnsureLoaded() {
     if (loaded_) return;
     loaded_ = true;
+    sheet_.PageLoading(this);
     Load();
 }
 
@@ -321,9 +373,5 @@ MeetingStore& CSheetPage::store() const { return sheet_.store(); }
 const MeetingId& CSheetPage::meetingId() const { return sheet_.meetingId(); }
 bool CSheetPage::isWizard() const { return sheet_.isWizard(); }
 
-bool CSheetPage::Written(const StoreStatus& status) const {
-    if (!status) sheet_.ReportFailure(status);
-    return status.ok;
-}
 
 }  // namespace krx

@@ -45,7 +45,8 @@ class CTodoPage : public CSheetPage {
 public:
     explicit CTodoPage(CMeetingSheet& sheet);
 
-    bool Commit() override;
+    void Stage(MeetingChange& change) override;
+    void Committed() override;
 
     CTodoListCtrl* list() const { return list_; }
     CInfoBox* infoBox() const { return info_; }
