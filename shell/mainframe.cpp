@@ -282,6 +282,7 @@ void CMainFrame::RefreshViews() {
 
 void CMainFrame::LoadAllMeetings() {
     store_->LoadAll();
+    ResolveInterruptedAdds(this, *store_);
     if (!store_->skippedFiles().empty())
         QTimer::singleShot(0, this, [this, skipped = store_->skippedFiles()] {
             ReportSkippedFiles(this, skipped);

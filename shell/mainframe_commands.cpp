@@ -115,7 +115,9 @@ void CMainFrame::AddMeetingAt(const OleDateTime& date) {
     MeetingRecord record;
     record.date = date;
     StoreStatus status;
-    const MeetingId id = store_->AddMeeting(record, &status);
+    // The meeting is marked as being added until the wizard ends, so that a
+    // program killed in between is asked about it at its next start.
+    const MeetingId id = store_->BeginAdding(record, &status);
     if (id.empty()) {
         ReportSaveFailure(this, status);
         return;
@@ -123,6 +125,7 @@ void CMainFrame::AddMeetingAt(const OleDateTime& date) {
     SheetRequest request{id, true, QString()};
     const SheetResult result = RunMeetingSheet(*store_, [this](const StoreStatus& s) { reportStoreFailure(s); }, request, nullptr);
     if (result == SheetResult::Finish) {
+        store_->FinishAdding(id);
         if (CCalendarPage* page = calendar()) {
             page->SetDate(date);
             if (page->currentMode() == ModeMeeting) page->SwitchMode(ModeAgenda);
