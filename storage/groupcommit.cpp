@@ -121,8 +121,10 @@ bool CommitGroup(const std::string& journalPath, const std::vector<GroupFile>& f
         entries.push_back(JournalEntry{BaseName(tempPath), BaseName(file.path)});
     }
     next();
+    // One file needs no journal: its rename alone is all or nothing.
+    const bool journaled = files.size() > 1;
     std::string why;
-    if (!CommitBytes(journalPath, EncodeJournal(entries), &why)) {
+    if (journaled && !CommitBytes(journalPath, EncodeJournal(entries), &why)) {
         dropStaged();
         Fail(error, failedPath, files.empty() ? journalPath : files.front().path, why);
         return false;
@@ -140,7 +142,7 @@ bool CommitGroup(const std::string& journalPath, const std::vector<GroupFile>& f
     SyncFolderOf(journalPath);
     // Should a rename have failed, the journal stays for the next load to
     // finish the change rather than leave it half made.
-    if (allRenamed) ::unlink(journalPath.c_str());
+    if (allRenamed && journaled) ::unlink(journalPath.c_str());
     next();
     return allRenamed;
 }

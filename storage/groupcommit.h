@@ -40,7 +40,8 @@ using CommitStepHook = std::function<void(int step)>;
 // Replaces every file of `files` (all in one folder) as one change, using
 // `journalPath` (a hidden name in that folder, ending in ".journal") as the
 // journal. False, with `error` and `failedPath` set, when it could not be
-// done; when staging or the journal fails nothing has changed.
+// done; when staging or the journal fails nothing has changed. A single file
+// is replaced by its rename alone, without a journal.
 bool CommitGroup(const std::string& journalPath, const std::vector<GroupFile>& files, std::string* error = nullptr,
                  std::string* failedPath = nullptr, const CommitStepHook& hook = {});
 

@@ -253,10 +253,11 @@ void MeetingStore::LoadAll() {
             }
             // The later of two files with one id wins, and is the one written.
             if (name.size() == record.id.size() + 11 && name.starts_with("meeting") &&
-                std::string_view(name).substr(7, record.id.size()) == record.id && name.ends_with(".mtg"))
-                fileOf_.erase(record.id);
-            else
+                std::string_view(name).substr(7, record.id.size()) == record.id && name.ends_with(".mtg")) {
+                if (!fileOf_.empty()) fileOf_.erase(record.id);
+            } else {
                 fileOf_[record.id] = name;
+            }
             // A copy, so that `record` keeps its memory for the next file.
             map_.set(record.id, record);
         }

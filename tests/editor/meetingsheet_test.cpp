@@ -172,7 +172,9 @@ TEST_F(SheetFlow, AFailedWriteIsReportedAndTheSheetStaysOnThePage) {
         EXPECT_NE(s.result(), QDialog::Accepted);
         EXPECT_EQ(s.currentIndex(), 1) << "the sheet shows the page that could not be saved";
         ASSERT_EQ(host.failures.size(), 1u);
-        if (!wizard) EXPECT_EQ(host.store().Lookup(kId).title, "Caf\xE9 talk") << "OK writes all pages or none";
+        if (!wizard) {
+            EXPECT_EQ(host.store().Lookup(kId).title, "Caf\xE9 talk") << "OK writes all pages or none";
+        }
         ASSERT_TRUE(QDir().rmdir(agendaPath));
         if (wizard) s.Next();
         else s.Ok();
