@@ -307,8 +307,10 @@ bool CMeetingSheet::CommitPages(const std::vector<int>& indices) {
         return false;
     }
     for (int i : indices) page(i)->Committed();
+    // What was just written is what a later commit compares with.
     for (int i = 0; i < kPageCount; ++i) {
-        if (std::optional<std::string> written = StagedBytes(change, i)) diskBytes_[static_cast<std::size_t>(i)] = std::move(written);
+        if (std::optional<std::string> written = StagedBytes(change, i))
+            diskBytes_[static_cast<std::size_t>(i)] = std::move(written);
     }
     return true;
 }
@@ -372,6 +374,5 @@ void CSheetPage::EnsureLoaded() {
 MeetingStore& CSheetPage::store() const { return sheet_.store(); }
 const MeetingId& CSheetPage::meetingId() const { return sheet_.meetingId(); }
 bool CSheetPage::isWizard() const { return sheet_.isWizard(); }
-
 
 }  // namespace krx

@@ -58,7 +58,8 @@ TEST_F(ListPagesTest, AFullListTakesNoMoreEntries) {
     const std::vector<std::string> full(kMaxItemEntries, "x");
     ASSERT_TRUE(host.store().WriteAttendees(kId, full).ok);
     ASSERT_TRUE(host.store().WriteMinutes(kId, full).ok);
-    ASSERT_TRUE(host.store().WriteAgenda(kId, std::vector<AgendaItem>(kMaxItemEntries, AgendaItem{OleDateTime(), "x"})).ok);
+    const std::vector<AgendaItem> fullAgenda(kMaxItemEntries, AgendaItem{OleDateTime(), "x"});
+    ASSERT_TRUE(host.store().WriteAgenda(kId, fullAgenda).ok);
     ASSERT_TRUE(host.store().WriteTodos(kId, std::vector<TodoItem>(kMaxItemEntries, TodoItem{"x", Low, 0})).ok);
     CMeetingSheet& s = Open(false);
     for (int page = 1; page < CMeetingSheet::kPageCount; ++page) s.setCurrentIndex(page);

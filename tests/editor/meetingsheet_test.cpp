@@ -241,9 +241,11 @@ TEST_F(SheetFlow, AnItemFileChangedElsewhereIsOverwrittenOnlyWhenTheUserSaysSo) 
         std::function<void()> elsewhere;
     };
     const Case cases[] = {
-        {"an entry added", [&] { other.WriteAgenda(kId, {AgendaItem{OleDateTime(), "first"}, {OleDateTime(), "theirs"}}); }},
+        {"an entry added",
+         [&] { other.WriteAgenda(kId, {AgendaItem{OleDateTime(), "first"}, {OleDateTime(), "theirs"}}); }},
         {"a file created", [&] { other.WriteAttendees(kId, {"Theirs"}); }},
-        {"a file removed", [&] { QFile::remove(QString::fromStdString(ItemFileName(host.dir(), ItemKind::Agenda, kId))); }},
+        {"a file removed",
+         [&] { QFile::remove(QString::fromStdString(ItemFileName(host.dir(), ItemKind::Agenda, kId))); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
