@@ -34,10 +34,40 @@ struct Journal {
     std::vector<JournalEntry> entries;
 };
 
+// File names may hold any byte but '/' and NUL: the two separators of the
+// journal, and the escape itself, are written as %09, %0A and %25.
+std::string EscapeName(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        if (c == '\t') out += "%09";
+        else if (c == '\n') out += "%0A";
+        else if (c == '%') out += "%25";
+        else out += c;
+    }
+    return out;
+}
+
+bool UnescapeName(std::string_view text, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        const std::string_view code = text.substr(i + 1, 2);
+        if (code == "09") out += '\t';
+        else if (code == "0A") out += '\n';
+        else if (code == "25") out += '%';
+        else return false;
+        i += 2;
+    }
+    return true;
+}
+
 std::string EncodeJournal(const std::vector<JournalEntry>& entries) {
     std::string text(kJournalHeader);
     text += "\npid " + std::to_string(static_cast<long>(::getpid())) + "\n";
-    for (const JournalEntry& e : entries) text += e.temp + "\t" + e.target + "\n";
+    for (const JournalEntry& e : entries) text += EscapeName(e.temp) + "\t" + EscapeName(e.target) + "\n";
     text += "end\n";
     return text;
 }
@@ -66,8 +96,10 @@ bool ParseJournal(std::string_view text, Journal& journal) {
     for (std::size_t i = 2; i + 1 < lines.size(); ++i) {
         const std::size_t tab = lines[i].find('\t');
         if (tab == std::string_view::npos) return false;
-        JournalEntry e{std::string(lines[i].substr(0, tab)), std::string(lines[i].substr(tab + 1))};
-        if (!IsEntryOfOwnFiles(e)) return false;
+        JournalEntry e;
+        if (!UnescapeName(lines[i].substr(0, tab), e.temp) || !UnescapeName(lines[i].substr(tab + 1), e.target) ||
+            !IsEntryOfOwnFiles(e))
+            return false;
         journal.entries.push_back(std::move(e));
     }
     return true;

@@ -16,7 +16,8 @@
 //   "pid <writer's process id>"
 //   "<temporary file name>\t<target file name>"   once per file
 //   "end"
-// Names carry no folder: every file lies beside the journal. A journal that
+// Names carry no folder: every file lies beside the journal; a tab, a line
+// break and '%' in a name are written as %09, %0A and %25. A journal that
 // does not parse, or names a file that is not one of the program's own, is
 // removed without renaming anything.
 #include <cstddef>

@@ -78,7 +78,11 @@ MeetingChange NewChange() {
     return change;
 }
 
-TEST_F(CommitTest, AKillBetweenAnyTwoStepsLeavesAllOldOrAllNew) {
+// Also for a meeting kept in a file whose name holds the journal's separators.
+class KillTest : public CommitTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(KillTest, AKillBetweenAnyTwoStepsLeavesAllOldOrAllNew) {
+    const std::string meetingFile = GetParam();
     const MeetingChange change = NewChange();
     const Files before{EncodeMeeting(Record("old")), EncodeAgenda({AgendaItem{OleDateTime(), "old item"}}),
                        EncodeTodos({TodoItem{"old todo", High, 1}}), ""};
@@ -87,12 +91,12 @@ TEST_F(CommitTest, AKillBetweenAnyTwoStepsLeavesAllOldOrAllNew) {
     auto reset = [&] {
         fs::remove_all(dir.path());
         fs::create_directory(dir.path());
-        WriteFile(File("meeting" + kId + ".mtg"), before.meeting);
+        WriteFile(File(meetingFile), before.meeting);
         WriteFile(File("agenda" + kId + ".agd"), before.agenda);
         WriteFile(File("todo" + kId + ".tdo"), before.todos);
     };
     auto onDisk = [&] {
-        return Files{ReadFile(File("meeting" + kId + ".mtg")), ReadFile(File("agenda" + kId + ".agd")),
+        return Files{ReadFile(File(meetingFile)), ReadFile(File("agenda" + kId + ".agd")),
                      ReadFile(File("todo" + kId + ".tdo")), ReadFile(File("Attendees" + kId + ".atn"))};
     };
     // Four files staged, the journal, four renames, its removal, the end.
@@ -124,6 +128,9 @@ TEST_F(CommitTest, AKillBetweenAnyTwoStepsLeavesAllOldOrAllNew) {
         EXPECT_EQ(Leftovers(), std::vector<std::string>{});
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(MeetingFileNames, KillTest,
+                         ::testing::Values("meeting" + kId + ".mtg", std::string("odd\tname%0A\n.mtg")));
 
 TEST_F(CommitTest, AFailureOrARefusedListChangesNothing) {
     WriteFile(File("meeting" + kId + ".mtg"), EncodeMeeting(Record("old")));
