@@ -79,6 +79,20 @@ TEST_F(MonthListTest, DrawsMonthDaysWhiteAndBoldOthersGreyWithCountsAndLines) {
     EXPECT_GT(test::InkIn(shot, grey, test::Rgb(222, 222, 222)), 0);
 }
 
+TEST_F(MonthListTest, DayNumbersAreInTheWindowTextColourNotTheBorders) {
+    page->SetDate(At(2004, 2, 1));
+    const QImage shot = test::Snapshot(Month().viewport()->grab(), "month-day-numbers.png");
+    const int w = Month().columnWidth(), h = Month().rowHeight();
+    // 4 February (bold on white) and 27 January (normal on grey); the cell's
+    // top and left pixel rows belong to the grid lines.
+    for (const MonthCell cell : {MonthCell{1, 3}, MonthCell{0, 2}}) {
+        const EdgeRect number = MonthCellPartsFor(MonthCellRect(cell, w, h, 0)).dayNumber;
+        const QRgb ink =
+            test::Darkest(shot, QRect(number.left + 2, number.top + 2, number.width() - 2, number.height() - 2));
+        EXPECT_TRUE(test::NearBlack(ink)) << cell.row << "," << cell.column << ": " << std::hex << ink;
+    }
+}
+
 TEST_F(MonthListTest, ClickOpensTheDayInDayModeAndSetsThePicker) {
     page->SetDate(At(2004, 2, 1));
     Click({5, 1});  // Monday 1 March, a grey day of the following month

@@ -402,6 +402,10 @@ TEST_F(WeekListTest, HeaderShowsTheDaysOfTheWeekAndIgnoresDrags) {
         EXPECT_GT(test::InkIn(shot, QRect(cx + 2, 3, 16, 14), strip), 5) << c;
     }
     EXPECT_GT(test::InkIn(shot, QRect(7, 2, 12, 12), strip), 5);  // the clock
+    // The day numbers are in the window-text colour, not the border's grey.
+    const int left = header->sectionViewportPosition(3), cx = left + header->sectionSize(3) / 2;
+    const QRgb ink = test::Darkest(shot, QRect(cx + 2, 3, 16, 14));
+    EXPECT_TRUE(test::NearBlack(ink)) << std::hex << ink;
 }
 
 }  // namespace
