@@ -83,6 +83,14 @@ TEST_F(FrameTest, TitleMenusAndStatusBar) {
     EXPECT_EQ(Frame().picker()->displayFormat(), "MMMM dd, yyyy");
 }
 
+TEST_F(FrameTest, ThePickerNamesAMonthWithOneBlankAfterTheComma) {
+    Page().SwitchMode(ModeMonth);
+    Page().SetDate(OleDateTime::FromParts(2026, 12, 15, 9, 0, 0));
+    EXPECT_EQ(Frame().picker()->text(), "December, 2026");
+    Page().SwitchMode(ModeWeek);
+    EXPECT_EQ(Frame().picker()->text(), "December 15, 2026");
+}
+
 TEST_F(FrameTest, PanesStartAt150And710ThenFollowThePercentages) {
     EXPECT_EQ(Frame().layoutSize(), QSize(995, 650));
     EXPECT_TRUE(Frame().panesReady());
