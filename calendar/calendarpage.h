@@ -44,6 +44,10 @@ public:
     // The meeting the frame's meeting commands act on in the current mode.
     std::string selectedMeetingId() const;
 
+    // Titles in the week boxes and month cells (an option, off at first).
+    void SetShowTitlesInGrids(bool on);
+    bool showTitlesInGrids() const { return showTitles_; }
+
     // The control of a mode (nullptr outside 0..4).
     QWidget* modeControl(int mode) const;
     CModeView* modeView(int mode) const;
@@ -74,6 +78,7 @@ private:
     CDayListCtrl* day_;
     std::array<CModeView*, kDisplayModeCount> modes_{};
     CCalendarToolTipCtrl* toolTip_;
+    bool showTitles_ = false;
 };
 
 }  // namespace krx

@@ -22,6 +22,8 @@ inline constexpr int kShowMonth = 32794;
 // the next and the previous pane.
 inline constexpr int kContextHelp = 32795;
 inline constexpr int kShortcuts = 32796;
+// The View menu's option of titles in the week and month grids.
+inline constexpr int kShowTitlesInGrids = 32820;
 inline constexpr int kNextPane = 57680;
 inline constexpr int kPreviousPane = 57681;
 inline constexpr int kAbout = 57664;

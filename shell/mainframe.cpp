@@ -36,6 +36,7 @@ CMainFrame::CMainFrame(std::string* workingDirectory, MeetingStore* store, QWidg
     CreateToolBar();
     CreateStatusBar();
     BuildPanes();
+    SetUpGridTitles();
     BindShortcuts();
     qApp->installEventFilter(this);
     UpdateCommandStates();
