@@ -133,10 +133,11 @@ MonthTitleParts MonthTitlePartsFor(const EdgeRect& r, int lineHeight) {
     MonthTitleParts t;
     t.lineHeight = std::max(1, lineHeight);
     t.count = {parts.iconX + kIconWidth + 4, parts.iconY, r.right - 3, parts.iconY + kIconHeight};
-    // Inside the 2-pixel grid lines along the bottom and right edges.
+    // Inside the 2-pixel grid lines along the bottom and right edges, and
+    // clear of the keyboard's dotted frame 3 pixels in from the left.
     const int top = parts.iconY + kIconHeight + 1, bottom = r.bottom - 2;
     t.lines = std::max(0, (bottom - top) / t.lineHeight);
-    t.titles = {r.left + 3, top, std::max(r.left + 3, r.right - 4), top + t.lines * t.lineHeight};
+    t.titles = {r.left + 5, top, std::max(r.left + 5, r.right - 6), top + t.lines * t.lineHeight};
     return t;
 }
 

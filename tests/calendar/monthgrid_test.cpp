@@ -95,7 +95,7 @@ TEST(MonthGrid, TitlesOfADayInTimeOrderAndTheLinesThatFit) {
     const MonthTitleParts t = MonthTitlePartsFor({0, 0, 101, 95}, 12);
     EXPECT_EQ(t.count, (EdgeRect{49, 47, 98, 66}));
     EXPECT_EQ(t.lines, 2);
-    EXPECT_EQ(t.line(0), (EdgeRect{3, 67, 97, 79}));
+    EXPECT_EQ(t.line(0), (EdgeRect{5, 67, 95, 79}));
     EXPECT_LE(t.line(t.lines - 1).bottom, 95 - 2);
     EXPECT_EQ(MonthTitlePartsFor({0, 0, 101, 160}, 12).lines, 4);
     EXPECT_EQ(MonthTitlePartsFor({0, 0, 101, 60}, 12).lines, 0);
