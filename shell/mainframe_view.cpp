@@ -22,8 +22,14 @@ void CMainFrame::SetUpGridTitles() {
     toggle->setStatusTip(QStringLiteral("Show meeting titles in the week and month views"));
     actions_.insert(cmd::kShowTitlesInGrids, toggle);
     if (view) {
-        view->addSeparator();
-        view->addAction(toggle);
+        // With the other display options, above the calendar's modes.
+        QAction* before = nullptr;
+        for (QAction* a : view->actions())
+            if (a->isSeparator()) {
+                before = a;
+                break;
+            }
+        view->insertAction(before, toggle);
     }
     const bool on = ReadShowTitlesInGrids();
     toggle->setChecked(on);
