@@ -94,6 +94,12 @@ void CCalendarPage::SwitchMode(int mode) {
     emit modeChanged(mode);
 }
 
+void CCalendarPage::SetShowTitlesInGrids(bool on) {
+    showTitles_ = on;
+    static_cast<CWeekListCtrl*>(modes_[ModeWeek])->setShowTitles(on);
+    static_cast<CMonthListCtrl*>(modes_[ModeMonth])->setShowTitles(on);
+}
+
 void CCalendarPage::Refresh() {
     // Any value outside the five fills the agenda list, which is hidden then.
     CModeView* view = modeView(currentMode_);

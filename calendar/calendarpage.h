@@ -51,6 +51,10 @@ public:
     // The meeting the frame's meeting commands act on in the current mode.
     std::string selectedMeetingId() const;
 
+    // Titles in the week boxes and month cells (an option, off at first).
+    void SetShowTitlesInGrids(bool on);
+    bool showTitlesInGrids() const { return showTitles_; }
+
     // The control of a mode (nullptr outside 0..4).
     QWidget* modeControl(int mode) const;
     CModeView* modeView(int mode) const;
@@ -86,6 +90,7 @@ private:
     bool updatePending_ = false;
     int pendingMode_ = -1;
     unsigned pendingRebuilds_ = 0;
+    bool showTitles_ = false;
 };
 
 }  // namespace krx

@@ -1,5 +1,6 @@
 #include "calendar/monthgrid.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "calendar/calendardays.h"
@@ -124,6 +125,43 @@ MonthCellParts MonthCellPartsFor(const EdgeRect& r) {
     parts.iconY = r.top + h / 2;
     parts.count = {r.left, r.top + (2 * h) / 3 + 10, r.right, r.bottom};
     return parts;
+}
+
+MonthTitleParts MonthTitlePartsFor(const EdgeRect& r, int lineHeight) {
+    const MonthCellParts parts = MonthCellPartsFor(r);
+    constexpr int kIconWidth = 30, kIconHeight = 19;
+    MonthTitleParts t;
+    t.lineHeight = std::max(1, lineHeight);
+    t.count = {parts.iconX + kIconWidth + 4, parts.iconY, r.right - 3, parts.iconY + kIconHeight};
+    // Inside the 2-pixel grid lines along the bottom and right edges, and
+    // clear of the keyboard's dotted frame 3 pixels in from the left.
+    const int top = parts.iconY + kIconHeight + 1, bottom = r.bottom - 2;
+    t.lines = std::max(0, (bottom - top) / t.lineHeight);
+    t.titles = {r.left + 5, top, std::max(r.left + 5, r.right - 6), top + t.lines * t.lineHeight};
+    return t;
+}
+
+MonthTitles CollectMonthTitles(const MeetingIndex& index, const MonthGrid& grid, std::size_t perCell) {
+    struct Entry {
+        int seconds;
+        const std::string* title;
+    };
+    std::array<std::vector<Entry>, kMonthCells> cells;
+    const std::optional<DateParts> s = grid.start.parts();
+    MonthTitles titles;
+    if (!s || perCell == 0) return titles;
+    const std::int64_t start = DayOrdinal(s->year, s->month, s->day);
+    for (const IndexedMeeting& m : index.entries()) {
+        if (!m.validDate()) continue;
+        const std::int64_t days = DayOrdinal(m) - start;
+        if (days < 0 || days >= kMonthCells) continue;
+        cells[static_cast<std::size_t>(days)].push_back({m.hour * 3600 + m.minute * 60 + m.second, &m.record->title});
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        std::stable_sort(cells[i].begin(), cells[i].end(), [](const Entry& a, const Entry& b) { return a.seconds < b.seconds; });
+        for (std::size_t k = 0; k < cells[i].size() && k < perCell; ++k) titles[i].push_back(*cells[i][k].title);
+    }
+    return titles;
 }
 
 std::string MonthDayText(const OleDateTime& date) { return " " + std::to_string(date.day()); }

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "controls/edgerect.h"
 #include "storage/meetingindex.h"
@@ -65,6 +66,23 @@ struct MonthCellParts {
     EdgeRect count;       // (left, top + 2h/3 + 10) to (right, bottom), centred
 };
 MonthCellParts MonthCellPartsFor(const EdgeRect& r);
+
+// With titles shown (an option): the count stands right of the icon and the
+// day's titles take the lines below both, `lineHeight` pixels each, as many
+// as fit above the grid lines. Day number and icon stay where they are.
+struct MonthTitleParts {
+    EdgeRect count;   // left-aligned, centred on the icon
+    EdgeRect titles;  // the first line's top to the last one's bottom
+    int lines = 0;    // how many title lines fit
+    int lineHeight = 0;
+    EdgeRect line(int i) const { return {titles.left, titles.top + i * lineHeight, titles.right, titles.top + (i + 1) * lineHeight}; }
+};
+MonthTitleParts MonthTitlePartsFor(const EdgeRect& r, int lineHeight);
+
+// The titles of each cell's meetings in order of their time of day (the
+// map's order among equal times), at most `perCell` a cell.
+using MonthTitles = std::array<std::vector<std::string>, kMonthCells>;
+MonthTitles CollectMonthTitles(const MeetingIndex& index, const MonthGrid& grid, std::size_t perCell);
 
 // The day number as a cell shows it: a blank, then the day.
 std::string MonthDayText(const OleDateTime& date);

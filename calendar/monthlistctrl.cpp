@@ -9,6 +9,7 @@
 #include "calendar/cellfont.h"
 #include "controls/calendarborder.h"
 #include "controls/calendartooltip.h"
+#include "controls/elide.h"
 #include "controls/gridheader.h"
 #include "controls/layoutsize.h"
 #include "controls/text.h"
@@ -18,6 +19,7 @@ namespace krx {
 namespace {
 constexpr int kHeaderHeight = 20;
 constexpr int kTipWidth = 100;
+constexpr int kTitleLineHeight = 12;  // a line of a day's titles, when shown
 const QColor kMonthDay(255, 255, 255);
 const QColor kOtherDay(222, 222, 222);
 const QColor kCountColour(17, 89, 142);
@@ -75,10 +77,25 @@ void CMonthListCtrl::ShowMonth(const OleDateTime& date) {
     CountRebuild();
     grid_ = MonthGridOf(date);
     counts_ = grid_ && host_ ? CountMeetings(host_->meetings().index(), *grid_) : MonthCounts{};
+    fillTitles();
     if (date.isValid()) focusDate_ = date.withTime(0, 0, 0);
     viewport()->update();
     AnnounceItemsChanged(this);
     AnnounceItemFocus(this, accessibleCurrentItem());
+}
+
+void CMonthListCtrl::setShowTitles(bool on) {
+    if (showTitles_ == on) return;
+    showTitles_ = on;
+    fillTitles();
+    viewport()->update();
+}
+
+void CMonthListCtrl::fillTitles() {
+    // More than any cell has room for at any height a screen gives.
+    constexpr std::size_t kTitlesPerCell = 16;
+    titles_ = showTitles_ && grid_ && host_ ? CollectMonthTitles(host_->meetings().index(), *grid_, kTitlesPerCell)
+                                            : MonthTitles{};
 }
 
 void CMonthListCtrl::setColumnWidth(int width) {
@@ -114,6 +131,7 @@ void CMonthListCtrl::paintEvent(QPaintEvent*) {
     // Fonts made once per paint, not per cell.
     const QFont bold = FontWithCellHeight(font(), 12, 700);
     const QFont normal = FontWithCellHeight(font(), 12, 400);
+    const QFont titleFont = FontWithCellHeight(font(), kTitleLineHeight, 400);
     const QColor text = palette().color(QPalette::WindowText);
     const int scroll = verticalScrollBar()->value();
     for (int row = 0; row < kMonthRows; ++row) {
@@ -128,8 +146,12 @@ void CMonthListCtrl::paintEvent(QPaintEvent*) {
             p.setPen(text);
             p.drawText(ToQRect(parts.dayNumber), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                        QString::fromStdString(MonthDayText(date)));
-            const int count = counts_[static_cast<std::size_t>(row * kMonthColumns + column)];
-            if (count > 0) {
+            const std::size_t index = static_cast<std::size_t>(row * kMonthColumns + column);
+            const int count = counts_[index];
+            if (count > 0 && showTitles_) {
+                paintTitles(p, r, count, titles_[index], titleFont);
+                p.setPen(text);
+            } else if (count > 0) {
                 icon_.draw(p, 0, QPoint(parts.iconX, parts.iconY));
                 p.setPen(kCountColour);
                 p.drawText(ToQRect(parts.count), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
@@ -147,6 +169,21 @@ void CMonthListCtrl::paintEvent(QPaintEvent*) {
             }
         }
     }
+}
+
+void CMonthListCtrl::paintTitles(QPainter& p, const EdgeRect& r, int count, const std::vector<std::string>& titles,
+                                 const QFont& titleFont) {
+    const MonthCellParts parts = MonthCellPartsFor(r);
+    const MonthTitleParts t = MonthTitlePartsFor(r, kTitleLineHeight);
+    icon_.draw(p, 0, QPoint(parts.iconX, parts.iconY));
+    const QFont countFont = p.font();
+    p.setPen(kCountColour);
+    p.drawText(ToQRect(t.count), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::number(count));
+    p.setFont(titleFont);
+    p.setPen(palette().color(QPalette::WindowText));
+    for (int i = 0; i < t.lines && i < static_cast<int>(titles.size()); ++i)
+        DrawElidedText(p, ToQRect(t.line(i)), Qt::AlignLeft | Qt::AlignVCenter, DisplayText(titles[static_cast<std::size_t>(i)]));
+    p.setFont(countFont);
 }
 
 void CMonthListCtrl::mousePressEvent(QMouseEvent* event) {

@@ -28,6 +28,11 @@ public:
     bool Shows(const StoreNotice& notice) const override;
     void ShowMonth(const OleDateTime& date);
 
+    // Lists the first titles of each day in its cell (off: the count alone).
+    void setShowTitles(bool on);
+    bool showTitles() const { return showTitles_; }
+    const MonthTitles& titles() const { return titles_; }
+
     // The grid's window registers with the calendar's tooltip, whose text it sets.
     void setToolTipCtrl(CCalendarToolTipCtrl* tip);
 
@@ -70,6 +75,9 @@ private:
     void setColumnWidth(int width);
     void updateScrollRange();
     void moveFocus(int days);
+    void fillTitles();
+    void paintTitles(QPainter& p, const EdgeRect& r, int count, const std::vector<std::string>& titles,
+                     const QFont& titleFont);
 
     CalendarHost* host_;
     CMonthHeaderCtrl* header_;
@@ -77,6 +85,8 @@ private:
     ImageList icon_;
     std::optional<MonthGrid> grid_;
     MonthCounts counts_{};
+    bool showTitles_ = false;
+    MonthTitles titles_{};  // filled only while titles are shown
     OleDateTime focusDate_;
     int columnWidth_ = 0;
     int rowHeight_ = 0;

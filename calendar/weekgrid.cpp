@@ -1,5 +1,6 @@
 #include "calendar/weekgrid.h"
 
+#include <algorithm>
 #include <string>
 
 namespace krx {
@@ -40,6 +41,13 @@ EdgeRect WeekBoxRect(const EdgeRect& r, int n, int k) {
 QPoint WeekIconPos(const EdgeRect& r, int n, int k) {
     const EdgeRect box = WeekBoxRect(r, n, k);
     return {box.left + 3, box.top + 1};
+}
+
+EdgeRect WeekBoxTitleRect(const EdgeRect& box) {
+    // The picture is 15 pixels wide from box.left + 3; two pixels of air
+    // after it and inside the right frame line.
+    const int left = box.left + 3 + 15 + 2;
+    return {left, box.top + 1, std::max(left, box.right - 2), box.bottom - 1};
 }
 
 int WeekSlotAt(const EdgeRect& r, int dayWidth, int n, int px, int py) {

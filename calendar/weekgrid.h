@@ -50,6 +50,10 @@ EdgeRect WeekBoxRect(const EdgeRect& r, int n, int k);
 // Where slot `k`'s meeting picture is drawn.
 QPoint WeekIconPos(const EdgeRect& r, int n, int k);
 
+// With titles shown: where a box's title goes, right of its picture inside
+// the frame; empty (width 0 or less) when the box has no room for it.
+EdgeRect WeekBoxTitleRect(const EdgeRect& box);
+
 // The slot under a point of a cell `r` with `n` meetings; -1 for none. The
 // returned slot may be empty (lower line under a missing box). A point on a
 // box's edge or right of the last box counts as slot 0, the cell's first box.

@@ -71,6 +71,12 @@ void CWeekListCtrl::SetUp() {
     viewport()->update();
 }
 
+void CWeekListCtrl::setShowTitles(bool on) {
+    if (showTitles_ == on) return;
+    showTitles_ = on;
+    viewport()->update();
+}
+
 void CWeekListCtrl::setToolTipCtrl(CCalendarToolTipCtrl* tip) {
     tip_ = tip;
     if (tip_) tip_->AddWindowTool(viewport(), QString());

@@ -42,6 +42,11 @@ public:
     // week. Empty until one is picked.
     std::string selectedMeetingId() const override;
 
+    // Shows as much of each meeting's title as fits in its box (off: the
+    // picture alone).
+    void setShowTitles(bool on);
+    bool showTitles() const { return showTitles_; }
+
     // The grid's window registers with the calendar's tooltip, whose text it sets.
     void setToolTipCtrl(CCalendarToolTipCtrl* tip);
     // Where "today" comes from for new meetings (the wall clock unless set).
@@ -97,7 +102,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void paintCell(QPainter& painter, const EdgeRect& r, int hour, int day, const QFont& markFont);
+    void paintCell(QPainter& painter, const EdgeRect& r, int hour, int day, const QFont& markFont,
+                   const QFont& titleFont);
+    void paintTitle(QPainter& painter, const EdgeRect& box, int hour, int day, int slot, const QFont& titleFont);
     void setDayWidth(int width);
     void updateScrollRange();
     void select(int row);
@@ -147,6 +154,7 @@ private:
     DragImage dragImage_;
 
     ImageList boxPicture_;
+    bool showTitles_ = false;
 };
 
 }  // namespace krx

@@ -7,7 +7,10 @@
 
 #include "calendar/cellfont.h"
 #include "calendar/weeklistctrl.h"
+#include "calendar/calendarhost.h"
+#include "controls/elide.h"
 #include "controls/framerect.h"
+#include "controls/text.h"
 
 namespace krx {
 namespace {
@@ -30,6 +33,7 @@ void CWeekListCtrl::paintEvent(QPaintEvent* event) {
     // smaller where "12" would not fit the column), the "+n" marks small.
     const QFont labelFont = FontFittingWidth(font(), 700, QStringLiteral("12"), kWeekHourColumnWidth - 1);
     const QFont markFont = FontWithCellHeight(font(), kWeekBoxHeight - 4, 700);
+    const QFont titleFont = FontWithCellHeight(font(), kWeekBoxHeight - 3, 400);
     const QColor grid(kWeekGridLine);
     const int gridRight = kWeekHourColumnWidth + kWeekDays * dayWidth_;
     // A label reaches into the row below, which covers it again: top to bottom.
@@ -55,15 +59,18 @@ void CWeekListCtrl::paintEvent(QPaintEvent* event) {
     // Boxes reach one pixel into the cell on their left: after all the fills.
     for (int row = first; row <= last; ++row)
         for (int day = 0; day < kWeekDays; ++day)
-            paintCell(painter, WeekCellRect({row, day + 1}, dayWidth_, scroll), row, day, markFont);
+            paintCell(painter, WeekCellRect({row, day + 1}, dayWidth_, scroll), row, day, markFont, titleFont);
 }
 
-void CWeekListCtrl::paintCell(QPainter& painter, const EdgeRect& r, int hour, int day, const QFont& markFont) {
+void CWeekListCtrl::paintCell(QPainter& painter, const EdgeRect& r, int hour, int day, const QFont& markFont,
+                              const QFont& titleFont) {
     const int n = table_.count(hour, day);
     const QColor frame(kWeekBoxFrame);
     for (int k = 0; k < n; ++k) {
-        FrameRect(painter, WeekBoxRect(r, n, k), frame);
+        const EdgeRect box = WeekBoxRect(r, n, k);
+        FrameRect(painter, box, frame);
         boxPicture_.draw(painter, 0, WeekIconPos(r, n, k));
+        if (showTitles_) paintTitle(painter, box, hour, day, k, titleFont);
     }
     QRect mark;
     if (const std::size_t hidden = table_.overflow(hour, day).size()) {
@@ -83,6 +90,18 @@ void CWeekListCtrl::paintCell(QPainter& painter, const EdgeRect& r, int hour, in
     painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(focus.adjusted(0, 0, -1, -1));
+}
+
+void CWeekListCtrl::paintTitle(QPainter& painter, const EdgeRect& box, int hour, int day, int slot,
+                               const QFont& titleFont) {
+    const EdgeRect place = WeekBoxTitleRect(box);
+    if (place.width() <= 0 || !host_) return;
+    const std::string* id = table_.find(WeekSlotTable::SlotNumber(hour, day, slot));
+    const MeetingRecord* record = id ? host_->meetings().map().find(*id) : nullptr;
+    if (!record) return;
+    painter.setFont(titleFont);
+    painter.setPen(palette().color(QPalette::WindowText));
+    DrawElidedText(painter, place.rect(), Qt::AlignLeft | Qt::AlignVCenter, DisplayText(record->title));
 }
 
 }  // namespace krx

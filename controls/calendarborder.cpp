@@ -1,18 +1,38 @@
 #include "controls/calendarborder.h"
 
-#include <QFrame>
+#include <QAbstractScrollArea>
+#include <QEvent>
 #include <QPainter>
 
 namespace krx {
+namespace {
 
-void SetCalendarBorder(QFrame* frame) {
-    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    frame->setLineWidth(1);
-    // A plain frame is drawn in the foreground colour.
-    QPalette pal = frame->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setColor(group, QPalette::WindowText, QColor(kCalendarBorder));
-    frame->setPalette(pal);
+// A plain frame is drawn in the window-text colour, which every child
+// inherits and the controls draw their text in. So the palette stays as it
+// is and the area's own paint, which draws nothing but the frame (the
+// contents are the viewport's, and no corner shows without a horizontal
+// scroll bar), draws the border instead.
+class BorderPainter : public QObject {
+public:
+    explicit BorderPainter(QAbstractScrollArea* area) : QObject(area) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || watched != parent()) return false;
+        auto* area = static_cast<QAbstractScrollArea*>(watched);
+        QPainter painter(area);
+        DrawCalendarBorder(painter, area->rect());
+        return true;
+    }
+};
+
+}  // namespace
+
+void SetCalendarBorder(QAbstractScrollArea* area) {
+    // Keeps the frame's one pixel of room around the viewport.
+    area->setFrameStyle(QFrame::Box | QFrame::Plain);
+    area->setLineWidth(1);
+    area->installEventFilter(new BorderPainter(area));
 }
 
 void DrawCalendarBorder(QPainter& painter, const QRect& rect) {

@@ -1,6 +1,7 @@
 #include "controls/gridheader.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 #include <QFont>
 #include <QPainter>
 #include <QStandardItemModel>
@@ -22,14 +23,30 @@ CGridHeaderBase::CGridHeaderBase(int backgroundId, int columns, QWidget* parent)
     setFixedHeight(20);
 }
 
+HeaderStripPieces HeaderStripLayout(int headerWidth, int stripWidth) {
+    HeaderStripPieces pieces;
+    if (headerWidth <= 0 || stripWidth <= 0) return pieces;
+    const int asIs = std::min(headerWidth, stripWidth);
+    pieces.asIs = {0, asIs, 0, asIs};
+    if (headerWidth > stripWidth) pieces.stretched = {stripWidth, headerWidth - stripWidth, stripWidth - 1, 1};
+    return pieces;
+}
+
 void CGridHeaderBase::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
-    // The strip's top pixel row is left out; no stretching.
+    // The strip's top pixel row is left out; no vertical stretching. Its
+    // shading runs from top to bottom only, so a wide header repeats its
+    // last column to reach Saturday.
     painter.fillRect(viewport()->rect(), background_.isNull() ? QColor(160, 170, 110) : QColor(Qt::transparent));
     if (!background_.isNull()) {
         const qreal ratio = background_.devicePixelRatio();
-        const QRectF source(0, 1 * ratio, viewport()->width() * ratio, viewport()->height() * ratio);
-        painter.drawPixmap(QRectF(0, 0, viewport()->width(), viewport()->height()), background_, source);
+        const int height = viewport()->height();
+        const HeaderStripPieces pieces = HeaderStripLayout(viewport()->width(), qRound(background_.width() / ratio));
+        for (const HeaderStripPiece& p : {pieces.asIs, pieces.stretched}) {
+            if (p.targetWidth <= 0) continue;
+            const QRectF source(p.sourceLeft * ratio, 1 * ratio, p.sourceWidth * ratio, height * ratio);
+            painter.drawPixmap(QRectF(p.targetLeft, 0, p.targetWidth, height), background_, source);
+        }
     }
     beginPaint(painter);
     for (int i = 0; i < count(); ++i) {

@@ -16,6 +16,19 @@ namespace krx {
 // row; a column's picture is centred on it, one pixel above the top.
 inline int HeaderPictureX(int left, int right, int pictureOffset) { return left + (right - left) / 2 - pictureOffset; }
 
+// The strip is narrower than a wide grid: its columns go from the left edge
+// as they are, and its last column is stretched over the rest of the header.
+// Both pieces in logical pixels; `stripWidth` 0 gives none.
+struct HeaderStripPiece {
+    int targetLeft = 0, targetWidth = 0;  // in the header
+    int sourceLeft = 0, sourceWidth = 0;  // in the strip
+    bool operator==(const HeaderStripPiece&) const = default;
+};
+struct HeaderStripPieces {
+    HeaderStripPiece asIs, stretched;  // stretched.targetWidth is 0 when the strip is wide enough
+};
+HeaderStripPieces HeaderStripLayout(int headerWidth, int stripWidth);
+
 class CGridHeaderBase : public QHeaderView {
     Q_OBJECT
 public:

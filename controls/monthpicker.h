@@ -18,7 +18,7 @@ public:
     OleDateTime value() const;
     // Sets the date without reporting it as a user change.
     void setValue(const OleDateTime& date);
-    // Qt's date-time format ("MMMM dd, yyyy", "MMMM,  yyyy"); "tt" becomes "AP".
+    // Qt's date-time format ("MMMM dd, yyyy", "MMMM, yyyy"); "tt" becomes "AP".
     void SetFormat(const QString& format);
 
     // Called when the user changes the date, and when they choose the date

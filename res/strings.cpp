@@ -15,7 +15,7 @@ struct Entry {
 // One table for every numbered text. Command entries hold the status-bar
 // prompt and the tooltip separated by "\n".
 constexpr Entry kTable[] = {
-    {2, "MMMM,  yyyy"},
+    {2, "MMMM, yyyy"},
     {128, "Kestrix 4.0 Beta\n\nKrx\n\n\nKrx.Document\nKrx Document"},
 
     // Commands of the menu and the toolbar.

@@ -11,7 +11,7 @@ namespace krx {
 
 namespace str {
 inline constexpr int kDocumentString = 128;      // "Kestrix 4.0 Beta\n\nKrx\n\n\nKrx.Document\nKrx Document"
-inline constexpr int kPickerMonthFormat = 2;     // "MMMM,  yyyy"
+inline constexpr int kPickerMonthFormat = 2;     // "MMMM, yyyy"
 inline constexpr int kAppTitle = 57344;          // "Kestrix 4.0 Beta"
 inline constexpr int kReady = 57345;             // "Ready"
 inline constexpr int kPickerDayFormat = 61456;   // "MMMM dd, yyyy"

@@ -7,9 +7,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QScreen>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "res/strings.h"
 #include "shell/guide.h"
@@ -32,7 +34,55 @@ QVariant CHelpBrowser::loadResource(int type, const QUrl& name) {
     return data;
 }
 
+QRect HelpWindowPlace(const QRect& mainFrame, const QRect& available, QSize size, const QMargins& frame) {
+    const int extraW = frame.left() + frame.right(), extraH = frame.top() + frame.bottom();
+    const int outerW = std::max(1, std::min(size.width() + extraW, available.width()));
+    const int outerH = std::max(1, std::min(size.height() + extraH, available.height()));
+    const int screenRight = available.x() + available.width();  // one past the last column
+    const int screenBottom = available.y() + available.height();
+    const int mainRight = mainFrame.x() + mainFrame.width();
+    int x;
+    if (mainRight + outerW <= screenRight) x = mainRight;
+    else if (mainFrame.x() - outerW >= available.x()) x = mainFrame.x() - outerW;
+    // No room beside it: against the screen's edge on the side with more room.
+    else x = screenRight - mainRight >= mainFrame.x() - available.x() ? screenRight - outerW : available.x();
+    x = std::clamp(x, available.x(), screenRight - outerW);
+    const int y = std::clamp(mainFrame.y(), available.y(), screenBottom - outerH);
+    return QRect(x + frame.left(), y + frame.top(), std::max(1, outerW - extraW), std::max(1, outerH - extraH));
+}
+
 namespace {
+// The window help opens beside: the modal window in front, else the active
+// one, else the largest window on screen; nullptr when none is shown.
+QWidget* HelpAnchor(const QWidget* help, QWidget* owner) {
+    if (owner && owner->isVisible()) return owner->window();
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != help && active->isVisible()) return active;
+    QWidget* largest = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == help || !w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup) continue;
+        if (!largest || w->width() * w->height() > largest->width() * largest->height()) largest = w;
+    }
+    return largest;
+}
+
+// Beside the anchor on its screen. Before the window is first shown the
+// window manager's decorations are not known: the anchor's are the best
+// guess, as the same window manager draws both.
+void PlaceBeside(QWidget* help, const QWidget* anchor) {
+    const QScreen* screen = anchor ? anchor->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QMargins frame;
+    QRect main(screen->availableGeometry().topLeft(), QSize(0, 0));
+    if (anchor) {
+        const QRect outer = anchor->frameGeometry(), inner = anchor->geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+        main = outer;
+    }
+    help->setGeometry(HelpWindowPlace(main, screen->availableGeometry(), help->size(), frame));
+}
+
 QPointer<CHelpWindow>& Shared() {
     static QPointer<CHelpWindow> window;
     return window;
@@ -159,11 +209,16 @@ CHelpWindow* CHelpWindow::OpenShared(const QString& page) {
     // with the sheet); otherwise it stands on its own.
     QWidget* owner = QApplication::activeModalWidget();
     if (owner == w) owner = nullptr;
+    const bool shown = w->isVisible();
     if (w->parentWidget() != owner) {
         const QRect place = w->geometry();
         w->setParent(owner, Qt::Window);
         w->setGeometry(place);
     }
+    // A window on screen stays where the user has it; one that opens now
+    // opens beside the window help was asked from, never under the screen's
+    // top edge.
+    if (!shown) PlaceBeside(w, HelpAnchor(w, owner));
     w->ShowPage(page.isEmpty() ? QString::fromLatin1(kGuideHome) : page);
     w->show();
     w->raise();

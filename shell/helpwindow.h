@@ -25,6 +25,15 @@ private:
     bool lastLoadFailed_ = false;
 };
 
+// Where the help window opens: `size` is its own area, `frame` what the
+// window manager adds around it (the title bar on top), `mainFrame` the main
+// window with its decorations and `available` the screen less its panels.
+// It stands right of the main window when there is room, else left of it,
+// else over it against the screen edge on the side with more room; it is
+// shrunk to fit the screen and always lies wholly on it, title bar
+// included. The result is the window's own area, as setGeometry takes it.
+QRect HelpWindowPlace(const QRect& mainFrame, const QRect& available, QSize size, const QMargins& frame);
+
 class CHelpWindow : public QWidget {
     Q_OBJECT
 public:

@@ -14,7 +14,6 @@
 #include "calendar/calendarview.h"
 #include "calendar/displaymode.h"
 #include "calendar/meetinglistctrl.h"
-#include "controls/helptopic.h"
 #include "controls/maintoolbar.h"
 #include "controls/meetingmenu.h"
 #include "res/bitmapids.h"
@@ -48,6 +47,7 @@ CMainFrame::CMainFrame(std::string* workingDirectory, MeetingStore* store, QWidg
     CreateToolBar();
     CreateStatusBar();
     BuildPanes();
+    SetUpGridTitles();
     BindShortcuts();
     qApp->installEventFilter(this);
     UpdateCommandStates();
@@ -218,8 +218,8 @@ void CMainFrame::BuildPanes() {
     connect(view_->page(), &CCalendarPage::dateChanged, this, &CMainFrame::setPickerDateTime);
     setPickerDateTime(view_->page()->currentDate());
     right_ = new CRightListView(&quickView_, QuickViewPaneActions(), layoutSize().width(), splitter_);
-    SetHelpTopic(left_, QStringLiteral("views.html"));
-    SetHelpTopic(right_, QStringLiteral("quick-view.html"));
+    // The side panes and the toolbar name no help page of their own: F1 there
+    // opens the page of the view on screen, which is what the user is at.
     splitter_->addWidget(left_);
     splitter_->addWidget(view_);
     splitter_->addWidget(right_);

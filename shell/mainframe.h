@@ -120,6 +120,8 @@ private:
     void BindShortcuts();
     void OnContextHelp();
     void BuildPanes();
+    // The View menu's "Show Titles in Grids", as last saved (mainframe_view.cpp).
+    void SetUpGridTitles();
     void LoadAllMeetings();
     void ScheduleCommandUpdate();
     void FocusPane(int step);

@@ -19,6 +19,7 @@ const QString kPath = QStringLiteral("Directory/Path");
 const QString kFirst = QStringLiteral("Size/First");
 const QString kSecond = QStringLiteral("Size/Second");
 const QString kItem = QStringLiteral("Value/Item");
+const QString kTitlesInGrids = QStringLiteral("View/TitlesInGrids");
 
 int ReadInt(QSettings& s, const QString& key, int fallback) {
     bool ok = false;
@@ -156,6 +157,15 @@ SettingsSaved SaveAfterDirectoryChange(const std::string& workingDirectory) {
         s.setValue(kSecond, kDefaultSecondSplit);
         s.setValue(kItem, QString());
     });
+}
+
+bool ReadShowTitlesInGrids() {
+    if (!UserSettingsProblem().isEmpty()) return false;
+    return OpenUserSettings()->value(kTitlesInGrids, false).toBool();
+}
+
+SettingsSaved SaveShowTitlesInGrids(bool on) {
+    return Save([on](QSettings& s) { s.setValue(kTitlesInGrids, on); });
 }
 
 }  // namespace krx

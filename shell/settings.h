@@ -76,4 +76,9 @@ SettingsSaved SaveWorkingDirectory(const std::string& workingDirectory);
 // percentages and an empty shortcut list.
 SettingsSaved SaveAfterDirectoryChange(const std::string& workingDirectory);
 
+// "View"/"TitlesInGrids": whether the week and month grids show titles, an
+// option beyond the four settings; off when absent. Written when it changes.
+bool ReadShowTitlesInGrids();
+SettingsSaved SaveShowTitlesInGrids(bool on);
+
 }  // namespace krx

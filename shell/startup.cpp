@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "res/strings.h"
+#include "shell/help.h"
 #include "shell/preferencesdlg.h"
 #include "shell/settings.h"
 
@@ -16,6 +17,9 @@ QString ToQ(const std::string& path) { return QFile::decodeName(QByteArray::from
 
 bool SelectWorkingDirectory(std::string& workingDirectory) {
     CPreferencesDlg dlg(CPreferencesDlg::StartUp, std::string());
+    // No main window yet, whose key filter would answer F1: the dialog's
+    // own lasts as long as the dialog.
+    InstallHelpKey(&dlg, nullptr);
     if (dlg.Run() == QDialog::Accepted && !dlg.pendingWorkingDirectory().empty()) {
         workingDirectory = dlg.pendingWorkingDirectory();
         QDir().mkdir(ToQ(workingDirectory));  // may exist already

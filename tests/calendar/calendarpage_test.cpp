@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QImage>
 
 #include "calendar/calendarpage.h"
@@ -89,7 +90,7 @@ TEST(CalendarPage, EachModeShowsItsControlAndAsksForItsPickerFormat) {
         EXPECT_EQ(host.pickerFormatCalls, 2);
         EXPECT_EQ(PickerFormatStringId(c.mode), c.format) << c.mode;
     }
-    EXPECT_EQ(KrxString(str::kPickerMonthFormat), "MMMM,  yyyy");
+    EXPECT_EQ(KrxString(str::kPickerMonthFormat), "MMMM, yyyy");
     EXPECT_EQ(KrxString(str::kPickerDayFormat), "MMMM dd, yyyy");
 }
 
@@ -180,6 +181,35 @@ TEST(CalendarPage, SelectionComesFromTheAgendaList) {
     EXPECT_EQ(page.selectedMeetingId(), "");
     page.SwitchMode(ModeDay);  // the day grid selects hours, not meetings
     EXPECT_EQ(page.selectedMeetingId(), "");
+}
+
+// A maximised window: the olive header band reaches over Saturday in both
+// grids, however wide the screen (its picture is 910 pixels wide).
+TEST(CalendarPage, GridHeaderBandSpansAllSevenDaysAtEveryWidth) {
+    for (const int screen : {1024, 1600, 2560}) {
+        test::FakeHost host;
+        host.layout = QSize(screen, 700);
+        CCalendarPage page(&host);
+        page.resize(CalendarWidth(screen), 700);
+        page.show();
+        for (const int mode : {ModeWeek, ModeMonth}) {
+            page.SwitchMode(mode);
+            QHeaderView* header = page.modeControl(mode)->findChild<QHeaderView*>();
+            ASSERT_NE(header, nullptr);
+            const QImage img = header->grab().toImage();
+            const int last = header->count() - 1;
+            const int right = header->sectionViewportPosition(last) + header->sectionSize(last) - 1;
+            ASSERT_GE(right, header->viewport()->width() - 8) << screen;  // Saturday reaches the right edge
+            // Clear of the pictures and numbers: a fifth into each column, and Saturday's right edge.
+            std::vector<int> xs{right};
+            for (int c = 0; c <= last; ++c) xs.push_back(header->sectionViewportPosition(c) + header->sectionSize(c) / 5);
+            for (const int y : {2, 10, 18}) {
+                const QRgb band = img.pixel(1, y) & 0xFFFFFF;
+                for (const int x : xs)
+                    EXPECT_EQ(img.pixel(x, y) & 0xFFFFFF, band) << screen << " mode " << mode << " at " << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(CalendarPage, EveryModeWearsTheSameBorder) {

@@ -79,6 +79,28 @@ TEST(MonthGrid, CountsAndTipTexts) {
     EXPECT_EQ(MonthTipText(f.host.meetings().map(), At(2004, 2, 11)), "");
 }
 
+TEST(MonthGrid, TitlesOfADayInTimeOrderAndTheLinesThatFit) {
+    test::MeetingFixture f;
+    f.add("Late", At(2004, 2, 10, 15, 30));
+    f.add("Early", At(2004, 2, 10, 9, 0));
+    f.add("Also early", At(2004, 2, 10, 9, 0));
+    f.add("Next day", At(2004, 2, 11, 8, 0));
+    const MonthTitles titles = CollectMonthTitles(f.host.meetings().index(), *MonthGridOf(At(2004, 2, 1)), 2);
+    EXPECT_EQ(titles[2 * 7 + 2], (std::vector<std::string>{"Early", "Also early"}));  // cut at two
+    EXPECT_EQ(titles[2 * 7 + 3], (std::vector<std::string>{"Next day"}));
+    EXPECT_TRUE(titles[0].empty());
+
+    // A 95-pixel row: the count beside the icon, two 12-pixel lines under both,
+    // clear of the 2-pixel grid lines; a taller row holds more.
+    const MonthTitleParts t = MonthTitlePartsFor({0, 0, 101, 95}, 12);
+    EXPECT_EQ(t.count, (EdgeRect{49, 47, 98, 66}));
+    EXPECT_EQ(t.lines, 2);
+    EXPECT_EQ(t.line(0), (EdgeRect{5, 67, 95, 79}));
+    EXPECT_LE(t.line(t.lines - 1).bottom, 95 - 2);
+    EXPECT_EQ(MonthTitlePartsFor({0, 0, 101, 160}, 12).lines, 4);
+    EXPECT_EQ(MonthTitlePartsFor({0, 0, 101, 60}, 12).lines, 0);
+}
+
 TEST(MonthGrid, CellGeometryAndHits) {
     EXPECT_EQ(MonthCellRect({1, 2}, 101, 95, 0), (EdgeRect{202, 95, 303, 190}));
     EXPECT_EQ(MonthCellAt(202, 95, 101, 95, 0), (MonthCell{1, 2}));

@@ -79,6 +79,49 @@ TEST_F(MonthListTest, DrawsMonthDaysWhiteAndBoldOthersGreyWithCountsAndLines) {
     EXPECT_GT(test::InkIn(shot, grey, test::Rgb(222, 222, 222)), 0);
 }
 
+TEST_F(MonthListTest, DayNumbersAreInTheWindowTextColourNotTheBorders) {
+    page->SetDate(At(2004, 2, 1));
+    const QImage shot = test::Snapshot(Month().viewport()->grab(), "month-day-numbers.png");
+    const int w = Month().columnWidth(), h = Month().rowHeight();
+    // 4 February (bold on white) and 27 January (normal on grey); the cell's
+    // top and left pixel rows belong to the grid lines.
+    for (const MonthCell cell : {MonthCell{1, 3}, MonthCell{0, 2}}) {
+        const EdgeRect number = MonthCellPartsFor(MonthCellRect(cell, w, h, 0)).dayNumber;
+        const QRgb ink =
+            test::Darkest(shot, QRect(number.left + 2, number.top + 2, number.width() - 2, number.height() - 2));
+        EXPECT_TRUE(test::NearBlack(ink)) << cell.row << "," << cell.column << ": " << std::hex << ink;
+    }
+}
+
+TEST_F(MonthListTest, TitlesWhenAskedListTheDaysFirstMeetingsUnderTheCount) {
+    f.add("Budget", At(2004, 2, 10, 9, 0));
+    f.add("Review", At(2004, 2, 10, 15, 0));
+    f.add("Wrap-up", At(2004, 2, 10, 17, 0));
+    page->SetDate(At(2004, 2, 1));
+    const int w = Month().columnWidth(), h = Month().rowHeight();
+    const EdgeRect cell = MonthCellRect({2, 2}, w, h, 0);
+    const MonthTitleParts t = MonthTitlePartsFor(cell, 12);
+    ASSERT_EQ(t.lines, 2);
+    // The lines' left part: clear of the count, which the described picture centres under the icon.
+    auto inkOf = [](const QImage& img, const EdgeRect& r) {
+        return test::InkIn(img, QRect(r.left, r.top, 25, r.height()), test::Rgb(255, 255, 255));
+    };
+    const QImage off = Month().viewport()->grab().toImage();
+    EXPECT_EQ(inkOf(off, t.line(0)), 0);  // off: the described picture, nothing there
+
+    page->SetShowTitlesInGrids(true);
+    const QImage on = test::Snapshot(Month().viewport()->grab(), "month-titles.png");
+    EXPECT_GT(inkOf(on, t.line(0)), 10);
+    EXPECT_GT(inkOf(on, t.line(1)), 10);
+    EXPECT_GT(test::InkIn(on, t.count.rect(), test::Rgb(255, 255, 255)), 3);  // the count beside the icon
+    EXPECT_EQ(Month().titles()[2 * 7 + 2].front(), "Budget");
+    // A day without meetings stays empty.
+    EXPECT_EQ(inkOf(on, MonthTitlePartsFor(MonthCellRect({2, 3}, w, h, 0), 12).line(0)), 0);
+
+    page->SetShowTitlesInGrids(false);
+    EXPECT_EQ(Month().viewport()->grab().toImage(), off);
+}
+
 TEST_F(MonthListTest, ClickOpensTheDayInDayModeAndSetsThePicker) {
     page->SetDate(At(2004, 2, 1));
     Click({5, 1});  // Monday 1 March, a grey day of the following month

@@ -367,6 +367,31 @@ TEST_F(WeekListTest, PaintsBandsLabelsBoxesAndTheOverflowMark) {
     EXPECT_GT(test::InkIn(img, QRect(full.right - 12, full.bottom - 11, 10, 9), frame), 3);  // its white text
 }
 
+TEST_F(WeekListTest, TitlesWhenAskedFillTheBoxesAsFarAsTheyFit) {
+    Add(At(2004, 3, 9, 10, 15), "Quarterly budget review with the whole finance team");
+    Add(At(2004, 3, 10, 11, 0), "Sync");
+    Add(At(2004, 3, 10, 11, 30), "Plan");
+    page->Refresh();
+    const EdgeRect wide = WeekBoxRect(Week().cellRect({10, 3}), 1, 0);
+    const EdgeRect lower = WeekBoxRect(Week().cellRect({11, 4}), 2, 1);  // two boxes: one a line
+    const QRgb band = test::Rgb(220, 237, 204);
+    const QImage off = Vp()->grab().toImage();
+    EXPECT_EQ(test::InkIn(off, WeekBoxTitleRect(wide).rect(), band), 0);  // off: picture only
+
+    page->SetShowTitlesInGrids(true);
+    const QImage on = test::Snapshot(Vp()->grab(), "week-titles.png");
+    for (const EdgeRect& box : {wide, lower}) {
+        const EdgeRect title = WeekBoxTitleRect(box);
+        ASSERT_GT(title.width(), 0);
+        EXPECT_GT(test::InkIn(on, title.rect(), band), 10);
+        // Inside the frame: the frame lines and the picture stay as they were.
+        EXPECT_EQ(test::Pixel(on, box.right - 1, box.top + 7), test::Rgb(39, 94, 148));
+        EXPECT_EQ(test::InkIn(on, QRect(box.right - 2, box.top + 1, 1, 13), band), 0);
+    }
+    // The long title is cut, not drawn past its box into the next cell.
+    EXPECT_EQ(test::InkIn(on, QRect(wide.right + 1, wide.top + 2, 10, 11), band), 0);
+}
+
 TEST_F(WeekListTest, HeaderShowsTheDaysOfTheWeekAndIgnoresDrags) {
     page->SetDate(At(2004, 4, 1));  // Sunday 28 March to Saturday 3 April
     CWeekHeaderCtrl* header = Week().header();
@@ -402,6 +427,10 @@ TEST_F(WeekListTest, HeaderShowsTheDaysOfTheWeekAndIgnoresDrags) {
         EXPECT_GT(test::InkIn(shot, QRect(cx + 2, 3, 16, 14), strip), 5) << c;
     }
     EXPECT_GT(test::InkIn(shot, QRect(7, 2, 12, 12), strip), 5);  // the clock
+    // The day numbers are in the window-text colour, not the border's grey.
+    const int left = header->sectionViewportPosition(3), cx = left + header->sectionSize(3) / 2;
+    const QRgb ink = test::Darkest(shot, QRect(cx + 2, 3, 16, 14));
+    EXPECT_TRUE(test::NearBlack(ink)) << std::hex << ink;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 
 TEST(StringTable, HoldsTheNumberedTexts) {
     const std::pair<int, const char*> cases[] = {
-        {2, "MMMM,  yyyy"},
+        {2, "MMMM, yyyy"},
         {128, "Kestrix 4.0 Beta\n\nKrx\n\n\nKrx.Document\nKrx Document"},
         {57344, "Kestrix 4.0 Beta"},
         {57345, "Ready"},

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QShortcut>
 #include <QTest>
 #include <QTextBlock>
@@ -19,6 +20,8 @@
 
 #include "calendar/calendarpage.h"
 #include "calendar/displaymode.h"
+#include "controls/monthpicker.h"
+#include "panes/leftlistview.h"
 #include "panes/rightlistview.h"
 #include "res/commandids.h"
 #include "shell/guide.h"
@@ -147,6 +150,35 @@ TEST(Guide, TheHelpWindowFollowsLinksBackAndSearch) {
     EXPECT_EQ(window.contents()->count(), static_cast<int>(GuidePages().size()));
 }
 
+TEST(HelpPlacement, BesideTheMainWindowAndWhollyOnTheScreen) {
+    const QRect screen(0, 0, 1920, 1080), panelBelow(0, 0, 1920, 1040), secondScreen(1920, 24, 1280, 1000);
+    const QMargins wm(4, 28, 4, 4);  // a title bar 28 pixels high
+    const QSize help(940, 640);
+    struct Case {
+        const char* what;
+        QRect main, available;
+        QSize size;
+        QMargins frame;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"room on the right", QRect(0, 0, 900, 700), screen, help, wm, QRect(904, 28, 940, 640)},
+        {"room on the left only", QRect(1000, 100, 900, 700), screen, help, wm, QRect(56, 128, 940, 640)},
+        {"maximised: over its right edge", screen, panelBelow, help, wm, QRect(976, 28, 940, 640)},
+        {"main window above the screen's top", QRect(-20, -40, 900, 700), screen, help, wm, QRect(884, 28, 940, 640)},
+        {"low on the screen", QRect(0, 900, 900, 700), screen, help, wm, QRect(904, 436, 940, 640)},
+        {"larger than the screen", QRect(0, 0, 900, 700), QRect(0, 0, 800, 600), help, wm, QRect(4, 28, 792, 568)},
+        {"second screen, no room beside", QRect(1920, 24, 600, 500), secondScreen, help, wm, QRect(2256, 52, 940, 640)},
+        {"no decorations", QRect(100, 100, 500, 400), screen, help, QMargins(), QRect(600, 100, 940, 640)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect place = HelpWindowPlace(c.main, c.available, c.size, c.frame);
+        EXPECT_EQ(place, c.expected);
+        EXPECT_TRUE(c.available.contains(place.marginsAdded(c.frame))) << "title bar or edge off the screen";
+    }
+}
+
 class HelpFrameTest : public ShellTest {
 protected:
     void SetUp() override {
@@ -180,10 +212,38 @@ TEST_F(HelpFrameTest, F1OpensThePageOfTheModeOrPaneWithTheKeyboard) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
         EXPECT_EQ(ShownPage(), c.page);
     }
-    frame->quickViewPane()->setFocus();
-    QTest::keyClick(frame->quickViewPane(), Qt::Key_F1);
-    EXPECT_EQ(ShownPage(), "quick-view.html");
+    // In a side pane or the toolbar, the page of the view on screen.
+    frame->calendar()->SwitchMode(ModeMonth);
+    for (QWidget* w : {static_cast<QWidget*>(frame->quickViewPane()), static_cast<QWidget*>(frame->navigationPane()),
+                       static_cast<QWidget*>(frame->picker())}) {
+        delete CHelpWindow::instance();
+        w->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        EXPECT_EQ(ShownPage(), "month.html") << w->metaObject()->className();
+    }
     EXPECT_TRUE(script.opened.empty());
+}
+
+TEST_F(HelpFrameTest, HelpOpensBesideTheMainWindowAndStaysWhereTheUserPutsIt) {
+    frame->setGeometry(60, 40, 300, 200);
+    frame->RunCommand(cmd::kHelp);
+    CHelpWindow* help = CHelpWindow::instance();
+    ASSERT_NE(help, nullptr);
+    const QRect screen = frame->screen()->availableGeometry();
+    const QRect outer = frame->frameGeometry(), inner = frame->geometry();
+    const QMargins wm(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                      outer.bottom() - inner.bottom());
+    auto expected = [&] { return HelpWindowPlace(outer, screen, help->size(), wm); };
+    EXPECT_EQ(help->geometry(), expected());
+    // Once on screen it stays put; closed and opened again, it is placed again.
+    help->move(10, 10);
+    frame->RunCommand(cmd::kContextHelp);
+    EXPECT_EQ(help->pos(), QPoint(10, 10));
+    help->hide();
+    help->resize(300, 200);
+    frame->RunCommand(cmd::kHelp);
+    EXPECT_EQ(help->geometry(), expected());
+    EXPECT_EQ(help->frameGeometry().left(), outer.right() + 1);  // right of the main window
 }
 
 TEST_F(HelpFrameTest, F1InTheMeetingSheetOpensItsPage) {

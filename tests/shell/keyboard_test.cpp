@@ -44,7 +44,7 @@ TEST_F(KeyboardTest, TheViewMenuSwitchesModesWithCtrlOneToFour) {
     ASSERT_NE(view, nullptr);
     QStringList items;
     for (QAction* a : view->actions()) items << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(items, (QStringList{"&Toolbar", "&Status Bar", "-", "&Calendar"}));
+    EXPECT_EQ(items, (QStringList{"&Toolbar", "&Status Bar", "Show Titles in Grids", "-", "&Calendar"}));
     QStringList modes;
     for (QAction* a : view->actions().last()->menu()->actions()) modes << a->text() + " " + a->shortcut().toString();
     EXPECT_EQ(modes, (QStringList{"&Agenda Ctrl+1", "&Day Ctrl+2", "&Week Ctrl+3", "&Month Ctrl+4"}));

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSplitterHandle>
 #include <QStatusBar>
@@ -21,6 +22,7 @@
 #include "controls/qtdate.h"
 #include "controls/panesplitter.h"
 #include "panes/rightlistview.h"
+#include "res/commandids.h"
 #include "shell/aboutdlg.h"
 #include "shell/help.h"
 #include "editor/detailpage.h"
@@ -85,6 +87,37 @@ TEST_F(FrameTest, TitleMenusAndStatusBar) {
     EXPECT_EQ(Frame().action(cmd::kAdd)->toolTip(), "Add Meeting");
     EXPECT_EQ(Frame().picker()->width(), 140);
     EXPECT_EQ(Frame().picker()->displayFormat(), "MMMM dd, yyyy");
+}
+
+TEST_F(FrameTest, ThePickerNamesAMonthWithOneBlankAfterTheComma) {
+    Page().SwitchMode(ModeMonth);
+    Page().SetDate(OleDateTime::FromParts(2026, 12, 15, 9, 0, 0));
+    EXPECT_EQ(Frame().picker()->text(), "December, 2026");
+    Page().SwitchMode(ModeWeek);
+    EXPECT_EQ(Frame().picker()->text(), "December 15, 2026");
+}
+
+TEST_F(FrameTest, ShowTitlesInGridsIsOffUntilTurnedOnAndSavedAtOnce) {
+    QAction* toggle = Frame().action(cmd::kShowTitlesInGrids);
+    ASSERT_NE(toggle, nullptr);
+    QMenu* view = nullptr;
+    for (QAction* a : Frame().menuBar()->actions())
+        if (a->text() == "&View") view = a->menu();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->actions().contains(toggle));
+    EXPECT_EQ(toggle->text(), "Show Titles in Grids");
+    EXPECT_TRUE(toggle->isCheckable());
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_FALSE(Page().showTitlesInGrids());
+
+    toggle->trigger();
+    EXPECT_TRUE(Page().showTitlesInGrids());
+    EXPECT_TRUE(ReadShowTitlesInGrids());  // written now, not at exit
+    frame.reset();
+    EXPECT_TRUE(Frame().action(cmd::kShowTitlesInGrids)->isChecked());
+    EXPECT_TRUE(Page().showTitlesInGrids());
+    Frame().action(cmd::kShowTitlesInGrids)->trigger();
+    EXPECT_FALSE(ReadShowTitlesInGrids());
 }
 
 TEST_F(FrameTest, PanesStartAt150And710ThenFollowThePercentages) {

@@ -6,6 +6,7 @@
 
 #include "controls/picturebutton.h"
 
+#include "shell/helpwindow.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"
 
@@ -61,6 +62,23 @@ TEST_F(StartupTest, FirstStartOkWithoutAFolderSaysOneIsNeededAndStaysOpen) {
     EXPECT_EQ(finished, 0);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_TRUE(messages[0].contains("needs a folder")) << messages[0].toStdString();
+}
+
+TEST_F(StartupTest, F1InTheFirstStartDialogOpensItsPage) {
+    QString shown;
+    dialogExec = [&](QDialog& d) {
+        auto& dlg = static_cast<CPreferencesDlg&>(d);
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        QTest::keyClick(dlg.focusWidget() ? dlg.focusWidget() : &dlg, Qt::Key_F1);
+        if (CHelpWindow* help = CHelpWindow::instance(); help && help->isVisible()) shown = help->currentPage();
+        dlg.PressCancel();
+        return dlg.result();
+    };
+    std::string wd;
+    EXPECT_FALSE(CheckWorkingDirectory(wd));
+    EXPECT_EQ(shown, "first-start.html");
+    delete CHelpWindow::instance();
 }
 
 TEST_F(StartupTest, AFolderThatHoldsMeetingFilesIsUsedAsItIs) {
