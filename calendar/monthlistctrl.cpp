@@ -38,7 +38,7 @@ OleDateTime AddMonths(const OleDateTime& date, int months) {
 CMonthListCtrl::CMonthListCtrl(CalendarHost* host, QWidget* parent)
     : CDrawnView(parent), host_(host), header_(new CMonthHeaderCtrl(this)) {
     SetCalendarBorder(this);
-    setViewportMargins(0, kHeaderHeight, 0, 0);
+    setHeader(header_, kHeaderHeight);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -53,11 +53,6 @@ void CMonthListCtrl::SetUp() {
     header_->SetUpImages();
     updateScrollRange();
     viewport()->update();
-}
-
-void CMonthListCtrl::setToolTipCtrl(CCalendarToolTipCtrl* tip) {
-    tip_ = tip;
-    if (tip_) tip_->AddWindowTool(viewport(), QString());
 }
 
 void CMonthListCtrl::ShowMonth(const OleDateTime& date) {
@@ -81,8 +76,6 @@ void CMonthListCtrl::updateScrollRange() {
 
 void CMonthListCtrl::resizeEvent(QResizeEvent* event) {
     CDrawnView::resizeEvent(event);
-    const QRect area = viewport()->geometry();
-    header_->setGeometry(area.left(), area.top() - kHeaderHeight, area.width(), kHeaderHeight);
     setColumnWidth(viewport()->width() / kMonthColumns);
     updateScrollRange();
 }
@@ -140,10 +133,10 @@ void CMonthListCtrl::mouseMoveEvent(QMouseEvent* event) {
     if (!grid_) return;
     const std::optional<MonthCell> cell = cellAt(event->position().toPoint());
     if (!cell) return;
-    if (tip_ && host_) {
+    if (toolTip() && host_) {
         const std::string titles = MonthTipText(host_->meetings().index(), CellDate(*grid_, *cell));
-        tip_->SetMaxTipWidth(kTipWidth);
-        tip_->UpdateTipText(viewport(), DisplayText(titles));
+        toolTip()->SetMaxTipWidth(kTipWidth);
+        toolTip()->UpdateTipText(viewport(), DisplayText(titles));
     }
     QAbstractScrollArea::mouseMoveEvent(event);
 }

@@ -13,7 +13,6 @@
 namespace krx {
 
 class CalendarHost;
-class CCalendarToolTipCtrl;
 class CMonthHeaderCtrl;
 
 class CMonthListCtrl : public CDrawnView, public CModeView {
@@ -26,8 +25,6 @@ public:
     void Show(const OleDateTime& date, const std::string&) override { ShowMonth(date); }
     void ShowMonth(const OleDateTime& date);
 
-    // The grid's window registers with the calendar's tooltip, whose text it sets.
-    void setToolTipCtrl(CCalendarToolTipCtrl* tip);
 
     const std::optional<MonthGrid>& grid() const { return grid_; }
     const MonthCounts& counts() const { return counts_; }
@@ -72,7 +69,6 @@ private:
 
     CalendarHost* host_;
     CMonthHeaderCtrl* header_;
-    CCalendarToolTipCtrl* tip_ = nullptr;
     ImageList icon_;
     std::optional<MonthGrid> grid_;
     MonthCounts counts_{};

@@ -45,7 +45,7 @@ QString WeekTipText(const MeetingMap& map, const WeekSlotTable& table, WeekCell 
 CWeekListCtrl::CWeekListCtrl(CalendarHost* host, QWidget* parent)
     : CDrawnView(parent), host_(host), header_(new CWeekHeaderCtrl(this)) {
     SetCalendarBorder(this);
-    setViewportMargins(0, kHeaderHeight, 0, 0);
+    setHeader(header_, kHeaderHeight);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(kWheelStep);
@@ -65,11 +65,6 @@ void CWeekListCtrl::SetUp() {
     selectionMark_ = -1;
     updateScrollRange();
     viewport()->update();
-}
-
-void CWeekListCtrl::setToolTipCtrl(CCalendarToolTipCtrl* tip) {
-    tip_ = tip;
-    if (tip_) tip_->AddWindowTool(viewport(), QString());
 }
 
 void CWeekListCtrl::ShowWeek(const OleDateTime& date) {
@@ -112,8 +107,6 @@ void CWeekListCtrl::updateScrollRange() { setPixelScrollRange(kWeekRows * kWeekR
 
 void CWeekListCtrl::resizeEvent(QResizeEvent* event) {
     CDrawnView::resizeEvent(event);
-    const QRect area = viewport()->geometry();
-    header_->setGeometry(area.left(), area.top() - kHeaderHeight, area.width(), kHeaderHeight);
     setDayWidth(WeekDayColumnWidth(viewport()->width()));
     updateScrollRange();
 }
@@ -158,16 +151,16 @@ void CWeekListCtrl::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CWeekListCtrl::updateTip(QPoint p) {
-    if (!tip_ || !host_) return;
+    if (!toolTip() || !host_) return;
     const WeekHit hit = hitAt(p);
-    tip_->SetMaxTipWidth(kTipWidth);
+    toolTip()->SetMaxTipWidth(kTipWidth);
     // Off the day cells there is nothing to name: no stale tip over the labels.
     if (!hit.cell || hit.cell->column == 0) {
-        tip_->UpdateTipText(viewport(), QString());
+        toolTip()->UpdateTipText(viewport(), QString());
         return;
     }
-    tip_->UpdateTipText(viewport(), WeekTipText(host_->meetings().map(), table_, *hit.cell,
-                                                hit.meeting ? *hit.meeting : std::string()));
+    toolTip()->UpdateTipText(viewport(), WeekTipText(host_->meetings().map(), table_, *hit.cell,
+                                                     hit.meeting ? *hit.meeting : std::string()));
 }
 
 void CWeekListCtrl::mouseReleaseEvent(QMouseEvent* event) {

@@ -19,7 +19,6 @@
 namespace krx {
 
 class CalendarHost;
-class CCalendarToolTipCtrl;
 class CWeekHeaderCtrl;
 
 class CWeekListCtrl : public CDrawnView, public CModeView {
@@ -39,8 +38,6 @@ public:
     // week. Empty until one is picked.
     std::string selectedMeetingId() const override;
 
-    // The grid's window registers with the calendar's tooltip, whose text it sets.
-    void setToolTipCtrl(CCalendarToolTipCtrl* tip);
     // Where "today" comes from for new meetings (the wall clock unless set).
     void setClock(std::function<OleDateTime()> now) { now_ = std::move(now); }
 
@@ -118,7 +115,6 @@ private:
 
     CalendarHost* host_;
     CWeekHeaderCtrl* header_;
-    CCalendarToolTipCtrl* tip_ = nullptr;
     std::function<OleDateTime()> now_;
     WeekSlotTable table_;
     OleDateTime shownDate_;

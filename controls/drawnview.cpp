@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "controls/calendartooltip.h"
 #include "controls/fixedrows.h"
 
 namespace krx {
@@ -18,6 +19,24 @@ CDrawnView::CDrawnView(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 int CDrawnView::scrollValue() const { return verticalScrollBar()->value(); }
+
+void CDrawnView::setToolTipCtrl(CCalendarToolTipCtrl* tip) {
+    tip_ = tip;
+    if (tip_) tip_->AddWindowTool(viewport(), QString());
+}
+
+void CDrawnView::setHeader(QWidget* header, int height) {
+    headerBar_ = header;
+    headerHeight_ = height;
+    setViewportMargins(0, height, 0, 0);
+}
+
+void CDrawnView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    if (!headerBar_) return;
+    const QRect area = viewport()->geometry();
+    headerBar_->setGeometry(area.left(), area.top() - headerHeight_, area.width(), headerHeight_);
+}
 
 QRect CDrawnView::accessibleItemRect(int index) const {
     // The viewport sits inside the frame (and below a header, if any).

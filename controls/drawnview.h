@@ -16,6 +16,7 @@
 
 namespace krx {
 
+class CCalendarToolTipCtrl;
 struct FixedRows;
 
 class CDrawnView : public QAbstractScrollArea, public AccessibleItems {
@@ -31,10 +32,18 @@ public:
     bool isDragging() const { return dragging_; }
     const DragImage& dragImage() const { return dragImage_; }
 
+    // The viewport registers with `tip`, whose text the view sets as the
+    // pointer moves over its items.
+    void setToolTipCtrl(CCalendarToolTipCtrl* tip);
+
     // AccessibleItems: itemRect() in the control's own coordinates.
     QRect accessibleItemRect(int index) const override;
 
 protected:
+    CCalendarToolTipCtrl* toolTip() const { return tip_; }
+    // A header `height` pixels tall over the viewport, kept as wide as it.
+    void setHeader(QWidget* header, int height);
+
     // Where item `index` lies in the viewport at the current scroll; empty
     // when there is no such item.
     virtual QRect itemRect(int index) const = 0;
@@ -69,6 +78,7 @@ protected:
     // Ends a drag without dropping (Escape, hidden, or the window lost the mouse).
     void cancelDrag();
 
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -77,6 +87,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QWidget* headerBar_ = nullptr;
+    int headerHeight_ = 0;
+    CCalendarToolTipCtrl* tip_ = nullptr;
     bool dragging_ = false;
     std::string draggedId_;
     DragImage dragImage_;  // shown only while dragging
