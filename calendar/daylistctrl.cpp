@@ -23,8 +23,6 @@ constexpr int kPictureCellWidth = 16;
 // One wheel notch (three steps) scrolls one hour row.
 constexpr int kWheelStep = kDayRowHeight / 3;
 
-QRect ToQRect(const EdgeRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
-
 EdgeRect Shrunk(const EdgeRect& r, int by) {
     return {r.left + by, r.top + by, r.right - by, r.bottom - by};
 }
@@ -32,12 +30,8 @@ EdgeRect Shrunk(const EdgeRect& r, int by) {
 }  // namespace
 
 CDayListCtrl::CDayListCtrl(CalendarHost* host, QWidget* parent)
-    : QAbstractScrollArea(parent), host_(host) {
+    : CDrawnView(parent), host_(host) {
     SetCalendarBorder(this);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setFocusPolicy(Qt::StrongFocus);
-    InstallAccessibleItems();
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(kWheelStep);
     columnWidth_ = viewport()->width();
@@ -70,18 +64,12 @@ void CDayListCtrl::ShowDay(const OleDateTime& date) {
     AnnounceItemsChanged(this);
 }
 
-int CDayListCtrl::scrollY() const { return verticalScrollBar()->value(); }
-
 EdgeRect CDayListCtrl::rowBounds(int row) const { return DayRowBounds(row, columnWidth_, scrollY()); }
 
-void CDayListCtrl::updateScrollRange() {
-    const int visible = viewport()->height();
-    verticalScrollBar()->setRange(0, std::max(0, kDayRows * kDayRowHeight - visible));
-    verticalScrollBar()->setPageStep(std::max(kDayRowHeight, visible));
-}
+void CDayListCtrl::updateScrollRange() { setPixelScrollRange(kDayRows * kDayRowHeight, kDayRowHeight); }
 
 void CDayListCtrl::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
+    CDrawnView::resizeEvent(event);
     columnWidth_ = viewport()->width();
     placingRows_ = true;
     updateScrollRange();
@@ -90,9 +78,9 @@ void CDayListCtrl::resizeEvent(QResizeEvent* event) {
     if (firstMeetingOnTop_) scrollToFirstMeeting();
 }
 
-void CDayListCtrl::scrollContentsBy(int, int) {
+void CDayListCtrl::scrollContentsBy(int dx, int dy) {
     if (!placingRows_) firstMeetingOnTop_ = false;
-    viewport()->update();
+    CDrawnView::scrollContentsBy(dx, dy);
 }
 
 // ---- opening scroll ----
@@ -125,7 +113,11 @@ void CDayListCtrl::paintEvent(QPaintEvent* event) {
     const int first = std::max(0, (clip.top() + scroll) / kDayRowHeight - 1);
     const int last = std::min(kDayRows - 1, (clip.bottom() + scroll) / kDayRowHeight + 1);
     for (int row = first; row <= last; ++row) paintRow(painter, row, scroll);
-    if (hasFocus()) paintFocusMarker(painter);
+    // A dotted frame inside the selected hour, or inside the box the keyboard
+    // is on, in the row's text colour, which stands out on its background.
+    if (selectionMark_ >= 0)
+        paintFocusMarker(painter, accessibleCurrentItem(), QMargins(2, 2, 3, 3),
+                         QColor(DayRowColoursFor(selectionMark_, true).text));
 }
 
 void CDayListCtrl::paintRow(QPainter& painter, int row, int scroll) {
@@ -135,17 +127,17 @@ void CDayListCtrl::paintRow(QPainter& painter, int row, int scroll) {
     const QColor text(colours.text);
     const QColor line(colours.line);
 
-    painter.fillRect(ToQRect(parts.background), QColor(colours.background));
+    painter.fillRect(parts.background.rect(), QColor(colours.background));
 
     painter.setFont(labelFont_);
     painter.setPen(text);
     constexpr int labelFlags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine;
-    painter.drawText(ToQRect(parts.hourLabel), labelFlags, QString::fromStdString(DayHourText(row)));
-    painter.drawText(ToQRect(parts.label00), labelFlags, QStringLiteral("00"));
-    painter.drawText(ToQRect(parts.label30), labelFlags, QStringLiteral("30"));
+    painter.drawText(parts.hourLabel.rect(), labelFlags, QString::fromStdString(DayHourText(row)));
+    painter.drawText(parts.label00.rect(), labelFlags, QStringLiteral("00"));
+    painter.drawText(parts.label30.rect(), labelFlags, QStringLiteral("30"));
 
-    painter.fillRect(ToQRect(parts.hourLine), line);
-    painter.fillRect(ToQRect(parts.halfLine), line);
+    painter.fillRect(parts.hourLine.rect(), line);
+    painter.fillRect(parts.halfLine.rect(), line);
 
     const int n = table_.count(row);
     if (n == 0) return;
@@ -162,7 +154,7 @@ void CDayListCtrl::paintRow(QPainter& painter, int row, int scroll) {
         EdgeRect titleRect = inner;
         titleRect.left += 20;
         if (titleRect.width() <= 0) continue;
-        DrawElidedText(painter, ToQRect(titleRect), Qt::AlignLeft | Qt::AlignVCenter, DisplayText(slot->title));
+        DrawElidedText(painter, titleRect.rect(), Qt::AlignLeft | Qt::AlignVCenter, DisplayText(slot->title));
     }
 }
 
@@ -176,44 +168,34 @@ void CDayListCtrl::select(int row) {
     announceFocus();
 }
 
-void CDayListCtrl::keyPressEvent(QKeyEvent* event) {
-    if (dragging_ && event->key() == Qt::Key_Escape) {
-        cancelDrag();
-        return;
-    }
-    if (itemKey(event)) return;
+bool CDayListCtrl::navigationKey(QKeyEvent* event) {
     int target = -1;
     switch (event->key()) {
     case Qt::Key_Up: target = selectionMark_ < 0 ? 0 : std::max(0, selectionMark_ - 1); break;
     case Qt::Key_Down: target = std::min(kDayRows - 1, selectionMark_ + 1); break;
     case Qt::Key_Home: target = 0; break;
     case Qt::Key_End: target = kDayRows - 1; break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+    default: return false;
     }
     selectHour(target);
+    return true;
 }
 
 void CDayListCtrl::selectHour(int target) {
     if (target < 0 || target >= kDayRows) return;
     select(target);
-    // Keep the selected row in view.
-    const int top = target * kDayRowHeight;
-    const int visible = viewport()->height();
-    if (top < scrollY())
-        verticalScrollBar()->setValue(top);
-    else if (top + kDayRowHeight > scrollY() + visible)
-        verticalScrollBar()->setValue(top + kDayRowHeight - visible);
+    scrollIntoView(target * kDayRowHeight, kDayRowHeight);
 }
 
 // ---- mouse ----
 
 void CDayListCtrl::mousePressEvent(QMouseEvent* event) {
-    if (dragging_) return;
+    if (isDragging()) return;
     const QPoint p = event->position().toPoint();
     const DayHit hit = HitTestDay(table_, p.x(), p.y(), columnWidth_, scrollY());
     if (event->button() == Qt::LeftButton) {
         if (hit.meeting && hit.onPicture) {
-            beginDrag(hit.meeting->id, event->globalPosition().toPoint());
+            beginDrag(hit.meeting->id, bmp::kDayDragPicture, kPictureCellWidth, event->globalPosition().toPoint());
             return;
         }
         select(hit.row);
@@ -234,18 +216,17 @@ void CDayListCtrl::mousePressEvent(QMouseEvent* event) {
 }
 
 void CDayListCtrl::mouseMoveEvent(QMouseEvent* event) {
-    if (dragging_) moveDrag(event->globalPosition().toPoint());
+    if (isDragging()) moveDrag(event->globalPosition().toPoint(), kDayDragScrollStep);
 }
 
 void CDayListCtrl::mouseReleaseEvent(QMouseEvent* event) {
-    if (!dragging_ || event->button() != Qt::LeftButton) return;
-    endDrag();
-    drop(event->position().toPoint(), event->globalPosition().toPoint());
-    draggedId_.clear();
+    if (!isDragging() || event->button() != Qt::LeftButton) return;
+    const std::string id = endDrag();
+    drop(id, event->position().toPoint(), event->globalPosition().toPoint());
 }
 
 void CDayListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || dragging_) return;
+    if (event->button() != Qt::LeftButton || isDragging()) return;
     contextMeetingId_.clear();
     const QPoint p = event->position().toPoint();
     const DayHit hit = HitTestDay(table_, p.x(), p.y(), columnWidth_, scrollY());
@@ -258,57 +239,14 @@ void CDayListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
         addAt(hit.row, hit.lowerHalf ? 30 : 0);
 }
 
-void CDayListCtrl::hideEvent(QHideEvent* event) {
-    // A control taken off screen mid-drag will not see the release.
-    cancelDrag();
-    QAbstractScrollArea::hideEvent(event);
-}
+// ---- dropping ----
 
-void CDayListCtrl::changeEvent(QEvent* event) {
-    // When another window takes over (the window manager switched windows),
-    // the release will not come here: end the drag rather than leave the
-    // picture on screen and drop at the next click.
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) cancelDrag();
-    QAbstractScrollArea::changeEvent(event);
-}
-
-void CDayListCtrl::cancelDrag() {
-    if (!dragging_) return;
-    endDrag();
-    draggedId_.clear();
-}
-
-// ---- dragging ----
-
-bool CDayListCtrl::isOverSelf(QPoint globalPos) const { return IsOverWidget(this, globalPos); }
-
-void CDayListCtrl::beginDrag(const std::string& id, QPoint globalPos) {
-    draggedId_ = id;
-    dragging_ = true;
-    dragImage_.begin(bmp::kDayDragPicture, kPictureCellWidth, globalPos);
-}
-
-void CDayListCtrl::moveDrag(QPoint globalPos) {
-    // The picture shows only while the pointer is over this control.
-    dragImage_.move(globalPos, isOverSelf(globalPos));
-    const QPoint topLeft = mapToGlobal(QPoint(0, 0));
-    if (globalPos.y() < topLeft.y())
-        verticalScrollBar()->setValue(scrollY() - kDayDragScrollStep);
-    else if (globalPos.y() > topLeft.y() + height())
-        verticalScrollBar()->setValue(scrollY() + kDayDragScrollStep);
-}
-
-void CDayListCtrl::endDrag() {
-    dragging_ = false;
-    dragImage_.end();
-}
-
-void CDayListCtrl::drop(QPoint viewportPos, QPoint globalPos) {
-    if (!host_ || draggedId_.empty() || !isOverSelf(globalPos)) return;
+void CDayListCtrl::drop(const std::string& id, QPoint viewportPos, QPoint globalPos) {
+    if (!host_ || id.empty() || !IsOverWidget(this, globalPos)) return;
     if (!viewport()->rect().contains(viewportPos)) return;
     const int row = DayRowAt(viewportPos.x(), viewportPos.y(), columnWidth_, scrollY());
     if (row < 0) return;
-    const MeetingRecord record = host_->meetings().Lookup(draggedId_);
+    const MeetingRecord record = host_->meetings().Lookup(id);
     if (record.isBlank()) return;
     const std::optional<OleDateTime> moved = DayDropDate(record.date, row);
     if (!moved) return;

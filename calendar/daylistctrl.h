@@ -5,7 +5,6 @@
 // right-click on a box offers the meeting commands. From the keyboard, the
 // arrows choose an hour and a box in it, Ctrl+Up/Down move the box's meeting,
 // Enter opens it and Insert adds one.
-#include <QAbstractScrollArea>
 #include <QFont>
 #include <memory>
 #include <string>
@@ -13,8 +12,7 @@
 
 #include "calendar/daygeometry.h"
 #include "calendar/modeview.h"
-#include "controls/accessibleitems.h"
-#include "controls/dragimage.h"
+#include "controls/drawnview.h"
 #include "controls/imagelist.h"
 #include "storage/oledate.h"
 
@@ -22,7 +20,7 @@ namespace krx {
 
 class CalendarHost;
 
-class CDayListCtrl : public QAbstractScrollArea, public CModeView, public AccessibleItems {
+class CDayListCtrl : public CDrawnView, public CModeView {
     Q_OBJECT
 public:
     explicit CDayListCtrl(CalendarHost* host, QWidget* parent = nullptr);
@@ -41,8 +39,7 @@ public:
     const DaySlotTable& slotTable() const { return table_; }
     int selectionMark() const { return selectionMark_; }  // -1: none
     int columnWidth() const { return columnWidth_; }
-    int scrollY() const;
-    bool isDragging() const { return dragging_; }
+    int scrollY() const { return scrollValue(); }
     // Bounds of hour row `row` in viewport coordinates at the current scroll.
     EdgeRect rowBounds(int row) const;
     // The meeting whose box the keyboard is on (in the selected hour), empty
@@ -59,7 +56,6 @@ public:
     int accessibleItemCount() const override;
     QString accessibleItemName(int index) const override;
     QAccessible::Role accessibleItemRole(int index) const override;
-    QRect accessibleItemRect(int index) const override;
     int accessibleCurrentItem() const override;
 
 signals:
@@ -68,6 +64,11 @@ signals:
     void showedDropDate(const krx::OleDateTime& date);
 
 protected:
+    // The hours, then the boxes (see accessibleItemCount), in the viewport.
+    QRect itemRect(int index) const override;
+    // Keys on boxes and hours (daylistkeys.cpp).
+    bool itemKey(QKeyEvent* event) override;
+    bool navigationKey(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -75,11 +76,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void paintRow(QPainter& painter, int row, int scroll);
@@ -87,24 +83,16 @@ private:
     // A day opens with its first meeting, or 8:00, as the top row.
     void scrollToFirstMeeting();
     void select(int row);
-    // Keys on boxes and hours (daylistkeys.cpp); false when `event` is not one.
-    bool itemKey(QKeyEvent* event);
     void focusBox(int step);
     void moveFocusedMeeting(int hours);
     // After a rebuild: the box of `focusedId_` again, in whatever hour it is now.
     void findFocusedBox();
-    void paintFocusMarker(QPainter& painter);
     void announceFocus();
     struct BoxPlace { int row; int slot; };
     std::vector<BoxPlace> boxPlaces() const;
-    bool isOverSelf(QPoint globalPos) const;
 
-    void beginDrag(const std::string& id, QPoint globalPos);
-    void moveDrag(QPoint globalPos);
-    void endDrag();
-    // Ends a drag without dropping (Escape, hidden, or the window lost the mouse).
-    void cancelDrag();
-    void drop(QPoint viewportPos, QPoint globalPos);
+    // Moves meeting `id` to the hour under `viewportPos`.
+    void drop(const std::string& id, QPoint viewportPos, QPoint globalPos);
 
     void runCommand(int command);
     void addAt(int hour, int minute);
@@ -117,10 +105,6 @@ private:
     int contextRow_ = -1;
     std::string contextMeetingId_;
     std::string focusedId_;
-
-    bool dragging_ = false;
-    std::string draggedId_;
-    DragImage dragImage_;  // shown only while dragging
 
     ImageList boxPicture_;
     bool firstMeetingOnTop_ = false;  // until the user scrolls

@@ -1,6 +1,6 @@
 // Day mode from the keyboard and for screen readers: the box the keyboard is
-// on, its keys (open, add, move, delete, menu), the focus marker, and the
-// hours and boxes as accessible items.
+// on, its keys (open, add, move, delete, menu), and the hours and boxes as
+// accessible items.
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -12,10 +12,6 @@
 #include "controls/meetingmenu.h"
 
 namespace krx {
-namespace {
-QRect ToQRect(const EdgeRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
-}  // namespace
-
 std::vector<CDayListCtrl::BoxPlace> CDayListCtrl::boxPlaces() const {
     std::vector<BoxPlace> places;
     for (int row = 0; row < kDayRows; ++row)
@@ -101,34 +97,6 @@ bool CDayListCtrl::itemKey(QKeyEvent* event) {
     return true;
 }
 
-// ---- focus marker ----
-
-void CDayListCtrl::paintFocusMarker(QPainter& painter) {
-    // A dotted frame inside the selected hour, or inside the box the keyboard
-    // is on; without the focus nothing is drawn, so no colour changes.
-    if (selectionMark_ < 0) return;
-    // The item rectangles are the control's; painting is in the viewport's.
-    const QRect r = accessibleItemRect(accessibleCurrentItem()).translated(-viewport()->pos());
-    if (r.isEmpty()) return;
-    const QRect frame = r.adjusted(2, 2, -3, -3);
-    painter.save();
-    // In the row's text colour, which stands out on its background.
-    painter.setPen(QPen(QColor(DayRowColoursFor(selectionMark_, true).text), 1, Qt::DotLine));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(frame);
-    painter.restore();
-}
-
-void CDayListCtrl::focusInEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusInEvent(event);
-    viewport()->update();
-}
-
-void CDayListCtrl::focusOutEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusOutEvent(event);
-    viewport()->update();
-}
-
 void CDayListCtrl::announceFocus() { AnnounceItemFocus(this, accessibleCurrentItem()); }
 
 // ---- accessible items ----
@@ -160,21 +128,15 @@ QAccessible::Role CDayListCtrl::accessibleItemRole(int index) const {
     return index < kDayRows ? QAccessible::Row : QAccessible::ListItem;
 }
 
-QRect CDayListCtrl::accessibleItemRect(int index) const {
+QRect CDayListCtrl::itemRect(int index) const {
     if (index < 0) return {};
     const int scroll = scrollY();
-    QRect r;
-    if (index < kDayRows) {
-        r = ToQRect(DayRowBounds(index, columnWidth_, scroll));
-    } else {
-        const auto places = boxPlaces();
-        const std::size_t i = static_cast<std::size_t>(index - kDayRows);
-        if (i >= places.size()) return {};
-        const EdgeRect row = DayRowBounds(places[i].row, columnWidth_, scroll);
-        r = ToQRect(DayBoxRect(row, table_.count(places[i].row), places[i].slot));
-    }
-    // In the control's coordinates: the viewport sits inside the frame.
-    return r.translated(viewport()->pos());
+    if (index < kDayRows) return DayRowBounds(index, columnWidth_, scroll).rect();
+    const auto places = boxPlaces();
+    const std::size_t i = static_cast<std::size_t>(index - kDayRows);
+    if (i >= places.size()) return {};
+    const EdgeRect row = DayRowBounds(places[i].row, columnWidth_, scroll);
+    return DayBoxRect(row, table_.count(places[i].row), places[i].slot).rect();
 }
 
 int CDayListCtrl::accessibleCurrentItem() const {

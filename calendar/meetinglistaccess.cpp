@@ -1,10 +1,7 @@
 // Agenda mode from the keyboard and for screen readers: Enter views the
-// selected meeting, Delete deletes it, the menu key opens its commands; a
-// dotted frame shows the selected row while the list has the focus; each row
-// is an accessible item named by its meeting.
+// selected meeting, Delete deletes it, the menu key opens its commands; each
+// row is an accessible item named by its meeting.
 #include <QKeyEvent>
-#include <QPainter>
-#include <QScrollBar>
 
 #include "calendar/calendarhost.h"
 #include "calendar/meetinglistctrl.h"
@@ -35,27 +32,6 @@ bool CMeetingListCtrl::itemKey(QKeyEvent* event) {
     return true;
 }
 
-void CMeetingListCtrl::paintFocusMarker(QPainter& p) {
-    if (!hasSelectionMark()) return;
-    const QRect r = accessibleItemRect(selectionMark_).translated(-viewport()->pos());
-    if (r.isEmpty()) return;
-    p.save();
-    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(1, 2, -3, -3));
-    p.restore();
-}
-
-void CMeetingListCtrl::focusInEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusInEvent(event);
-    viewport()->update();
-}
-
-void CMeetingListCtrl::focusOutEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusOutEvent(event);
-    viewport()->update();
-}
-
 QString CMeetingListCtrl::accessibleName() const {
     if (rows_.empty()) return QStringLiteral("Agenda, no meetings this month");
     const QDate month = ToQDateTime(rows_.front().date).date();
@@ -75,10 +51,9 @@ QString CMeetingListCtrl::accessibleItemName(int index) const {
     return MeetingSpokenName(record, true);
 }
 
-QRect CMeetingListCtrl::accessibleItemRect(int index) const {
+QRect CMeetingListCtrl::itemRect(int index) const {
     if (index < 0 || index >= rowCount()) return {};
-    const EdgeRect b = MeetingRowBounds(index, columnWidth_, verticalScrollBar()->value());
-    return QRect(b.left, b.top, b.width(), b.height()).translated(viewport()->pos());
+    return MeetingRowBounds(index, columnWidth_, scrollValue()).rect();
 }
 
 }  // namespace krx

@@ -25,11 +25,8 @@ const QColor kSeparatorColour(132, 130, 132);
 }  // namespace
 
 CMeetingListCtrl::CMeetingListCtrl(CalendarHost* host, QWidget* parent)
-    : QAbstractScrollArea(parent), host_(host), emptyPicture_(LoadBitmap(bmp::kEmptyMonth)) {
+    : CDrawnView(parent), host_(host), emptyPicture_(LoadBitmap(bmp::kEmptyMonth)) {
     SetCalendarBorder(this);
-    setFocusPolicy(Qt::StrongFocus);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The right button opens the meeting menu from the press itself.
     setContextMenuPolicy(Qt::PreventContextMenu);
     // The paint covers every pixel itself; no background fill beneath it.
@@ -37,7 +34,6 @@ CMeetingListCtrl::CMeetingListCtrl(CalendarHost* host, QWidget* parent)
     // Like any list control, it scrolls by whole rows: the bar's value is the
     // top row.
     verticalScrollBar()->setSingleStep(1);
-    InstallAccessibleItems();
 }
 
 void CMeetingListCtrl::SetUp() {
@@ -87,27 +83,21 @@ void CMeetingListCtrl::RunCommand(int command) {
     if (item) RunMeetingCommand(host_->commands(), command, item->id, OleDateTime());
 }
 
-int CMeetingListCtrl::rowAt(int y) const { return MeetingRowAt(y, verticalScrollBar()->value(), rowCount()); }
+int CMeetingListCtrl::rowAt(int y) const { return MeetingRowAt(y, scrollValue(), rowCount()); }
 
 void CMeetingListCtrl::updateScrollRange() {
-    SetWholeRowScrollRange(verticalScrollBar(), FixedRows{kMeetingRowHeight, rowCount()}, viewport()->height());
+    setRowScrollRange(FixedRows{kMeetingRowHeight, rowCount()});
 }
 
 void CMeetingListCtrl::ensureVisible(int row) {
-    if (row < 0) return;
-    QScrollBar* bar = verticalScrollBar();
-    const int perPage = MeetingRowsPerPage(viewport()->height());
-    if (row < bar->value()) bar->setValue(row);
-    else if (row >= bar->value() + perPage) bar->setValue(row - perPage + 1);
+    if (row >= 0) scrollRowIntoView(row, MeetingRowsPerPage(viewport()->height()));
 }
 
 void CMeetingListCtrl::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
+    CDrawnView::resizeEvent(event);
     columnWidth_ = viewport()->width();
     updateScrollRange();
 }
-
-void CMeetingListCtrl::scrollContentsBy(int, int) { viewport()->update(); }
 
 void CMeetingListCtrl::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
@@ -136,20 +126,20 @@ void CMeetingListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     RunCommand(cmd::kView);
 }
 
-void CMeetingListCtrl::keyPressEvent(QKeyEvent* event) {
-    if (itemKey(event)) return;
+bool CMeetingListCtrl::navigationKey(QKeyEvent* event) {
     int row = selectionMark_;
     switch (event->key()) {
     case Qt::Key_Up: row = row <= 0 ? 0 : row - 1; break;
     case Qt::Key_Down: row = row < 0 ? 0 : row + 1; break;
     case Qt::Key_Home: row = 0; break;
     case Qt::Key_End: row = rowCount() - 1; break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+    default: return false;
     }
-    if (rowCount() == 0) return;
+    if (rowCount() == 0) return true;
     row = std::clamp(row, 0, rowCount() - 1);
     setSelectionMark(row);
     ensureVisible(row);
+    return true;
 }
 
 void CMeetingListCtrl::paintEvent(QPaintEvent*) {
@@ -174,7 +164,7 @@ void CMeetingListCtrl::paintEvent(QPaintEvent*) {
     if (!rowFonts_.made || rowFonts_.base != font())
         rowFonts_ = {true, font(), FontWithCellHeight(font(), 13, 700), FontWithCellHeight(font(), 13, 400)};
     for (int i = first; i <= last; ++i) paintRow(p, i);
-    if (hasFocus()) paintFocusMarker(p);
+    paintFocusMarker(p, accessibleCurrentItem(), QMargins(1, 2, 3, 3));
 }
 
 void CMeetingListCtrl::paintRow(QPainter& p, int index) {

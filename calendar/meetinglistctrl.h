@@ -1,7 +1,6 @@
 #pragma once
 // Agenda mode: the meetings of one month, one 45-pixel row each, drawn by the
 // control itself from its rows' records.
-#include <QAbstractScrollArea>
 #include <QFont>
 #include <QPixmap>
 #include <string>
@@ -9,7 +8,7 @@
 
 #include "calendar/meetinglistlogic.h"
 #include "calendar/modeview.h"
-#include "controls/accessibleitems.h"
+#include "controls/drawnview.h"
 #include "controls/imagelist.h"
 #include "controls/qtdate.h"
 
@@ -17,7 +16,7 @@ namespace krx {
 
 class CalendarHost;
 
-class CMeetingListCtrl : public QAbstractScrollArea, public CModeView, public AccessibleItems {
+class CMeetingListCtrl : public CDrawnView, public CModeView {
     Q_OBJECT
 public:
     explicit CMeetingListCtrl(CalendarHost* host, QWidget* parent = nullptr);
@@ -55,26 +54,22 @@ public:
     }
     int accessibleItemCount() const override { return rowCount(); }
     QString accessibleItemName(int index) const override;
-    QRect accessibleItemRect(int index) const override;
     int accessibleCurrentItem() const override { return hasSelectionMark() ? selectionMark_ : -1; }
 
 signals:
     void selectionMarkChanged(int row);
 
 protected:
+    QRect itemRect(int index) const override;
+    // Enter, Delete, Insert and the menu key on the selected row (meetinglistaccess.cpp).
+    bool itemKey(QKeyEvent* event) override;
+    bool navigationKey(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    // Enter, Delete, Insert and the menu key on the selected row (meetinglistaccess.cpp).
-    bool itemKey(QKeyEvent* event);
-    void paintFocusMarker(QPainter& p);
     int rowAt(int y) const;
     void updateScrollRange();
     void ensureVisible(int row);

@@ -1,8 +1,5 @@
-// The report for screen readers and the keyboard: every row is an item
-// whose name is its text, the keyboard reads from the top row, and a dotted
-// frame marks that row while the report has the focus.
-#include <QPainter>
-
+// The report for screen readers: every row is an item whose name is its
+// text, and the keyboard reads from the top row.
 #include "calendar/meetingreportctrl.h"
 #include "controls/text.h"
 
@@ -22,29 +19,9 @@ QString CMeetingReportCtrl::accessibleItemName(int index) const {
     return text;
 }
 
-QRect CMeetingReportCtrl::accessibleItemRect(int index) const {
+QRect CMeetingReportCtrl::itemRect(int index) const {
     if (index < 0 || index >= rowCount()) return {};
-    return rowBounds(index).rect().translated(viewport()->pos());
-}
-
-void CMeetingReportCtrl::paintFocusMarker(QPainter& p) {
-    const QRect r = accessibleItemRect(accessibleCurrentItem()).translated(-viewport()->pos());
-    if (r.isEmpty()) return;
-    p.save();
-    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(1, 1, -3, -3));
-    p.restore();
-}
-
-void CMeetingReportCtrl::focusInEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusInEvent(event);
-    viewport()->update();
-}
-
-void CMeetingReportCtrl::focusOutEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusOutEvent(event);
-    viewport()->update();
+    return rowBounds(index).rect();
 }
 
 }  // namespace krx

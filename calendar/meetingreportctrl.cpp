@@ -34,17 +34,11 @@ QFont ReportFont(const QFont& base, bool bold) {
 }  // namespace
 
 CMeetingReportCtrl::CMeetingReportCtrl(CalendarHost* host, QWidget* parent)
-    : QAbstractScrollArea(parent), host_(host) {
+    : CDrawnView(parent), host_(host) {
     SetCalendarBorder(this);
     setLineWidth(1);
-    setFocusPolicy(Qt::StrongFocus);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The column keeps the calendar width it was given at set-up; what the
-    // frame and the vertical bar take from it on the right is only the fill.
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Like any list, it scrolls by whole rows: the bar's value is the top row.
     verticalScrollBar()->setSingleStep(1);
-    InstallAccessibleItems();
 }
 
 void CMeetingReportCtrl::SetUp() {
@@ -74,8 +68,6 @@ void CMeetingReportCtrl::ShowMeeting(const std::string& id) {
     AnnounceItemsChanged(this);
 }
 
-int CMeetingReportCtrl::topIndex() const { return verticalScrollBar()->value(); }
-
 ReportBox CMeetingReportCtrl::rowBounds(int index) const {
     return ReportRowBounds(index, columnWidth_, topIndex());
 }
@@ -87,21 +79,20 @@ void CMeetingReportCtrl::updateScrollRange() {
 }
 
 void CMeetingReportCtrl::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
+    CDrawnView::resizeEvent(event);
     updateScrollRange();
 }
 
-void CMeetingReportCtrl::scrollContentsBy(int, int) {
-    viewport()->update();
+void CMeetingReportCtrl::scrollContentsBy(int dx, int dy) {
+    CDrawnView::scrollContentsBy(dx, dy);
     AnnounceItemFocus(this, accessibleCurrentItem());
 }
 
-void CMeetingReportCtrl::keyPressEvent(QKeyEvent* event) {
-    // Nothing here can be selected or changed; the keys only scroll.
+bool CMeetingReportCtrl::navigationKey(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Home: verticalScrollBar()->setValue(0); return;
-    case Qt::Key_End: verticalScrollBar()->setValue(verticalScrollBar()->maximum()); return;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+    case Qt::Key_Home: verticalScrollBar()->setValue(0); return true;
+    case Qt::Key_End: verticalScrollBar()->setValue(verticalScrollBar()->maximum()); return true;
+    default: return false;
     }
 }
 
@@ -113,7 +104,7 @@ void CMeetingReportCtrl::paintEvent(QPaintEvent*) {
     const int first = topIndex();
     const int last = std::min(rowCount() - 1, first + viewport()->height() / kReportRowHeight + 1);
     for (int i = first; i <= last; ++i) paintRow(p, i);
-    if (hasFocus()) paintFocusMarker(p);
+    paintFocusMarker(p, accessibleCurrentItem(), QMargins(1, 1, 3, 3));
 }
 
 void CMeetingReportCtrl::paintRow(QPainter& p, int index) {

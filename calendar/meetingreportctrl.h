@@ -2,12 +2,11 @@
 // The report mode: one meeting as a read-only report of 35-pixel rows, its
 // title and details, its notes and its four item lists. The rows come from
 // the plain report builder; this control only reads the meeting and draws.
-#include <QAbstractScrollArea>
 #include <string>
 #include <vector>
 
 #include "calendar/modeview.h"
-#include "controls/accessibleitems.h"
+#include "controls/drawnview.h"
 #include "calendar/report/reportrows.h"
 #include "calendar/reportlayout.h"
 #include "controls/imagelist.h"
@@ -17,7 +16,7 @@ namespace krx {
 
 class CalendarHost;
 
-class CMeetingReportCtrl : public QAbstractScrollArea, public CModeView, public AccessibleItems {
+class CMeetingReportCtrl : public CDrawnView, public CModeView {
     Q_OBJECT
 public:
     explicit CMeetingReportCtrl(CalendarHost* host, QWidget* parent = nullptr);
@@ -40,7 +39,7 @@ public:
     const std::vector<ReportRow>& rows() const { return rows_; }
     int rowCount() const { return static_cast<int>(rows_.size()); }
     int columnWidth() const { return columnWidth_; }
-    int topIndex() const;
+    int topIndex() const { return scrollValue(); }
     // Bounds of row `index` in viewport coordinates at the current scroll.
     ReportBox rowBounds(int index) const;
 
@@ -49,19 +48,17 @@ public:
     int accessibleItemCount() const override { return rowCount(); }
     QString accessibleItemName(int index) const override;
     QAccessible::Role accessibleItemRole(int) const override { return QAccessible::StaticText; }
-    QRect accessibleItemRect(int index) const override;
     int accessibleCurrentItem() const override { return rows_.empty() ? -1 : topIndex(); }
 
 protected:
+    QRect itemRect(int index) const override;
+    // Home and End; nothing here can be selected or changed.
+    bool navigationKey(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void paintFocusMarker(QPainter& p);
     void paintRow(QPainter& p, int index);
     void updateScrollRange();
 

@@ -1,7 +1,5 @@
 // Month mode for screen readers: each of the 42 days is a cell named by its
 // date and its number of meetings.
-#include <QScrollBar>
-
 #include "calendar/monthlistctrl.h"
 #include "controls/qtdate.h"
 
@@ -23,11 +21,10 @@ QString CMonthListCtrl::accessibleItemName(int index) const {
            MeetingCountText(counts_[static_cast<std::size_t>(index)]);
 }
 
-QRect CMonthListCtrl::accessibleItemRect(int index) const {
+QRect CMonthListCtrl::itemRect(int index) const {
     if (!grid_ || index < 0 || index >= kMonthCells) return {};
     const MonthCell cell{index / kMonthColumns, index % kMonthColumns};
-    const EdgeRect r = MonthCellRect(cell, columnWidth_, rowHeight_, verticalScrollBar()->value());
-    return QRect(r.left, r.top, r.width(), r.height()).translated(viewport()->pos());
+    return MonthCellRect(cell, columnWidth_, rowHeight_, scrollValue()).rect();
 }
 
 int CMonthListCtrl::accessibleCurrentItem() const {

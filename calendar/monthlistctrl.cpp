@@ -23,8 +23,6 @@ constexpr int kTitleLineHeight = 12;  // a line of a day's titles, when shown
 const QColor kMonthDay(255, 255, 255);
 const QColor kOtherDay(222, 222, 222);
 const QColor kCountColour(17, 89, 142);
-
-QRect ToQRect(const EdgeRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
 }  // namespace
 
 OleDateTime AddMonths(const OleDateTime& date, int months) {
@@ -40,15 +38,11 @@ OleDateTime AddMonths(const OleDateTime& date, int months) {
 }
 
 CMonthListCtrl::CMonthListCtrl(CalendarHost* host, QWidget* parent)
-    : QAbstractScrollArea(parent), host_(host), header_(new CMonthHeaderCtrl(this)) {
+    : CDrawnView(parent), host_(host), header_(new CMonthHeaderCtrl(this)) {
     SetCalendarBorder(this);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setFocusPolicy(Qt::StrongFocus);
-    setViewportMargins(0, kHeaderHeight, 0, 0);
+    setHeader(header_, kHeaderHeight);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    InstallAccessibleItems();
 }
 
 void CMonthListCtrl::SetUp() {
@@ -61,11 +55,6 @@ void CMonthListCtrl::SetUp() {
     header_->SetUpImages();
     updateScrollRange();
     viewport()->update();
-}
-
-void CMonthListCtrl::setToolTipCtrl(CCalendarToolTipCtrl* tip) {
-    tip_ = tip;
-    if (tip_) tip_->AddWindowTool(viewport(), QString());
 }
 
 bool CMonthListCtrl::Shows(const StoreNotice& notice) const {
@@ -104,24 +93,18 @@ void CMonthListCtrl::setColumnWidth(int width) {
 }
 
 void CMonthListCtrl::updateScrollRange() {
-    const int content = kMonthRows * rowHeight_;
-    verticalScrollBar()->setRange(0, std::max(0, content - viewport()->height()));
-    verticalScrollBar()->setPageStep(std::max(1, viewport()->height()));
+    setPixelScrollRange(kMonthRows * rowHeight_, 1);
     verticalScrollBar()->setSingleStep(std::max(1, rowHeight_ / 3));
 }
 
 void CMonthListCtrl::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
-    const QRect area = viewport()->geometry();
-    header_->setGeometry(area.left(), area.top() - kHeaderHeight, area.width(), kHeaderHeight);
+    CDrawnView::resizeEvent(event);
     setColumnWidth(viewport()->width() / kMonthColumns);
     updateScrollRange();
 }
 
-void CMonthListCtrl::scrollContentsBy(int, int) { viewport()->update(); }
-
 std::optional<MonthCell> CMonthListCtrl::cellAt(QPoint pos) const {
-    return MonthCellAt(pos.x(), pos.y(), columnWidth_, rowHeight_, verticalScrollBar()->value());
+    return MonthCellAt(pos.x(), pos.y(), columnWidth_, rowHeight_, scrollValue());
 }
 
 void CMonthListCtrl::paintEvent(QPaintEvent*) {
@@ -133,18 +116,18 @@ void CMonthListCtrl::paintEvent(QPaintEvent*) {
     const QFont normal = FontWithCellHeight(font(), 12, 400);
     const QFont titleFont = FontWithCellHeight(font(), kTitleLineHeight, 400);
     const QColor text = palette().color(QPalette::WindowText);
-    const int scroll = verticalScrollBar()->value();
+    const int scroll = scrollValue();
     for (int row = 0; row < kMonthRows; ++row) {
         for (int column = 0; column < kMonthColumns; ++column) {
             const MonthCell cell{row, column};
             const EdgeRect r = MonthCellRect(cell, columnWidth_, rowHeight_, scroll);
             const bool inMonth = CellInMonth(*grid_, cell);
-            p.fillRect(ToQRect(r), inMonth ? kMonthDay : kOtherDay);
+            p.fillRect(r.rect(), inMonth ? kMonthDay : kOtherDay);
             const MonthCellParts parts = MonthCellPartsFor(r);
             const OleDateTime date = CellDate(*grid_, cell);
             p.setFont(inMonth ? bold : normal);
             p.setPen(text);
-            p.drawText(ToQRect(parts.dayNumber), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            p.drawText(parts.dayNumber.rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                        QString::fromStdString(MonthDayText(date)));
             const std::size_t index = static_cast<std::size_t>(row * kMonthColumns + column);
             const int count = counts_[index];
@@ -154,21 +137,16 @@ void CMonthListCtrl::paintEvent(QPaintEvent*) {
             } else if (count > 0) {
                 icon_.draw(p, 0, QPoint(parts.iconX, parts.iconY));
                 p.setPen(kCountColour);
-                p.drawText(ToQRect(parts.count), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                p.drawText(parts.count.rect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
                            QString::number(count));
             }
             // 2-pixel black lines along the bottom and right edges, shared
             // with the neighbouring cells.
             p.fillRect(r.left, r.bottom - 1, r.width() + 1, 2, Qt::black);
             p.fillRect(r.right - 1, r.top, 2, r.height() + 1, Qt::black);
-            if (hasFocus() && date.sameDay(focusDate_)) {
-                QPen marker(text, 1, Qt::DotLine);
-                p.setPen(marker);
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(ToQRect(r).adjusted(3, 3, -5, -5));
-            }
         }
     }
+    paintFocusMarker(p, accessibleCurrentItem(), QMargins(3, 3, 5, 5), text);
 }
 
 void CMonthListCtrl::paintTitles(QPainter& p, const EdgeRect& r, int count, const std::vector<std::string>& titles,
@@ -178,11 +156,11 @@ void CMonthListCtrl::paintTitles(QPainter& p, const EdgeRect& r, int count, cons
     icon_.draw(p, 0, QPoint(parts.iconX, parts.iconY));
     const QFont countFont = p.font();
     p.setPen(kCountColour);
-    p.drawText(ToQRect(t.count), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::number(count));
+    p.drawText(t.count.rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::number(count));
     p.setFont(titleFont);
     p.setPen(palette().color(QPalette::WindowText));
     for (int i = 0; i < t.lines && i < static_cast<int>(titles.size()); ++i)
-        DrawElidedText(p, ToQRect(t.line(i)), Qt::AlignLeft | Qt::AlignVCenter, DisplayText(titles[static_cast<std::size_t>(i)]));
+        DrawElidedText(p, t.line(i).rect(), Qt::AlignLeft | Qt::AlignVCenter, DisplayText(titles[static_cast<std::size_t>(i)]));
     p.setFont(countFont);
 }
 
@@ -198,10 +176,10 @@ void CMonthListCtrl::mouseMoveEvent(QMouseEvent* event) {
     if (!grid_) return;
     const std::optional<MonthCell> cell = cellAt(event->position().toPoint());
     if (!cell) return;
-    if (tip_ && host_) {
+    if (toolTip() && host_) {
         const std::string titles = MonthTipText(host_->meetings().index(), CellDate(*grid_, *cell));
-        tip_->SetMaxTipWidth(kTipWidth);
-        tip_->UpdateTipText(viewport(), DisplayText(titles));
+        toolTip()->SetMaxTipWidth(kTipWidth);
+        toolTip()->UpdateTipText(viewport(), DisplayText(titles));
     }
     QAbstractScrollArea::mouseMoveEvent(event);
 }
@@ -219,7 +197,13 @@ void CMonthListCtrl::moveFocus(int days) {
     emit monthRequested(next);
 }
 
-void CMonthListCtrl::keyPressEvent(QKeyEvent* event) {
+bool CMonthListCtrl::itemKey(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
+    emit dayChosen(focusDate_);
+    return true;
+}
+
+bool CMonthListCtrl::navigationKey(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Left: moveFocus(-1); break;
     case Qt::Key_Right: moveFocus(1); break;
@@ -227,11 +211,10 @@ void CMonthListCtrl::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Down: moveFocus(7); break;
     case Qt::Key_PageUp: emit monthRequested(AddMonths(focusDate_, -1)); break;
     case Qt::Key_PageDown: emit monthRequested(AddMonths(focusDate_, 1)); break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: emit dayChosen(focusDate_); break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+    default: return false;
     }
     event->accept();
+    return true;
 }
 
 }  // namespace krx

@@ -3,21 +3,19 @@
 // are white and bold, the days around it grey; a day with meetings shows the
 // icon and their number, its tooltip their titles. A click (or Enter on the
 // focused day) opens that day in day mode.
-#include <QAbstractScrollArea>
 #include <optional>
 
 #include "calendar/modeview.h"
-#include "controls/accessibleitems.h"
+#include "controls/drawnview.h"
 #include "calendar/monthgrid.h"
 #include "controls/imagelist.h"
 
 namespace krx {
 
 class CalendarHost;
-class CCalendarToolTipCtrl;
 class CMonthHeaderCtrl;
 
-class CMonthListCtrl : public QAbstractScrollArea, public CModeView, public AccessibleItems {
+class CMonthListCtrl : public CDrawnView, public CModeView {
     Q_OBJECT
 public:
     explicit CMonthListCtrl(CalendarHost* host, QWidget* parent = nullptr);
@@ -33,8 +31,6 @@ public:
     bool showTitles() const { return showTitles_; }
     const MonthTitles& titles() const { return titles_; }
 
-    // The grid's window registers with the calendar's tooltip, whose text it sets.
-    void setToolTipCtrl(CCalendarToolTipCtrl* tip);
 
     const std::optional<MonthGrid>& grid() const { return grid_; }
     const MonthCounts& counts() const { return counts_; }
@@ -53,7 +49,6 @@ public:
     int accessibleItemCount() const override;
     QString accessibleItemName(int index) const override;
     QAccessible::Role accessibleItemRole(int) const override { return QAccessible::Cell; }
-    QRect accessibleItemRect(int index) const override;
     int accessibleCurrentItem() const override;
 
 signals:
@@ -63,12 +58,14 @@ signals:
     void monthRequested(const krx::OleDateTime& date);
 
 protected:
+    QRect itemRect(int index) const override;
+    // Enter opens the focused day; the arrows and Page Up/Down move the focus.
+    bool itemKey(QKeyEvent* event) override;
+    bool navigationKey(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::optional<MonthCell> cellAt(QPoint viewportPos) const;
@@ -81,7 +78,6 @@ private:
 
     CalendarHost* host_;
     CMonthHeaderCtrl* header_;
-    CCalendarToolTipCtrl* tip_ = nullptr;
     ImageList icon_;
     std::optional<MonthGrid> grid_;
     MonthCounts counts_{};

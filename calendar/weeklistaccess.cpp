@@ -49,7 +49,7 @@ QAccessible::Role CWeekListCtrl::accessibleItemRole(int index) const {
     return index < kCells ? QAccessible::Cell : QAccessible::ListItem;
 }
 
-QRect CWeekListCtrl::accessibleItemRect(int index) const {
+QRect CWeekListCtrl::itemRect(int index) const {
     if (index < 0) return {};
     WeekCell cell;
     if (index < kCells) {
@@ -60,8 +60,7 @@ QRect CWeekListCtrl::accessibleItemRect(int index) const {
         if (i >= places.size()) return {};
         cell = {places[i].hour, places[i].day + 1};
     }
-    const EdgeRect r = cellRect(cell);
-    return QRect(r.left, r.top, r.width(), r.height()).translated(viewport()->pos());
+    return cellRect(cell).rect();
 }
 
 int CWeekListCtrl::accessibleCurrentItem() const {

@@ -43,13 +43,9 @@ QString WeekTipText(const MeetingMap& map, const WeekSlotTable& table, WeekCell 
 }
 
 CWeekListCtrl::CWeekListCtrl(CalendarHost* host, QWidget* parent)
-    : QAbstractScrollArea(parent), host_(host), header_(new CWeekHeaderCtrl(this)) {
+    : CDrawnView(parent), host_(host), header_(new CWeekHeaderCtrl(this)) {
     SetCalendarBorder(this);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setFocusPolicy(Qt::StrongFocus);
-    InstallAccessibleItems();
-    setViewportMargins(0, kHeaderHeight, 0, 0);
+    setHeader(header_, kHeaderHeight);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(kWheelStep);
@@ -75,11 +71,6 @@ void CWeekListCtrl::setShowTitles(bool on) {
     if (showTitles_ == on) return;
     showTitles_ = on;
     viewport()->update();
-}
-
-void CWeekListCtrl::setToolTipCtrl(CCalendarToolTipCtrl* tip) {
-    tip_ = tip;
-    if (tip_) tip_->AddWindowTool(viewport(), QString());
 }
 
 bool CWeekListCtrl::Shows(const StoreNotice& notice) const {
@@ -110,8 +101,6 @@ std::string CWeekListCtrl::selectedMeetingId() const { return pickedId_; }
 
 OleDateTime CWeekListCtrl::today() const { return now_ ? now_() : OleDateTime::Now(); }
 
-int CWeekListCtrl::scrollY() const { return verticalScrollBar()->value(); }
-
 EdgeRect CWeekListCtrl::cellRect(WeekCell cell) const { return WeekCellRect(cell, dayWidth_, scrollY()); }
 
 WeekHit CWeekListCtrl::hitAt(QPoint p) const {
@@ -126,26 +115,18 @@ void CWeekListCtrl::setDayWidth(int width) {
     for (int c = 1; c <= kWeekDays; ++c) header_->resizeSection(c, dayWidth_);
 }
 
-void CWeekListCtrl::updateScrollRange() {
-    const int visible = viewport()->height();
-    verticalScrollBar()->setRange(0, std::max(0, kWeekRows * kWeekRowHeight - visible));
-    verticalScrollBar()->setPageStep(std::max(kWeekRowHeight, visible));
-}
+void CWeekListCtrl::updateScrollRange() { setPixelScrollRange(kWeekRows * kWeekRowHeight, kWeekRowHeight); }
 
 void CWeekListCtrl::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
-    const QRect area = viewport()->geometry();
-    header_->setGeometry(area.left(), area.top() - kHeaderHeight, area.width(), kHeaderHeight);
+    CDrawnView::resizeEvent(event);
     setDayWidth(WeekDayColumnWidth(viewport()->width()));
     updateScrollRange();
 }
 
-void CWeekListCtrl::scrollContentsBy(int, int) { viewport()->update(); }
-
 // ---- mouse ----
 
 void CWeekListCtrl::mousePressEvent(QMouseEvent* event) {
-    if (dragging_) return;
+    if (isDragging()) return;
     const QPoint p = event->position().toPoint();
     const WeekHit hit = hitAt(p);
     if (event->button() == Qt::LeftButton) {
@@ -158,7 +139,7 @@ void CWeekListCtrl::mousePressEvent(QMouseEvent* event) {
         // A press on a box starts a drag and leaves the selected hour as it
         // is; a press elsewhere in a day cell selects the row.
         focusMeeting(hit.cell->row, hit.cell->day(), hit.slot, !hit.meeting);
-        if (hit.meeting) beginDrag(*hit.meeting, event->globalPosition().toPoint());
+        if (hit.meeting) beginDrag(*hit.meeting, bmp::kDayDragPicture, kDragPictureWidth, event->globalPosition().toPoint());
         return;
     }
     if (event->button() != Qt::RightButton) return;
@@ -174,36 +155,34 @@ void CWeekListCtrl::mousePressEvent(QMouseEvent* event) {
 }
 
 void CWeekListCtrl::mouseMoveEvent(QMouseEvent* event) {
-    if (dragging_) {
-        moveDrag(event->globalPosition().toPoint());
+    if (isDragging()) {
+        moveDrag(event->globalPosition().toPoint(), kWeekDragScrollStep);
         return;
     }
     updateTip(event->position().toPoint());
 }
 
 void CWeekListCtrl::updateTip(QPoint p) {
-    if (!tip_ || !host_) return;
+    if (!toolTip() || !host_) return;
     const WeekHit hit = hitAt(p);
-    tip_->SetMaxTipWidth(kTipWidth);
+    toolTip()->SetMaxTipWidth(kTipWidth);
     // Off the day cells there is nothing to name: no stale tip over the labels.
     if (!hit.cell || hit.cell->column == 0) {
-        tip_->UpdateTipText(viewport(), QString());
+        toolTip()->UpdateTipText(viewport(), QString());
         return;
     }
-    tip_->UpdateTipText(viewport(), WeekTipText(host_->meetings().map(), table_, *hit.cell,
-                                                hit.meeting ? *hit.meeting : std::string()));
+    toolTip()->UpdateTipText(viewport(), WeekTipText(host_->meetings().map(), table_, *hit.cell,
+                                                     hit.meeting ? *hit.meeting : std::string()));
 }
 
 void CWeekListCtrl::mouseReleaseEvent(QMouseEvent* event) {
-    if (!dragging_ || event->button() != Qt::LeftButton) return;
-    dragging_ = false;
-    dragImage_.end();
-    drop(event->position().toPoint(), event->globalPosition().toPoint());
-    draggedId_.clear();
+    if (!isDragging() || event->button() != Qt::LeftButton) return;
+    const std::string id = endDrag();
+    drop(id, event->position().toPoint(), event->globalPosition().toPoint());
 }
 
 void CWeekListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || dragging_ || !host_) return;
+    if (event->button() != Qt::LeftButton || isDragging() || !host_) return;
     const WeekHit hit = hitAt(event->position().toPoint());
     if (!hit.cell || hit.cell->column == 0) return;
     if (hit.meeting)
@@ -212,48 +191,13 @@ void CWeekListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
         host_->commands().AddMeetingAt(WeekAddDate(today(), *hit.cell));
 }
 
-void CWeekListCtrl::hideEvent(QHideEvent* event) {
-    // A control taken off screen mid-drag will not see the release.
-    cancelDrag();
-    QAbstractScrollArea::hideEvent(event);
-}
+// ---- dropping ----
 
-void CWeekListCtrl::changeEvent(QEvent* event) {
-    // Another window took over: the release will not come here.
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) cancelDrag();
-    QAbstractScrollArea::changeEvent(event);
-}
-
-// ---- dragging ----
-
-void CWeekListCtrl::beginDrag(const std::string& id, QPoint globalPos) {
-    draggedId_ = id;
-    dragging_ = true;
-    dragImage_.begin(bmp::kDayDragPicture, kDragPictureWidth, globalPos);
-}
-
-void CWeekListCtrl::moveDrag(QPoint globalPos) {
-    // The picture shows only while the pointer is over this control.
-    dragImage_.move(globalPos, IsOverWidget(this, globalPos));
-    const QPoint topLeft = mapToGlobal(QPoint(0, 0));
-    if (globalPos.y() < topLeft.y())
-        verticalScrollBar()->setValue(scrollY() - kWeekDragScrollStep);
-    else if (globalPos.y() > topLeft.y() + height())
-        verticalScrollBar()->setValue(scrollY() + kWeekDragScrollStep);
-}
-
-void CWeekListCtrl::cancelDrag() {
-    if (!dragging_) return;
-    dragging_ = false;
-    dragImage_.end();
-    draggedId_.clear();
-}
-
-void CWeekListCtrl::drop(QPoint viewportPos, QPoint globalPos) {
-    if (!host_ || draggedId_.empty() || !IsOverWidget(this, globalPos)) return;
+void CWeekListCtrl::drop(const std::string& id, QPoint viewportPos, QPoint globalPos) {
+    if (!host_ || id.empty() || !IsOverWidget(this, globalPos)) return;
     const WeekHit hit = hitAt(viewportPos);
     if (!hit.cell || hit.cell->column == 0) return;
-    const MeetingRecord record = host_->meetings().Lookup(draggedId_);
+    const MeetingRecord record = host_->meetings().Lookup(id);
     if (record.isBlank()) return;
     if (const std::optional<OleDateTime> moved = WeekDropDate(record.date, *hit.cell))
         reschedule(record.id, *moved);

@@ -5,7 +5,6 @@
 // that weekday and hour; double-click views a box or adds a meeting at an
 // empty place; right-click on a box offers the meeting commands. The arrow
 // keys move a focus over the boxes, Ctrl+arrows move the focused meeting.
-#include <QAbstractScrollArea>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,18 +12,16 @@
 
 #include "calendar/modeview.h"
 #include "calendar/weekgrid.h"
-#include "controls/accessibleitems.h"
-#include "controls/dragimage.h"
+#include "controls/drawnview.h"
 #include "controls/imagelist.h"
 #include "storage/oledate.h"
 
 namespace krx {
 
 class CalendarHost;
-class CCalendarToolTipCtrl;
 class CWeekHeaderCtrl;
 
-class CWeekListCtrl : public QAbstractScrollArea, public CModeView, public AccessibleItems {
+class CWeekListCtrl : public CDrawnView, public CModeView {
     Q_OBJECT
 public:
     explicit CWeekListCtrl(CalendarHost* host, QWidget* parent = nullptr);
@@ -47,8 +44,6 @@ public:
     void setShowTitles(bool on);
     bool showTitles() const { return showTitles_; }
 
-    // The grid's window registers with the calendar's tooltip, whose text it sets.
-    void setToolTipCtrl(CCalendarToolTipCtrl* tip);
     // Where "today" comes from for new meetings (the wall clock unless set).
     void setClock(std::function<OleDateTime()> now) { now_ = std::move(now); }
 
@@ -58,9 +53,7 @@ public:
     CWeekHeaderCtrl* header() const { return header_; }
     int dayColumnWidth() const { return dayWidth_; }
     int selectionMark() const { return selectionMark_; }  // -1: none
-    int scrollY() const;
-    bool isDragging() const { return dragging_; }
-    const DragImage& dragImage() const { return dragImage_; }
+    int scrollY() const { return scrollValue(); }
     // The focused cell and the index of the focused meeting in it (slots
     // 0..7, then the cell's overflow).
     WeekCell focusCell() const { return {focusRow_, focusDay_ + 1}; }
@@ -79,7 +72,6 @@ public:
     int accessibleItemCount() const override;
     QString accessibleItemName(int index) const override;
     QAccessible::Role accessibleItemRole(int index) const override;
-    QRect accessibleItemRect(int index) const override;
     int accessibleCurrentItem() const override;
 
 signals:
@@ -88,18 +80,17 @@ signals:
     void weekRequested(const krx::OleDateTime& date);
 
 protected:
+    // The cell of each item (weeklistaccess.cpp).
+    QRect itemRect(int index) const override;
+    // Enter, Insert, Delete, the menu key and Ctrl+arrows (weeklistkeys.cpp).
+    bool itemKey(QKeyEvent* event) override;
+    bool navigationKey(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void paintCell(QPainter& painter, const EdgeRect& r, int hour, int day, const QFont& markFont,
@@ -121,10 +112,8 @@ private:
     bool commandKey(QKeyEvent* event);
     void ensureVisible(int row);
 
-    void beginDrag(const std::string& id, QPoint globalPos);
-    void moveDrag(QPoint globalPos);
-    void cancelDrag();
-    void drop(QPoint viewportPos, QPoint globalPos);
+    // Moves meeting `id` to the cell under `viewportPos`.
+    void drop(const std::string& id, QPoint viewportPos, QPoint globalPos);
     // Moves a meeting (drop or Ctrl+arrow): writes through the frame, then
     // shows the week of the new date with the focus on the meeting.
     void reschedule(const std::string& id, const OleDateTime& date);
@@ -134,7 +123,6 @@ private:
 
     CalendarHost* host_;
     CWeekHeaderCtrl* header_;
-    CCalendarToolTipCtrl* tip_ = nullptr;
     std::function<OleDateTime()> now_;
     WeekSlotTable table_;
     OleDateTime shownDate_;
@@ -148,10 +136,6 @@ private:
 
     QPoint contextPoint_;
     std::string contextMeetingId_;
-
-    bool dragging_ = false;
-    std::string draggedId_;
-    DragImage dragImage_;
 
     ImageList boxPicture_;
     bool showTitles_ = false;

@@ -43,13 +43,13 @@ void CWeekListCtrl::focusMeeting(int row, int day, int index, bool selectRow) {
     AnnounceItemFocus(this, accessibleCurrentItem());
 }
 
-void CWeekListCtrl::ensureVisible(int row) {
-    const int top = row * kWeekRowHeight;
-    const int visible = viewport()->height();
-    if (top < scrollY())
-        verticalScrollBar()->setValue(top);
-    else if (top + kWeekRowHeight > scrollY() + visible)
-        verticalScrollBar()->setValue(top + kWeekRowHeight - visible);
+void CWeekListCtrl::ensureVisible(int row) { scrollIntoView(row * kWeekRowHeight, kWeekRowHeight); }
+
+bool CWeekListCtrl::navigationKey(QKeyEvent* event) {
+    const int key = event->key();
+    if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Left && key != Qt::Key_Right) return false;
+    moveFocus(key);
+    return true;
 }
 
 void CWeekListCtrl::moveFocus(int key) {
@@ -70,46 +70,28 @@ void CWeekListCtrl::moveFocus(int key) {
     ensureVisible(focusRow_);
 }
 
-void CWeekListCtrl::keyPressEvent(QKeyEvent* event) {
+bool CWeekListCtrl::itemKey(QKeyEvent* event) {
     const int key = event->key();
-    if (dragging_) {
-        if (key == Qt::Key_Escape) cancelDrag();
-        return;
-    }
+    if (isDragging()) return true;  // the drag has the keys; Escape ends it
     const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
     if (arrow && (event->modifiers() & Qt::ControlModifier)) {
         // The focused meeting moves by an hour or a day, as a drop would.
         const std::string id = meetingAt(focusRow_, focusDay_, focusIndex_);  // the box the focus is drawn on
-        if (id.empty() || !host_) return;
+        if (id.empty() || !host_) return true;
         const MeetingRecord record = host_->meetings().Lookup(id);
-        if (record.isBlank()) return;
+        if (record.isBlank()) return true;
         const int hours = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
         const int days = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
         if (const std::optional<OleDateTime> moved = WeekStepDate(record.date, hours, days))
             reschedule(id, *moved);
-        return;
-    }
-    if (arrow) {
-        moveFocus(key);
-        return;
+        return true;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         const std::string id = meetingAt(focusRow_, focusDay_, focusIndex_);  // the box the focus is drawn on
         if (!id.empty() && host_) host_->commands().ViewMeeting(id);
-        return;
+        return true;
     }
-    if (commandKey(event)) return;
-    QAbstractScrollArea::keyPressEvent(event);
-}
-
-void CWeekListCtrl::focusInEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusInEvent(event);
-    viewport()->update();
-}
-
-void CWeekListCtrl::focusOutEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusOutEvent(event);
-    viewport()->update();
+    return commandKey(event);
 }
 
 }  // namespace krx

@@ -10,9 +10,9 @@
 
 namespace krx {
 
-QRect CItemListView::accessibleItemRect(int index) const {
+QRect CItemListView::itemRect(int index) const {
     if (index < 0 || index >= rowCount()) return {};
-    return rowRect(index).translated(viewport()->pos());
+    return rowRect(index);
 }
 
 QString CAgendaListCtrl::accessibleItemName(int index) const {

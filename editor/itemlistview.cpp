@@ -9,10 +9,7 @@
 
 namespace krx {
 
-CItemListView::CItemListView(QWidget* parent) : QAbstractScrollArea(parent) {
-    setFocusPolicy(Qt::StrongFocus);
-    InstallAccessibleItems();
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+CItemListView::CItemListView(QWidget* parent) : CDrawnView(parent) {
     viewport()->setAutoFillBackground(true);
     QPalette pal = viewport()->palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -26,21 +23,15 @@ void CItemListView::setRowHeight(int height) {
 }
 
 QRect CItemListView::rowRect(int row) const {
-    return ItemRowRect(row, rowHeight_, verticalScrollBar()->value(), viewport()->width());
+    return ItemRowRect(row, rowHeight_, scrollValue(), viewport()->width());
 }
 
-int CItemListView::rowAt(int y) const { return ItemRowAt(y, rowHeight_, verticalScrollBar()->value(), rowCount()); }
+int CItemListView::rowAt(int y) const { return ItemRowAt(y, rowHeight_, scrollValue(), rowCount()); }
 
 void CItemListView::setCurrentRow(int row) {
     if (row < -1 || row >= rowCount()) row = -1;
     current_ = row;
-    if (row >= 0) {
-        QScrollBar* bar = verticalScrollBar();
-        const int top = row * rowHeight_;
-        if (top < bar->value()) bar->setValue(top);
-        else if (top + rowHeight_ > bar->value() + viewport()->height())
-            bar->setValue(top + rowHeight_ - viewport()->height());
-    }
+    if (row >= 0) scrollIntoView(row * rowHeight_, rowHeight_);
     viewport()->update();
     AnnounceItemFocus(this, current_);
 }
@@ -53,10 +44,8 @@ void CItemListView::rowsChanged() {
 }
 
 void CItemListView::updateScrollRange() {
-    QScrollBar* bar = verticalScrollBar();
-    bar->setRange(0, std::max(0, rowCount() * rowHeight_ - viewport()->height()));
-    bar->setPageStep(viewport()->height());
-    bar->setSingleStep(rowHeight_);
+    setPixelScrollRange(rowCount() * rowHeight_, 0);
+    verticalScrollBar()->setSingleStep(rowHeight_);
 }
 
 void CItemListView::paintEvent(QPaintEvent*) {
@@ -72,11 +61,9 @@ void CItemListView::paintEvent(QPaintEvent*) {
 }
 
 void CItemListView::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
+    CDrawnView::resizeEvent(event);
     updateScrollRange();
 }
-
-void CItemListView::scrollContentsBy(int, int) { viewport()->update(); }
 
 void CItemListView::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
@@ -92,7 +79,7 @@ void CItemListView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && row >= 0 && row == current_) emit activated(row);
 }
 
-void CItemListView::keyPressEvent(QKeyEvent* event) {
+bool CItemListView::navigationKey(QKeyEvent* event) {
     const bool alt = event->modifiers() & Qt::AltModifier;
     switch (event->key()) {
     case Qt::Key_Up:
@@ -105,7 +92,7 @@ void CItemListView::keyPressEvent(QKeyEvent* event) {
             setCurrentRow(row);
             emit rowClicked(row);
         }
-        return;
+        return true;
     }
     case Qt::Key_Home:
     case Qt::Key_End:
@@ -114,23 +101,27 @@ void CItemListView::keyPressEvent(QKeyEvent* event) {
             setCurrentRow(row);
             emit rowClicked(row);
         }
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CItemListView::itemKey(QKeyEvent* event) {
+    switch (event->key()) {
     case Qt::Key_Delete:
         emit deleteRequested();
-        return;
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Enter acts on the current row; without one it falls through to the
         // dialog's default button.
-        if (current_ >= 0) {
-            emit activated(current_);
-            return;
-        }
-        break;
+        if (current_ < 0) return false;
+        emit activated(current_);
+        return true;
     default:
-        break;
+        return false;
     }
-    QAbstractScrollArea::keyPressEvent(event);
 }
 
 }  // namespace krx

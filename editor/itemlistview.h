@@ -2,13 +2,11 @@
 // The scrolling, self-drawn list under the agenda, attendee, minutes and todo
 // lists of the meeting sheet: fixed-height rows, a current row (the row last
 // clicked or moved), and the keys the pages act on.
-#include <QAbstractScrollArea>
-
-#include "controls/accessibleitems.h"
+#include "controls/drawnview.h"
 
 namespace krx {
 
-class CItemListView : public QAbstractScrollArea, public AccessibleItems {
+class CItemListView : public CDrawnView {
     Q_OBJECT
 public:
     explicit CItemListView(QWidget* parent = nullptr);
@@ -31,7 +29,6 @@ public:
     // (itemlistaccess.cpp).
     QString accessibleName() const override { return QStringLiteral("List"); }
     int accessibleItemCount() const override { return rowCount(); }
-    QRect accessibleItemRect(int index) const override;
     int accessibleCurrentItem() const override { return current_; }
 
 signals:
@@ -45,12 +42,15 @@ protected:
     // Draws row `row` into `rect`; the row is the current one when `current`.
     virtual void paintRow(QPainter& painter, const QRect& rect, int row, bool current) = 0;
 
+    QRect itemRect(int index) const override;
+    // Delete, and Enter on the current row; the arrows, Home and End move it,
+    // Alt+Up and Alt+Down ask to move its item.
+    bool itemKey(QKeyEvent* event) override;
+    bool navigationKey(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void updateScrollRange();

@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
 
 #include <algorithm>
 
@@ -53,13 +52,12 @@ int EntryAfterKey(int entry, int key) {
 }  // namespace leftpane
 
 CLeftListView::CLeftListView(SwitchModeFn switchMode, int layoutWidth, QWidget* parent)
-    : QAbstractScrollArea(parent),
+    : CDrawnView(parent),
       switchMode_(std::move(switchMode)),
       pictures_(LoadImageList(bmp::kNavigationPictures, leftpane::kPictureWidth)),
       columnWidth_(layoutWidth / 7) {
     // A click hands the keys to the calendar instead of taking the focus.
     SetUpSidePane(this);
-    InstallAccessibleItems();
 }
 
 QString CLeftListView::accessibleItemName(int index) const {
@@ -67,23 +65,17 @@ QString CLeftListView::accessibleItemName(int index) const {
     return index >= 0 && index < leftpane::kEntryCount ? QString::fromLatin1(names[index]) : QString();
 }
 
-QRect CLeftListView::accessibleItemRect(int index) const {
+QRect CLeftListView::itemRect(int index) const {
     if (index < 0 || index >= leftpane::kEntryCount) return {};
-    const QRect fill = leftpane::LayoutEntry(index, topIndex(), columnWidth_).fill;
-    return fill.translated(viewport()->pos());
+    return leftpane::LayoutEntry(index, topIndex(), columnWidth_).fill;
 }
-
-int CLeftListView::topIndex() const { return verticalScrollBar()->value(); }
 
 void CLeftListView::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
+    CDrawnView::resizeEvent(event);
     // The column follows the pane, so the pictures stay centred.
     columnWidth_ = viewport()->width();
-    SetWholeRowScrollRange(verticalScrollBar(), FixedRows{leftpane::kEntryHeight, leftpane::kEntryCount},
-                           viewport()->height());
+    setRowScrollRange(FixedRows{leftpane::kEntryHeight, leftpane::kEntryCount});
 }
-
-void CLeftListView::scrollContentsBy(int, int) { viewport()->update(); }
 
 void CLeftListView::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
@@ -92,51 +84,38 @@ void CLeftListView::paintEvent(QPaintEvent*) {
         p.fillRect(l.fill, Qt::white);
         pictures_.draw(p, i, l.picture);
     }
-    if (hasFocus()) {
-        // No selection is shown, only where the keyboard is.
-        const QRect r = leftpane::FocusFrame(keyboardEntry_, topIndex(), columnWidth_).adjusted(0, 0, -1, -1);
-        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
-        p.drawRect(r);
-    }
+    // No selection is shown, only where the keyboard is: FocusFrame, whose
+    // right and bottom edges are the last pixels inside it.
+    paintFocusMarker(p, keyboardEntry_, QMargins(3, 3, 4, 4));
 }
 
-void CLeftListView::focusInEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusInEvent(event);
-    viewport()->update();
-}
-
-void CLeftListView::focusOutEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusOutEvent(event);
-    viewport()->update();
-}
-
-void CLeftListView::scrollToEntry(int entry) {
-    QScrollBar* bar = verticalScrollBar();
-    const int perPage = std::max(1, viewport()->height() / leftpane::kEntryHeight);
-    if (entry < bar->value()) bar->setValue(entry);
-    else if (entry >= bar->value() + perPage) bar->setValue(entry - perPage + 1);
-}
-
-void CLeftListView::keyPressEvent(QKeyEvent* event) {
+bool CLeftListView::navigationKey(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_Home:
     case Qt::Key_End:
         keyboardEntry_ = leftpane::EntryAfterKey(keyboardEntry_, event->key());
-        scrollToEntry(keyboardEntry_);
+        scrollRowIntoView(keyboardEntry_, std::max(1, viewport()->height() / leftpane::kEntryHeight));
         viewport()->update();
         AnnounceItemFocus(this, keyboardEntry_);
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CLeftListView::itemKey(QKeyEvent* event) {
+    switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
         if (switchMode_) switchMode_(keyboardEntry_);
         // The keyboard stays here, to try the next mode; F6 goes on to the calendar.
         setFocus(Qt::OtherFocusReason);
-        return;
+        return true;
     default:
-        QAbstractScrollArea::keyPressEvent(event);
+        return false;
     }
 }
 

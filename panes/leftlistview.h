@@ -1,10 +1,9 @@
 #pragma once
 // The navigation pane: four picture entries (Agenda, Day, Week, Month), one
 // under the other; a click on entry k switches the calendar to mode k.
-#include <QAbstractScrollArea>
 #include <functional>
 
-#include "controls/accessibleitems.h"
+#include "controls/drawnview.h"
 #include "controls/imagelist.h"
 #include "controls/layoutsize.h"
 
@@ -36,7 +35,7 @@ QRect FocusFrame(int index, int topIndex, int width);
 int EntryAfterKey(int entry, int key);
 }  // namespace leftpane
 
-class CLeftListView : public QAbstractScrollArea, public AccessibleItems {
+class CLeftListView : public CDrawnView {
     Q_OBJECT
 public:
     using SwitchModeFn = std::function<void(int mode)>;
@@ -45,7 +44,7 @@ public:
     explicit CLeftListView(SwitchModeFn switchMode, int layoutWidth = kDefaultLayoutWidth, QWidget* parent = nullptr);
 
     int columnWidth() const { return columnWidth_; }
-    int topIndex() const;
+    int topIndex() const { return scrollValue(); }
     // The entry the keyboard is on: Up and Down move it, Enter and Space
     // switch to its mode.
     int keyboardEntry() const { return keyboardEntry_; }
@@ -58,23 +57,20 @@ public:
     int accessibleItemCount() const override { return leftpane::kEntryCount; }
     QString accessibleItemName(int index) const override;
     QAccessible::Role accessibleItemRole(int) const override { return QAccessible::PageTab; }
-    QRect accessibleItemRect(int index) const override;
     int accessibleCurrentItem() const override { return keyboardEntry_; }
     bool accessibleItemSelected(int) const override { return false; }
 
 protected:
+    QRect itemRect(int index) const override;
+    // Enter and Space switch to the keyboard's mode; Up, Down, Home and End move it.
+    bool itemKey(QKeyEvent* event) override;
+    bool navigationKey(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void scrollToEntry(int entry);
-
     SwitchModeFn switchMode_;
     ImageList pictures_;
     int columnWidth_;

@@ -16,9 +16,9 @@ QString CRightListView::accessibleItemDescription(int index) const {
     return entries_.at(index).shortcut ? QStringLiteral("Shortcut: opens the meeting's report") : QString();
 }
 
-QRect CRightListView::accessibleItemRect(int index) const {
+QRect CRightListView::itemRect(int index) const {
     if (index < 0 || index >= entries_.count()) return {};
-    return rightpane::LayoutEntry(index, topIndex(), columnWidth_).fill.translated(viewport()->pos());
+    return rightpane::LayoutEntry(index, topIndex(), columnWidth_).fill;
 }
 
 }  // namespace krx

@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
 
 #include <algorithm>
 
@@ -19,17 +18,14 @@ namespace krx {
 
 CRightListView::CRightListView(const QuickViewMap* quickView, QuickViewActions actions, int layoutWidth,
                                QWidget* parent)
-    : QAbstractScrollArea(parent),
+    : CDrawnView(parent),
       quickView_(quickView),
       actions_(std::move(actions)),
       pictures_(LoadImageList(bmp::kQuickViewPictures, rightpane::kPictureWidth)),
       columnWidth_(layoutWidth / 7) {
-    InstallAccessibleItems();
     // A click takes no focus and shows no selection.
     SetUpSidePane(this);
 }
-
-int CRightListView::topIndex() const { return verticalScrollBar()->value(); }
 
 // ---- entries ----------------------------------------------------------------
 
@@ -62,8 +58,7 @@ void CRightListView::HideExportEntry() {
 
 void CRightListView::EntriesChanged() {
     current_ = std::clamp(current_, 0, std::max(0, entries_.count() - 1));
-    SetWholeRowScrollRange(verticalScrollBar(), FixedRows{rightpane::kEntryHeight, entries_.count()},
-                           viewport()->height());
+    setRowScrollRange(FixedRows{rightpane::kEntryHeight, entries_.count()});
     viewport()->update();
     AnnounceItemsChanged(this);
 }
@@ -71,12 +66,10 @@ void CRightListView::EntriesChanged() {
 // ---- drawing ----------------------------------------------------------------
 
 void CRightListView::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
+    CDrawnView::resizeEvent(event);
     columnWidth_ = viewport()->width();  // the column follows the pane
     EntriesChanged();
 }
-
-void CRightListView::scrollContentsBy(int, int) { viewport()->update(); }
 
 void CRightListView::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
@@ -89,13 +82,8 @@ void CRightListView::paintEvent(QPaintEvent* event) {
         p.drawText(l.caption, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, entries_.captionOf(i));
         const int picture = entries_.pictureOf(i);
         if (picture >= 0) pictures_.draw(p, picture, l.picture);
-        if (i == current_ && hasFocus()) {
-            p.save();
-            p.setPen(QPen(Qt::black, 1, Qt::DotLine));
-            p.drawRect(l.fill.adjusted(2, 2, -3, -3));
-            p.restore();
-        }
     }
+    paintFocusMarker(p, current_, QMargins(2, 2, 3, 3));
 }
 
 // ---- mouse ------------------------------------------------------------------
@@ -116,36 +104,29 @@ void CRightListView::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---- keyboard ---------------------------------------------------------------
 
-void CRightListView::focusInEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusInEvent(event);
-    viewport()->update();
-}
-
-void CRightListView::focusOutEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusOutEvent(event);
-    viewport()->update();
-}
-
 void CRightListView::SetCurrent(int index) {
     if (entries_.count() == 0) return;
     current_ = std::clamp(index, 0, entries_.count() - 1);
     // Bring it into view by whole entries.
-    const int visible = FixedRows{rightpane::kEntryHeight, entries_.count()}.wholeRowsIn(viewport()->height());
-    QScrollBar* bar = verticalScrollBar();
-    if (current_ < bar->value()) bar->setValue(current_);
-    else if (current_ >= bar->value() + visible) bar->setValue(current_ - visible + 1);
+    scrollRowIntoView(current_, FixedRows{rightpane::kEntryHeight, entries_.count()}.wholeRowsIn(viewport()->height()));
     viewport()->update();
     AnnounceItemFocus(this, current_);
 }
 
-void CRightListView::keyPressEvent(QKeyEvent* event) {
+bool CRightListView::navigationKey(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Up: SetCurrent(current_ - 1); return true;
+    case Qt::Key_Down: SetCurrent(current_ + 1); return true;
+    case Qt::Key_Home: SetCurrent(0); return true;
+    case Qt::Key_End: SetCurrent(entries_.count() - 1); return true;
+    default: return false;
+    }
+}
+
+bool CRightListView::itemKey(QKeyEvent* event) {
     const bool menuKey = event->key() == Qt::Key_Menu ||
                          (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
     switch (event->key()) {
-    case Qt::Key_Up: SetCurrent(current_ - 1); break;
-    case Qt::Key_Down: SetCurrent(current_ + 1); break;
-    case Qt::Key_Home: SetCurrent(0); break;
-    case Qt::Key_End: SetCurrent(entries_.count() - 1); break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space: ActivateEntry(current_); break;
@@ -157,13 +138,11 @@ void CRightListView::keyPressEvent(QKeyEvent* event) {
         }
         break;
     default:
-        if (!menuKey) return QAbstractScrollArea::keyPressEvent(event);
-        {
-            const rightpane::EntryLayout l = rightpane::LayoutEntry(current_, topIndex(), columnWidth_);
-            ContextMenuAt(current_, viewport()->mapToGlobal(l.fill.center()));
-        }
+        if (!menuKey) return false;
+        ContextMenuAt(current_, viewport()->mapToGlobal(itemRect(current_).center()));
         break;
     }
+    return true;
 }
 
 void CRightListView::ActivateEntry(int index) {

@@ -3,11 +3,10 @@
 // "Export Meeting" entry while a report is shown, then one shortcut per
 // meeting of the QuickViewMap, each a 90-pixel entry with its picture and
 // caption. A click on a shortcut shows that meeting as a report.
-#include <QAbstractScrollArea>
 #include <functional>
 #include <string>
 
-#include "controls/accessibleitems.h"
+#include "controls/drawnview.h"
 #include "controls/imagelist.h"
 #include "controls/layoutsize.h"
 #include "panes/quickviewentries.h"
@@ -25,7 +24,7 @@ struct QuickViewActions {
     std::function<void(const std::string& id)> remove;  // Remove: take `id` out of the map
 };
 
-class CRightListView : public QAbstractScrollArea, public AccessibleItems {
+class CRightListView : public CDrawnView {
     Q_OBJECT
 public:
     // `quickView` is the frame's map, which the pane lists and never changes
@@ -47,7 +46,7 @@ public:
     int firstShortcutIndex() const { return entries_.firstShortcutIndex(); }
     int count() const { return entries_.count(); }
     int columnWidth() const { return columnWidth_; }
-    int topIndex() const;
+    int topIndex() const { return scrollValue(); }
 
     // A click on entry `index` (what a left click there does).
     void ActivateEntry(int index);
@@ -65,19 +64,19 @@ public:
     int accessibleItemCount() const override { return entries_.count(); }
     QString accessibleItemName(int index) const override;
     QString accessibleItemDescription(int index) const override;
-    QRect accessibleItemRect(int index) const override;
     int accessibleCurrentItem() const override { return entries_.count() ? current_ : -1; }
     bool accessibleItemSelected(int) const override { return false; }
 
 protected:
+    QRect itemRect(int index) const override;
+    // Enter, Space, Delete and the menu key on the current entry; Up, Down,
+    // Home and End move it.
+    bool itemKey(QKeyEvent* event) override;
+    bool navigationKey(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void EntriesChanged();

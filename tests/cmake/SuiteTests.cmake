@@ -24,9 +24,11 @@ foreach(line IN LISTS lines)
 endforeach()
 
 set(content "")
+# Named area.Suite: suites of the same name live in several programs.
 foreach(suite IN LISTS suites)
+  set(name "${TEST_LABEL}.${suite}")
   string(APPEND content
-    "add_test([=[${suite}]=] [==[${TEST_EXECUTABLE}]==] [=[--gtest_filter=${suite}.*]=])\n"
-    "set_tests_properties([=[${suite}]=] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==] LABELS ${TEST_LABEL})\n")
+    "add_test([=[${name}]=] [==[${TEST_EXECUTABLE}]==] [=[--gtest_filter=${suite}.*]=])\n"
+    "set_tests_properties([=[${name}]=] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==] LABELS ${TEST_LABEL})\n")
 endforeach()
 file(WRITE "${CTEST_FILE}" "${content}")
