@@ -12,8 +12,8 @@
 
 #include <unistd.h>
 
-#include "calendar/report/reportrows.h"
-#include "controls/qtdate.h"
+#include "document/reportrows.h"
+#include "document/datetext.h"
 #include "storage/archive.h"
 #include "storage/meetingstore.h"
 

@@ -17,13 +17,13 @@
 #include <memory>
 
 #include "bench/meetingfolder.h"
-#include "calendar/calendarhost.h"
+#include "calendar/shared/calendarhost.h"
 #include "calendar/calendarpage.h"
-#include "calendar/daylistctrl.h"
-#include "calendar/displaymode.h"
-#include "calendar/meetinglistctrl.h"
-#include "calendar/monthgrid.h"
-#include "calendar/monthlistctrl.h"
+#include "calendar/day/daylistctrl.h"
+#include "calendar/shared/displaymode.h"
+#include "calendar/agenda/meetinglistctrl.h"
+#include "calendar/month/monthgrid.h"
+#include "calendar/month/monthlistctrl.h"
 #include "controls/layoutsize.h"
 
 namespace krx::bench {

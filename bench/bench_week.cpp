@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "calendar/weekslots.h"
+#include "calendar/week/weekslots.h"
 #include "storage/meeting.h"
+#include "tests/support/plainwalks.h"
 
 namespace {
 

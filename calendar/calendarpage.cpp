@@ -4,12 +4,12 @@
 #include <QResizeEvent>
 #include <QTimer>
 
-#include "calendar/calendarhost.h"
-#include "calendar/daylistctrl.h"
-#include "calendar/meetinglistctrl.h"
-#include "calendar/meetingreportctrl.h"
-#include "calendar/monthlistctrl.h"
-#include "calendar/weeklistctrl.h"
+#include "calendar/shared/calendarhost.h"
+#include "calendar/day/daylistctrl.h"
+#include "calendar/agenda/meetinglistctrl.h"
+#include "calendar/report/meetingreportctrl.h"
+#include "calendar/month/monthlistctrl.h"
+#include "calendar/week/weeklistctrl.h"
 #include "controls/calendartooltip.h"
 #include "controls/helptopic.h"
 #include "controls/layoutsize.h"

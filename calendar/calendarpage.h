@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "calendar/displaymode.h"
+#include "calendar/shared/displaymode.h"
 #include "storage/oledate.h"
 #include "storage/storeobserver.h"
 

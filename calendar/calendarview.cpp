@@ -2,7 +2,7 @@
 
 #include <QResizeEvent>
 
-#include "calendar/calendarhost.h"
+#include "calendar/shared/calendarhost.h"
 #include "calendar/calendarpage.h"
 #include "controls/layoutsize.h"
 

@@ -187,7 +187,7 @@ void AnnounceItemsChanged(QWidget* control) {
 
 }  // namespace krx
 
-#include "controls/qtdate.h"
+#include "document/datetext.h"
 #include "controls/text.h"
 #include "storage/meeting.h"
 

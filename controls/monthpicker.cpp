@@ -3,7 +3,7 @@
 #include <QCalendarWidget>
 #include <QEvent>
 
-#include "controls/qtdate.h"
+#include "document/datetext.h"
 #include "controls/wallclockedit.h"
 
 namespace krx {

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "controls/qtdate.h"
+#include "document/datetext.h"
 #include "controls/text.h"
 #include "editor/itemlistdraw.h"
 #include "editor/stablesort.h"

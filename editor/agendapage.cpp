@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "controls/dlu.h"
-#include "controls/qtdate.h"
+#include "document/datetext.h"
 #include "controls/text.h"
 #include "controls/wallclockedit.h"
 #include "editor/agendalist.h"

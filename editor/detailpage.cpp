@@ -9,7 +9,7 @@
 
 #include "controls/dlu.h"
 #include "controls/meetingcommands.h"
-#include "controls/qtdate.h"
+#include "document/datetext.h"
 #include "controls/text.h"
 #include "controls/wallclockedit.h"
 #include "editor/edittext.h"

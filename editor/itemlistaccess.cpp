@@ -5,7 +5,7 @@
 #include "editor/itemlistview.h"
 #include "editor/stringlist.h"
 #include "editor/todolist.h"
-#include "controls/qtdate.h"
+#include "document/datetext.h"
 #include "controls/text.h"
 
 namespace krx {

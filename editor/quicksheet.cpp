@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "controls/dlu.h"
-#include "controls/qtdate.h"
+#include "document/datetext.h"
 #include "controls/wallclockedit.h"
 #include "controls/text.h"
 #include "res/strings.h"

@@ -6,7 +6,7 @@
 
 #include <ctime>
 
-#include "controls/qtdate.h"
+#include "document/datetext.h"
 #include "controls/text.h"
 #include "res/dialogs.h"
 #include "shell/settings.h"

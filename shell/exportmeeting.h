@@ -4,7 +4,7 @@
 #include <QString>
 #include <string>
 
-#include "calendar/export/exportfile.h"
+#include "document/exportfile.h"
 #include "storage/meetingstore.h"
 
 class QWidget;

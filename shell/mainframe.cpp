@@ -12,8 +12,8 @@
 
 #include "calendar/calendarpage.h"
 #include "calendar/calendarview.h"
-#include "calendar/displaymode.h"
-#include "calendar/meetinglistctrl.h"
+#include "calendar/shared/displaymode.h"
+#include "calendar/agenda/meetinglistctrl.h"
 #include "controls/maintoolbar.h"
 #include "controls/meetingmenu.h"
 #include "res/bitmapids.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "calendar/calendarhost.h"
+#include "calendar/shared/calendarhost.h"
 #include "controls/layoutsize.h"
 #include "controls/meetingcommands.h"
 #include "storage/meetingmap.h"

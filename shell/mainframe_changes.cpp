@@ -2,7 +2,7 @@
 #include <QStatusBar>
 #include <QUndoStack>
 
-#include "controls/qtdate.h"
+#include "document/datetext.h"
 #include "controls/text.h"
 #include "res/strings.h"
 #include "shell/exportmeeting.h"

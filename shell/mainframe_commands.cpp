@@ -10,8 +10,8 @@
 #include <QUndoStack>
 
 #include "calendar/calendarpage.h"
-#include "calendar/daylistctrl.h"
-#include "calendar/displaymode.h"
+#include "calendar/day/daylistctrl.h"
+#include "calendar/shared/displaymode.h"
 #include "controls/meetingmenu.h"
 #include "editor/meetingsheet.h"
 #include "editor/quicksheet.h"

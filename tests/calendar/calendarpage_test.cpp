@@ -6,11 +6,11 @@
 
 #include "calendar/calendarpage.h"
 #include "calendar/calendarview.h"
-#include "calendar/daylistctrl.h"
-#include "calendar/meetinglistctrl.h"
-#include "calendar/meetingreportctrl.h"
+#include "calendar/day/daylistctrl.h"
+#include "calendar/agenda/meetinglistctrl.h"
+#include "calendar/report/meetingreportctrl.h"
 #include "controls/calendarborder.h"
-#include "calendar/weeklistctrl.h"
+#include "calendar/week/weeklistctrl.h"
 #include "res/strings.h"
 #include "tests/calendar/calendar_fixture.h"
 

@@ -5,14 +5,15 @@
 
 #include <random>
 
-#include "calendar/daygeometry.h"
-#include "calendar/daylistctrl.h"
-#include "calendar/meetinglistctrl.h"
-#include "calendar/meetinglistlogic.h"
-#include "calendar/monthgrid.h"
-#include "calendar/weekslots.h"
-#include "controls/qtdate.h"
+#include "calendar/day/daygeometry.h"
+#include "calendar/day/daylistctrl.h"
+#include "calendar/agenda/meetinglistctrl.h"
+#include "calendar/agenda/meetinglistlogic.h"
+#include "calendar/month/monthgrid.h"
+#include "calendar/week/weekslots.h"
+#include "document/datetext.h"
 #include "tests/calendar/calendar_fixture.h"
+#include "tests/support/plainwalks.h"
 
 namespace krx {
 namespace {

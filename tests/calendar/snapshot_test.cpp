@@ -8,7 +8,7 @@
 
 #include "calendar/calendarview.h"
 #include "calendar/calendarpage.h"
-#include "calendar/meetinglistctrl.h"
+#include "calendar/agenda/meetinglistctrl.h"
 #include "tests/calendar/calendar_fixture.h"
 #include "tests/support/probes.h"
 

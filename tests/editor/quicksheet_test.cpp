@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "controls/dlu.h"
-#include "controls/qtdate.h"
+#include "document/datetext.h"
 #include "controls/text.h"
 #include "editor/quicksheet.h"
 

@@ -9,9 +9,9 @@
 #include <QTest>
 
 #include "calendar/calendarpage.h"
-#include "calendar/daylistctrl.h"
-#include "calendar/displaymode.h"
-#include "calendar/meetingreportctrl.h"
+#include "calendar/day/daylistctrl.h"
+#include "calendar/shared/displaymode.h"
+#include "calendar/report/meetingreportctrl.h"
 #include "controls/accessibleitems.h"
 #include "editor/meetingsheet.h"
 #include "panes/leftlistview.h"

@@ -4,10 +4,10 @@
 #include <QCoreApplication>
 
 #include "calendar/calendarpage.h"
-#include "calendar/daylistctrl.h"
-#include "calendar/displaymode.h"
-#include "calendar/meetinglistctrl.h"
-#include "calendar/modeview.h"
+#include "calendar/day/daylistctrl.h"
+#include "calendar/shared/displaymode.h"
+#include "calendar/agenda/meetinglistctrl.h"
+#include "calendar/shared/modeview.h"
 #include "controls/meetingmenu.h"
 #include "panes/rightlistview.h"
 #include "shell_fixture.h"

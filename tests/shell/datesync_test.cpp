@@ -7,11 +7,11 @@
 #include <QSignalSpy>
 
 #include "calendar/calendarpage.h"
-#include "calendar/daylistctrl.h"
-#include "calendar/displaymode.h"
-#include "calendar/meetinglistctrl.h"
+#include "calendar/day/daylistctrl.h"
+#include "calendar/shared/displaymode.h"
+#include "calendar/agenda/meetinglistctrl.h"
 #include "controls/monthpicker.h"
-#include "controls/qtdate.h"
+#include "document/datetext.h"
 #include "editor/quicksheet.h"
 #include "res/commandids.h"
 #include "shell_fixture.h"

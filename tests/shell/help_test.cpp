@@ -19,7 +19,7 @@
 #include <set>
 
 #include "calendar/calendarpage.h"
-#include "calendar/displaymode.h"
+#include "calendar/shared/displaymode.h"
 #include "controls/monthpicker.h"
 #include "panes/leftlistview.h"
 #include "panes/rightlistview.h"

@@ -8,9 +8,9 @@
 #include <QTest>
 
 #include "calendar/calendarpage.h"
-#include "calendar/daylistctrl.h"
-#include "calendar/displaymode.h"
-#include "calendar/meetinglistctrl.h"
+#include "calendar/day/daylistctrl.h"
+#include "calendar/shared/displaymode.h"
+#include "calendar/agenda/meetinglistctrl.h"
 #include "panes/leftlistview.h"
 #include "panes/rightlistview.h"
 #include "shell/lockkeys.h"

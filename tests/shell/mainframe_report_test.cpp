@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "calendar/calendarpage.h"
-#include "calendar/displaymode.h"
-#include "calendar/meetingreportctrl.h"
+#include "calendar/shared/displaymode.h"
+#include "calendar/report/meetingreportctrl.h"
 #include "controls/meetingmenu.h"
 #include "panes/rightlistview.h"
 #include "shell_fixture.h"

@@ -14,12 +14,12 @@
 #include <unistd.h>
 
 #include "calendar/calendarpage.h"
-#include "calendar/daylistctrl.h"
-#include "calendar/displaymode.h"
-#include "calendar/meetinglistctrl.h"
+#include "calendar/day/daylistctrl.h"
+#include "calendar/shared/displaymode.h"
+#include "calendar/agenda/meetinglistctrl.h"
 #include "controls/meetingmenu.h"
 #include "controls/monthpicker.h"
-#include "controls/qtdate.h"
+#include "document/datetext.h"
 #include "controls/panesplitter.h"
 #include "panes/rightlistview.h"
 #include "res/commandids.h"

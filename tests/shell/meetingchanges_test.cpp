@@ -11,9 +11,9 @@
 #include <QUndoStack>
 
 #include "calendar/calendarpage.h"
-#include "calendar/daylistctrl.h"
-#include "calendar/displaymode.h"
-#include "calendar/meetinglistctrl.h"
+#include "calendar/day/daylistctrl.h"
+#include "calendar/shared/displaymode.h"
+#include "calendar/agenda/meetinglistctrl.h"
 #include "controls/gridkeys.h"
 #include "controls/meetingcommands.h"
 #include "controls/meetingmenu.h"

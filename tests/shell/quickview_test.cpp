@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "calendar/calendarpage.h"
-#include "calendar/displaymode.h"
+#include "calendar/shared/displaymode.h"
 #include "editor/quicksheet.h"
 #include "panes/rightlistview.h"
 #include "res/commandids.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "calendar/daylistctrl.h"
+#include "calendar/day/daylistctrl.h"
 #include "editor/meetingsheet.h"
 #include "res/strings.h"
 #include "shell/mainframe.h"

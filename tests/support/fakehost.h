@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "calendar/calendarhost.h"
+#include "calendar/shared/calendarhost.h"
 #include "controls/layoutsize.h"
 #include "storage/meetingstore.h"
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "calendar/calendarpage.h"
-#include "calendar/displaymode.h"
+#include "calendar/shared/displaymode.h"
 #include "editor/meetingsheet.h"
 #include "editor/quicksheet.h"
 #include "panes/leftlistview.h"

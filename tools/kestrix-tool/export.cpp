@@ -5,9 +5,9 @@
 
 #include <unistd.h>
 
-#include "calendar/export/exportfile.h"
+#include "document/exportfile.h"
 #include "commands.h"
-#include "controls/qtdate.h"
+#include "document/datetext.h"
 #include "output.h"
 #include "storage/meetingstore.h"
 

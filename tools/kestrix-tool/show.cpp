@@ -1,9 +1,9 @@
 // kestrix-tool show: the meeting report as text.
 #include <QTextStream>
 
-#include "calendar/report/reportrows.h"
+#include "document/reportrows.h"
 #include "commands.h"
-#include "controls/qtdate.h"
+#include "document/datetext.h"
 #include "output.h"
 #include "storage/meetingstore.h"
 

@@ -1,0 +1,127 @@
+#include "calendar/report/meetingreportctrl.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "calendar/shared/calendarhost.h"
+#include "controls/calendarborder.h"
+#include "controls/layoutsize.h"
+#include "document/datetext.h"
+#include "controls/text.h"
+#include "res/bitmapids.h"
+
+namespace krx {
+namespace {
+
+constexpr int kMeetingIconWidth = 32;
+constexpr int kPictureWidth = 16;
+
+const QColor kRowColour(245, 245, 245);
+const QColor kBackground(255, 255, 255);
+const QColor kTextColour(0, 0, 0);
+const QColor kWarningColour(176, 0, 0);
+
+
+QFont ReportFont(const QFont& base, bool bold) {
+    QFont font = base;
+    font.setPixelSize(kReportFontHeight);
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    return font;
+}
+
+}  // namespace
+
+CMeetingReportCtrl::CMeetingReportCtrl(CalendarHost* host, QWidget* parent)
+    : CDrawnView(parent), host_(host) {
+    SetCalendarBorder(this);
+    setLineWidth(1);
+    // Like any list, it scrolls by whole rows: the bar's value is the top row.
+    verticalScrollBar()->setSingleStep(1);
+}
+
+void CMeetingReportCtrl::SetUp() {
+    icons_ = LoadImageList(bmp::kMeetingIcons, kMeetingIconWidth);
+    pictures_ = LoadImageList(bmp::kReportItemPictures, kPictureWidth);
+    columnWidth_ = host_ ? CalendarWidth(host_->layoutSize().width()) : viewport()->width();
+    updateScrollRange();
+}
+
+void CMeetingReportCtrl::ShowMeeting(const std::string& id) {
+    // Shown again (after a change or a refresh), the report keeps its place.
+    const int keepTop = id == shownId_ ? topIndex() : 0;
+    shownId_ = id;
+    CountRebuild();
+    ReportItems items;
+    if (host_) {
+        const MeetingStore& store = host_->meetings();
+        record_ = store.Lookup(id);
+        items = {store.ReadAttendees(id), store.ReadAgenda(id), store.ReadMinutes(id), store.ReadTodos(id)};
+    } else {
+        record_ = MeetingRecord{};
+    }
+    rows_ = BuildReportRows(record_, items, ReportFormatters{ShortDateUtf8, ShortTimeUtf8});
+    updateScrollRange();
+    verticalScrollBar()->setValue(keepTop);
+    viewport()->update();
+    AnnounceItemsChanged(this);
+}
+
+ReportBox CMeetingReportCtrl::rowBounds(int index) const {
+    return ReportRowBounds(index, columnWidth_, topIndex());
+}
+
+void CMeetingReportCtrl::updateScrollRange() {
+    const int height = viewport()->height();
+    verticalScrollBar()->setPageStep(ReportRowsPerPage(height));
+    verticalScrollBar()->setRange(0, ReportMaxTopIndex(rowCount(), height));
+}
+
+void CMeetingReportCtrl::resizeEvent(QResizeEvent* event) {
+    CDrawnView::resizeEvent(event);
+    updateScrollRange();
+}
+
+void CMeetingReportCtrl::scrollContentsBy(int dx, int dy) {
+    CDrawnView::scrollContentsBy(dx, dy);
+    AnnounceItemFocus(this, accessibleCurrentItem());
+}
+
+bool CMeetingReportCtrl::navigationKey(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Home: verticalScrollBar()->setValue(0); return true;
+    case Qt::Key_End: verticalScrollBar()->setValue(verticalScrollBar()->maximum()); return true;
+    default: return false;
+    }
+}
+
+void CMeetingReportCtrl::paintEvent(QPaintEvent*) {
+    QPainter p(viewport());
+    p.fillRect(viewport()->rect(), kBackground);
+    // Top to bottom: the title row's icon reaches into the row below, whose
+    // fill then covers it.
+    const int first = topIndex();
+    const int last = std::min(rowCount() - 1, first + viewport()->height() / kReportRowHeight + 1);
+    for (int i = first; i <= last; ++i) paintRow(p, i);
+    paintFocusMarker(p, accessibleCurrentItem(), QMargins(1, 1, 3, 3));
+}
+
+void CMeetingReportCtrl::paintRow(QPainter& p, int index) {
+    const ReportRowPaint paint = LayoutReportRow(rowBounds(index), index, rows_[static_cast<std::size_t>(index)]);
+    p.fillRect(paint.fill.rect(), kRowColour);
+    if (paint.icon) icons_.draw(p, record_.iconIndex, paint.iconAt);
+    for (const ReportPicturePart& picture : paint.pictures) pictures_.draw(p, picture.index, picture.at);
+
+    const QFont normal = ReportFont(font(), false);
+    const QFont bold = ReportFont(font(), true);
+    p.setPen(paint.warning ? kWarningColour : kTextColour);
+    for (const ReportTextPart& part : paint.texts) {
+        if (part.text.empty()) continue;
+        p.setFont(part.bold ? bold : normal);
+        const int align = (part.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine;
+        p.drawText(part.box.rect(), align, DisplayText(part.text));
+    }
+}
+
+}  // namespace krx

@@ -1,0 +1,19 @@
+#pragma once
+// The meeting as one self-contained HTML page: the styles in the page, the
+// picture embedded by the caller, readable in any browser without the program.
+#include <string>
+#include <string_view>
+
+#include "document/exportdocument.h"
+
+namespace krx {
+
+// `iconSource` is what the heading picture's src holds (a data: address of
+// the meeting's icon, or a name the caller resolves); no picture when empty.
+// The page is also well-formed XML, so stricter readers take it too.
+std::string ExportHtml(const MeetingExport& meeting, std::string_view iconSource);
+
+// `text` with &, <, >, " and ' written as references, and line breaks as <br />.
+std::string HtmlText(std::string_view text);
+
+}  // namespace krx

@@ -1,0 +1,195 @@
+#include "document/reportrows.h"
+
+#include <utility>
+
+#include "storage/textcodec.h"
+
+namespace krx {
+namespace {
+
+// "Word", `blanks` blanks, a colon and a blank: the detail labels line up in
+// the report's proportional font only roughly, and exactly as stored.
+std::string Label(std::string_view word, std::size_t blanks) {
+    std::string label(word);
+    label.append(blanks, ' ');
+    label += ": ";
+    return label;
+}
+
+std::string Marked(std::string_view text) {
+    std::string out(kItemMarker);
+    out += text;
+    return out;
+}
+
+std::string_view PriorityWord(std::int32_t priority) {
+    switch (priority) {
+    case High: return "High";
+    case Medium: return "Medium";
+    case Low: return "Low";
+    default: return "";
+    }
+}
+
+std::string Format(const std::function<std::string(const OleDateTime&)>& formatter, const OleDateTime& date) {
+    return formatter ? formatter(date) : std::string();
+}
+
+template <class T>
+void AddDamagedRow(const ItemList<T>& list, std::vector<ReportRow>& rows) {
+    if (list.damaged) rows.push_back({ReportDamagedRow, DamagedListText(list.error)});
+}
+
+}  // namespace
+
+bool IsReportItemKind(std::int32_t kind) {
+    return kind == ReportAttendeeRow || kind == ReportAgendaRow || kind == ReportMinuteRow || kind == ReportTodoRow ||
+           kind == ReportNotesRow;
+}
+
+bool IsReportHeadingKind(std::int32_t kind) { return kind >= ReportAttendeesHeading && kind <= ReportTodosHeading; }
+
+void WrapIntoRows(std::string_view source, std::string rowText, std::int32_t kind, std::vector<ReportRow>& rows) {
+    // Counted in characters: a cut never falls inside one.
+    const std::u32string text = DecodeUtf8(source);
+    const std::u32string_view s(text);
+    constexpr std::u32string_view kBreak = U"\r\n";
+    constexpr std::size_t kMax = kReportLineLength;
+
+    std::string& row = rowText;
+    int lines = 0;
+    std::size_t pos = 0;
+    bool more = true;
+    auto appendRow = [&] {
+        rows.push_back({kind, std::move(row)});
+        row.clear();
+        lines = 0;
+    };
+
+    for (;;) {
+        const std::size_t t = s.find(kBreak, pos);
+        // A second line keeps the break in front of it, which then separates
+        // it from the first line of the row.
+        const std::size_t start = lines != 0 ? pos - kBreak.size() : pos;
+        std::u32string_view segment;
+        if (t == std::u32string_view::npos) {
+            segment = s.substr(start);
+            more = false;
+        } else {
+            segment = s.substr(start, t - start);
+            pos = t + kBreak.size();
+        }
+
+        if (segment.size() <= kMax) {
+            row += EncodeUtf8(segment);
+            ++lines;
+        } else {
+            std::size_t i = 0;
+            while (i < segment.size()) {
+                std::u32string_view piece;
+                if (segment.size() - i <= kMax) {
+                    piece = segment.substr(i);
+                    i += kMax;
+                } else {
+                    const std::u32string_view window = segment.substr(i, kMax);
+                    const std::size_t blank = window.rfind(U' ');
+                    if (segment[i + kMax] == U' ' || blank == std::u32string_view::npos) {
+                        // A blank right after the window starts the next piece.
+                        piece = window;
+                        i += kMax;
+                    } else {
+                        piece = window.substr(0, blank);
+                        i += blank + 1;
+                    }
+                }
+                row += EncodeUtf8(piece);
+                ++lines;
+                if (lines == 1) row += kLineBreak;
+                if (lines == 2) appendRow();
+            }
+        }
+
+        if (lines == 2) {
+            appendRow();
+            if (!more) return;
+            continue;
+        }
+        if (more) continue;
+        if (!row.empty()) appendRow();
+        return;
+    }
+}
+
+std::string DamagedListText(const std::string& reason) {
+    std::string text = "Damaged file: the rest of this list could not be read";
+    if (!reason.empty()) text += " (" + reason + ")";
+    return text;
+}
+
+std::vector<ReportRow> BuildReportRows(const MeetingRecord& record, const ReportItems& items,
+                                       const ReportFormatters& format) {
+    std::vector<ReportRow> rows;
+    rows.reserve(16 + items.attendees.items.size() + 2 * (items.agenda.items.size() + items.minutes.items.size() +
+                                                          items.todos.items.size()));
+
+    rows.push_back({ReportDetailRow, ShownUtf8(record.title)});
+    rows.push_back({ReportDetailRow, Label("Meeting Id", 14) + ShownUtf8(record.reference)});
+    rows.push_back({ReportDetailRow, Label("Date", 22) + Format(format.shortDate, record.date) + "    " +
+                                         Format(format.shortTime, record.date)});
+    rows.push_back({ReportDetailRow, Label("Venue", 19) + ShownUtf8(record.venue)});
+    rows.push_back({ReportDetailRow, Label("Presided By", 11) + ShownUtf8(record.presidedBy)});
+    WrapIntoRows(Label("Notes", 20) + ShownUtf8(record.notes), std::string(kItemMarker), ReportNotesRow, rows);
+
+    rows.push_back({ReportAttendeesHeading, "Attendees"});
+    // A name is one row, however long.
+    for (const std::string& name : items.attendees.items) rows.push_back({ReportAttendeeRow, Marked(ShownUtf8(name))});
+    AddDamagedRow(items.attendees, rows);
+
+    rows.push_back({ReportAgendaHeading, "Agenda"});
+    for (const AgendaItem& item : items.agenda.items) {
+        std::string source = Marked(Format(format.shortTime, item.time));
+        source += kLineBreak;
+        source += ShownUtf8(item.text);
+        WrapIntoRows(source, {}, ReportAgendaRow, rows);
+    }
+    AddDamagedRow(items.agenda, rows);
+
+    rows.push_back({ReportMinutesHeading, "Minutes"});
+    for (const std::string& minute : items.minutes.items) WrapIntoRows(Marked(ShownUtf8(minute)), {}, ReportMinuteRow, rows);
+    AddDamagedRow(items.minutes, rows);
+
+    rows.push_back({ReportTodosHeading, "Todos"});
+    for (const TodoItem& todo : items.todos.items) {
+        std::string prefix = Marked(PriorityWord(todo.priority));
+        prefix += todo.done != 0 ? " Done " : " Not Done ";
+        WrapIntoRows(ShownUtf8(todo.text), std::move(prefix), ReportTodoRow, rows);
+    }
+    AddDamagedRow(items.todos, rows);
+    return rows;
+}
+
+ReportRowLines SplitReportRow(std::string_view text) {
+    ReportRowLines lines;
+    // Only a leading marker marks an item: the same five characters inside a
+    // user's text are that text.
+    if (text.starts_with(kItemMarker)) {
+        lines.marked = true;
+        text.remove_prefix(kItemMarker.size());
+    }
+    std::size_t at = text.find(kLineBreak);
+    if (at == std::string_view::npos) {
+        lines.first = std::string(text);
+        return lines;
+    }
+    lines.twoLines = true;
+    lines.first = std::string(text.substr(0, at));
+    text.remove_prefix(at + kLineBreak.size());
+    while ((at = text.find(kLineBreak)) != std::string_view::npos) {
+        lines.second.append(text.substr(0, at));
+        text.remove_prefix(at + kLineBreak.size());
+    }
+    lines.second.append(text);
+    return lines;
+}
+
+}  // namespace krx
