@@ -23,6 +23,7 @@
 #include "panes/rightlistview.h"
 #include "res/strings.h"
 #include "shell/lockkeys.h"
+#include "shell/reminders.h"
 #include "shell/settings.h"
 #include "shell/storemessages.h"
 
@@ -37,6 +38,7 @@ CMainFrame::CMainFrame(std::string* workingDirectory, MeetingStore* store, QWidg
     CreateToolBar();
     CreateStatusBar();
     BuildPanes();
+    CreateReminders();
     BindShortcuts();
     qApp->installEventFilter(this);
     UpdateCommandStates();
@@ -268,6 +270,8 @@ void CMainFrame::OnModeChanged(int mode) {
 }
 
 void CMainFrame::StoreChanged(const StoreNotice& notice) {
+    if (reminders_) reminders_->StoreChanged(notice);
+    if (notice.change == StoreChange::Deleted) ForgetReminder(notice.meetingId);
     if (!panesReady_) return;
     if (CCalendarPage* page = calendar()) page->NoteChange(notice);
     switch (notice.change) {

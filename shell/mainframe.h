@@ -28,7 +28,10 @@ class CCalendarView;
 class CCalendarPage;
 class CLeftListView;
 class CRightListView;
+class CReminders;
+class CDesktopNotifier;
 struct QuickViewActions;
+struct ReminderMessage;
 
 class CMainFrame : public QMainWindow, public CalendarHost, public MeetingCommands, public StoreObserver {
     Q_OBJECT
@@ -95,6 +98,16 @@ public:
     // Saves the settings once (the window's close or destruction).
     void SaveSettings();
 
+    // Reminders of meetings about to start, and where they are shown.
+    CReminders* reminders() const { return reminders_; }
+    CDesktopNotifier* notifier() const { return notifier_; }
+    // The status bar's reminder when no notification service showed it.
+    QLabel* reminderPane() const { return reminderPane_; }
+    // What "Open" of a reminder does: the window raised, showing the meeting's report.
+    void OpenFromReminder(const std::string& id);
+    // Minutes before a meeting that its reminder comes; 0 off. Saved when changed.
+    void SetReminderMinutes(int minutes);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -116,6 +129,10 @@ private:
     void OnModeChanged(int mode);
     QuickViewActions QuickViewPaneActions();
     void ExportShownMeeting();
+    void CreateReminders();
+    void GiveReminder(const MeetingRecord& record);
+    void ShowReminderInFrame(const ReminderMessage& message);
+    void ForgetReminder(const std::string& id);
 
     void OnAdd();
     void OnQuickAdd();
@@ -143,6 +160,10 @@ private:
     bool updateQueued_ = false;
     bool settingsSaved_ = false;
     std::array<QLabel*, 3> lockPanes_{};
+    CReminders* reminders_ = nullptr;
+    CDesktopNotifier* notifier_ = nullptr;
+    QLabel* reminderPane_ = nullptr;
+    std::string reminderPaneId_;
 };
 
 }  // namespace krx

@@ -19,6 +19,7 @@ const QString kPath = QStringLiteral("Directory/Path");
 const QString kFirst = QStringLiteral("Size/First");
 const QString kSecond = QStringLiteral("Size/Second");
 const QString kItem = QStringLiteral("Value/Item");
+const QString kReminder = QStringLiteral("Reminder/Minutes");
 
 int ReadInt(QSettings& s, const QString& key, int fallback) {
     bool ok = false;
@@ -152,6 +153,17 @@ SettingsSaved SaveAfterDirectoryChange(const std::string& workingDirectory) {
         s.setValue(kSecond, kDefaultSecondSplit);
         s.setValue(kItem, QString());
     });
+}
+
+int ReadReminderMinutes() {
+    if (!UserSettingsProblem().isEmpty()) return kDefaultReminderMinutes;
+    auto s = OpenUserSettings();
+    const int minutes = ReadInt(*s, kReminder, kDefaultReminderMinutes);
+    return minutes >= 0 && minutes <= kMaxReminderMinutes ? minutes : kDefaultReminderMinutes;
+}
+
+SettingsSaved SaveReminderMinutes(int minutes) {
+    return Save([&](QSettings& s) { s.setValue(kReminder, minutes); });
 }
 
 }  // namespace krx

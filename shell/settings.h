@@ -18,6 +18,9 @@ namespace krx {
 
 inline constexpr int kDefaultFirstSplit = 15;
 inline constexpr int kDefaultSecondSplit = 85;
+// Minutes before a meeting that its reminder is given; 0 gives none.
+inline constexpr int kDefaultReminderMinutes = 10;
+inline constexpr int kMaxReminderMinutes = 24 * 60;
 
 // Per-user settings store: organisation "Halcyra", application "Kestrix 4.0 Beta",
 // the platform's native format (an INI file under the user's config folder).
@@ -73,5 +76,9 @@ SettingsSaved SaveAllSettings(const QuickViewMap& quickView, const PaneSettings&
 // After the user chose another working directory: the new path, the default
 // percentages and an empty shortcut list.
 SettingsSaved SaveAfterDirectoryChange(const std::string& workingDirectory);
+
+// "Reminder"/"Minutes": the default when absent, not a number or out of 0..kMaxReminderMinutes.
+int ReadReminderMinutes();
+SettingsSaved SaveReminderMinutes(int minutes);
 
 }  // namespace krx
