@@ -74,6 +74,8 @@ void CDesktopNotifier::disconnectBus() {
     QDBusConnection::disconnectFromBus(connectionName_);
     markup_.reset();
     shown_.clear();
+    sending_.clear();
+    takenBack_.clear();
 }
 
 bool CDesktopNotifier::connected() {
@@ -129,15 +131,22 @@ void CDesktopNotifier::send(const ReminderMessage& message) {
     call << QStringLiteral("Kestrix") << uint(0) << QStringLiteral("org.halcyra.Kestrix") << message.title
          << (*markup_ ? EscapeBodyMarkup(message.body) : message.body)
          << QStringList{kOpenAction, QStringLiteral("Open")} << hints << int(-1);
+    sending_.insert(message.meetingId);
     auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(call, kCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, message](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusPendingReply<uint> reply = *w;
+        if (const auto it = sending_.find(message.meetingId); it != sending_.end()) sending_.erase(it);
+        const auto takenBack = takenBack_.find(message.meetingId);
+        const bool wanted = takenBack == takenBack_.end();
+        if (!wanted) takenBack_.erase(takenBack);
         if (reply.isError()) {
             markup_.reset();  // the service went away; ask again next time
-            return fail(message);
+            if (wanted) fail(message);
+            return;
         }
         shown_[reply.value()] = message.meetingId;
+        if (!wanted) Close(message.meetingId);
     });
 }
 
@@ -146,6 +155,7 @@ void CDesktopNotifier::fail(const ReminderMessage& message) {
 }
 
 void CDesktopNotifier::Close(const std::string& meetingId) {
+    for (auto n = sending_.count(meetingId) - takenBack_.count(meetingId); n > 0; --n) takenBack_.insert(meetingId);
     for (auto it = shown_.begin(); it != shown_.end();) {
         if (it->second != meetingId) {
             ++it;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ private:
     bool asking_ = false;
     std::vector<ReminderMessage> waiting_;  // until the service has answered
     std::map<uint, std::string> shown_;     // notification id -> meeting id
+    // Meetings with a notification on its way, and those of them taken back
+    // before the service answered.
+    std::multiset<std::string> sending_, takenBack_;
 };
 
 }  // namespace krx

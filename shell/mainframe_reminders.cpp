@@ -17,7 +17,8 @@ void CMainFrame::CreateReminders() {
     reminderPane_->setObjectName(QStringLiteral("reminder"));
     reminderPane_->setTextFormat(Qt::RichText);
     reminderPane_->hide();
-    statusBar()->insertPermanentWidget(0, reminderPane_);
+    // After the idle text (item 0), before the lock-key panes.
+    statusBar()->insertPermanentWidget(1, reminderPane_);
     connect(reminderPane_, &QLabel::linkActivated, this, [this] {
         const std::string id = reminderPaneId_;
         ForgetReminder(id);
