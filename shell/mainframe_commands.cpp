@@ -19,6 +19,7 @@
 #include "shell/exportmeeting.h"
 #include "shell/help.h"
 #include "shell/preferencesdlg.h"
+#include "shell/reminders.h"
 #include "shell/settings.h"
 #include "shell/storemessages.h"
 #include "shell/synclauncher.h"
@@ -243,7 +244,9 @@ bool CMainFrame::RescheduleMeeting(const std::string& id, const OleDateTime& dat
 
 void CMainFrame::OnPreferences() {
     CPreferencesDlg dlg(CPreferencesDlg::FromCommand, *workingDirectory_, this);
+    if (reminders_) dlg.SetReminderMinutes(reminders_->leadMinutes());
     if (dlg.Run() != QDialog::Accepted) return;
+    SetReminderMinutes(dlg.reminderMinutes());
     const std::string chosen = dlg.ResultingWorkingDirectory(*workingDirectory_);
     if (chosen == *workingDirectory_) return;
     *workingDirectory_ = chosen;

@@ -3,12 +3,14 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QProcess>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "calendar/calendarpage.h"
 #include "calendar/displaymode.h"
+#include "res/commandids.h"
 #include "shell/desktopnotifier.h"
 #include "shell/reminders.h"
 #include "shell_fixture.h"
@@ -167,6 +169,40 @@ TEST_F(ReminderFrame, WithoutABusTheReminderShowsInTheFrame) {
     ASSERT_TRUE(frame->reminderPane()->isVisibleTo(frame.get()));
     ASSERT_TRUE(store->DeleteMeeting(other).ok);
     EXPECT_FALSE(frame->reminderPane()->isVisibleTo(frame.get()));
+}
+
+TEST_F(ReminderFrame, PreferencesSetTheLeadAndSaveItWhenChanged) {
+    auto answer = [this](int minutes, bool ok) {
+        dialogExec = [this, minutes, ok](QDialog& d) {
+            auto& dlg = static_cast<CPreferencesDlg&>(d);
+            EXPECT_EQ(dlg.reminderField()->value(), frame->reminders()->leadMinutes());
+            dlg.reminderField()->setValue(minutes);
+            if (ok) dlg.PressOk();
+            else dlg.PressCancel();
+            return dlg.result();
+        };
+        frame->RunCommand(cmd::kPreferences);
+    };
+    answer(0, true);
+    EXPECT_EQ(frame->reminders()->leadMinutes(), 0);
+    EXPECT_EQ(OpenUserSettings()->value("Reminder/Minutes").toInt(), 0);
+    answer(30, false);
+    EXPECT_EQ(frame->reminders()->leadMinutes(), 0);
+    answer(25, true);
+    EXPECT_EQ(frame->reminders()->leadMinutes(), 25);
+    EXPECT_EQ(ReadReminderMinutes(), 25);
+    // The first start asks for the folder only.
+    EXPECT_EQ(CPreferencesDlg(CPreferencesDlg::StartUp, "").reminderField(), nullptr);
+}
+
+TEST_F(ReminderFrame, StoredMinutesOutsideTheRangeGiveTheDefault) {
+    const std::pair<QVariant, int> cases[] = {
+        {QVariant(), 10}, {QStringLiteral("abc"), 10}, {-5, 10}, {99999, 10}, {QStringLiteral("25"), 25}, {0, 0}};
+    for (const auto& [stored, minutes] : cases) {
+        if (stored.isValid()) OpenUserSettings()->setValue("Reminder/Minutes", stored);
+        else OpenUserSettings()->remove("Reminder/Minutes");
+        EXPECT_EQ(ReadReminderMinutes(), minutes) << stored.toString().toStdString();
+    }
 }
 
 TEST(ReminderMessage, TitleBodyAndIcon) {
