@@ -14,6 +14,7 @@
 #include "shell/desktopnotifier.h"
 #include "shell/reminders.h"
 #include "shell_fixture.h"
+#include "tests/support/probes.h"
 
 namespace krx::test {
 
@@ -159,6 +160,9 @@ TEST_F(ReminderFrame, WithoutABusTheReminderShowsInTheFrame) {
     EXPECT_TRUE(frame->reminderPane()->text().contains(QStringLiteral("Budget review")));
     EXPECT_TRUE(frame->reminderPane()->text().contains(QStringLiteral("10:02 AM · Room 4")));
     EXPECT_TRUE(frame->quickViewMap().contains(id));
+    frame->resize(1000, 600);
+    frame->show();
+    test::Snapshot(frame->grab(), "reminder-in-frame.png");
     // Its link opens the meeting; deleting a meeting takes its reminder away.
     emit frame->reminderPane()->linkActivated(QStringLiteral("open"));
     EXPECT_EQ(frame->calendar()->currentMode(), ModeMeeting);
@@ -172,7 +176,7 @@ TEST_F(ReminderFrame, WithoutABusTheReminderShowsInTheFrame) {
 }
 
 TEST_F(ReminderFrame, PreferencesSetTheLeadAndSaveItWhenChanged) {
-    auto answer = [this](int minutes, bool ok) {
+    auto choose = [this](int minutes, bool ok) {
         dialogExec = [this, minutes, ok](QDialog& d) {
             auto& dlg = static_cast<CPreferencesDlg&>(d);
             EXPECT_EQ(dlg.reminderField()->value(), frame->reminders()->leadMinutes());
@@ -183,12 +187,12 @@ TEST_F(ReminderFrame, PreferencesSetTheLeadAndSaveItWhenChanged) {
         };
         frame->RunCommand(cmd::kPreferences);
     };
-    answer(0, true);
+    choose(0, true);
     EXPECT_EQ(frame->reminders()->leadMinutes(), 0);
     EXPECT_EQ(OpenUserSettings()->value("Reminder/Minutes").toInt(), 0);
-    answer(30, false);
+    choose(30, false);
     EXPECT_EQ(frame->reminders()->leadMinutes(), 0);
-    answer(25, true);
+    choose(25, true);
     EXPECT_EQ(frame->reminders()->leadMinutes(), 25);
     EXPECT_EQ(ReadReminderMinutes(), 25);
     // The first start asks for the folder only.
