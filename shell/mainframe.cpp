@@ -270,8 +270,12 @@ void CMainFrame::OnModeChanged(int mode) {
 }
 
 void CMainFrame::StoreChanged(const StoreNotice& notice) {
+    // A reminder given for a meeting that is gone or has moved tells a wrong
+    // time; it goes first, so that a reminder for the new time can follow.
+    if (notice.change == StoreChange::Deleted ||
+        (notice.change == StoreChange::Modified && notice.oldDate != notice.newDate))
+        ForgetReminder(notice.meetingId);
     if (reminders_) reminders_->StoreChanged(notice);
-    if (notice.change == StoreChange::Deleted) ForgetReminder(notice.meetingId);
     if (!panesReady_) return;
     if (CCalendarPage* page = calendar()) page->NoteChange(notice);
     switch (notice.change) {

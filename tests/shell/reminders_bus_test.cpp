@@ -173,6 +173,18 @@ TEST_F(ReminderFrame, WithoutABusTheReminderShowsInTheFrame) {
     ASSERT_TRUE(frame->reminderPane()->isVisibleTo(frame.get()));
     ASSERT_TRUE(store->DeleteMeeting(other).ok);
     EXPECT_FALSE(frame->reminderPane()->isVisibleTo(frame.get()));
+    // A meeting moved after its reminder takes the old time's away, and
+    // within the lead gives the new one at once.
+    const std::string moved = Add(10, 4);
+    CheckAt(T + 180);
+    MeetingRecord r = store->Lookup(moved);
+    r.date = OleDateTime::FromParts(2030, 5, 6, 11, 0, 0);
+    ASSERT_TRUE(store->ModifyMeeting(r).ok);
+    EXPECT_FALSE(frame->reminderPane()->isVisibleTo(frame.get()));
+    r.date = OleDateTime::FromParts(2030, 5, 6, 10, 3, 30);
+    ASSERT_TRUE(store->ModifyMeeting(r).ok);
+    ASSERT_TRUE(frame->reminderPane()->isVisibleTo(frame.get()));
+    EXPECT_TRUE(frame->reminderPane()->text().contains(QStringLiteral("10:03 AM")));
 }
 
 TEST_F(ReminderFrame, PreferencesSetTheLeadAndSaveItWhenChanged) {
