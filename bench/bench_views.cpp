@@ -46,6 +46,7 @@ public:
     void DeleteMeetingById(const std::string&) override {}
     void ViewMeeting(const std::string&) override {}
     void AddToQuickView(const std::string&) override {}
+    void ExportMeetingById(const std::string&) override {}
     bool RescheduleMeeting(const std::string&, const OleDateTime&) override { return false; }
 
 private:

@@ -2,9 +2,11 @@
 // What a view may ask of the program about meetings. The views read the
 // meetings themselves (a const store); every change goes through here, so the
 // frame decides what the user is asked and what is redrawn.
+#include <QString>
 #include <string>
 
 #include "storage/oledate.h"
+#include "storage/storestatus.h"
 
 namespace krx {
 
@@ -19,10 +21,21 @@ public:
     virtual void DeleteMeetingById(const std::string& id) = 0;
     virtual void ViewMeeting(const std::string& id) = 0;
     virtual void AddToQuickView(const std::string& id) = 0;
+    // Asks where to save the meeting and writes the export there.
+    virtual void ExportMeetingById(const std::string& id) = 0;
     // Moves a meeting to `date` (a drop). A failure is reported to the user;
     // false then, and the meeting keeps its old date.
     virtual bool RescheduleMeeting(const std::string& id, const OleDateTime& date) = 0;
 };
+
+// Where a new meeting opens when the calendar shows `shownDay` and the
+// clock says `now`: on that day at 09:00, or today at the next whole hour
+// (the current minute when that hour would be tomorrow's). Seconds are 0.
+OleDateTime NewMeetingStart(const OleDateTime& shownDay, const OleDateTime& now);
+
+// What the user is told when a meeting moved but its agenda could not
+// follow (`status` is the agenda's failed write).
+QString AgendaNotMovedText(const StoreStatus& status);
 
 // The context-menu dispatch the calendar modes share: Add at `addDate`, the
 // other commands on `meetingId` (nothing when it is empty).

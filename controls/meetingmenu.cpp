@@ -16,6 +16,7 @@ void FillMeetingMenu(QMenu* menu) {
     add("M&odify", cmd::kModify);
     add("&Delete", cmd::kDelete);
     add("&View", cmd::kView);
+    add("&Export Meeting\u2026", cmd::kExportMeeting);
     menu->addSeparator();
     add("Add to Quick View", cmd::kAddToQuickView);
 }

@@ -10,8 +10,8 @@ class QMenu;
 
 namespace krx {
 
-// Fills `menu` with "&Add", "M&odify", "&Delete", "&View", a separator and
-// "Add to Quick View", each action's data() holding its command id.
+// Fills `menu` with "&Add", "M&odify", "&Delete", "&View", "&Export
+// Meeting…", a separator and "Add to Quick View", each action's data() holding its command id.
 void FillMeetingMenu(QMenu* menu);
 
 // Shows the popup at `globalPos` and returns the chosen command id, 0 when none.

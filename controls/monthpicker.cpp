@@ -8,8 +8,7 @@
 
 namespace krx {
 
-CMonthPicker::CMonthPicker(QWidget* parent) : QDateTimeEdit(parent) {
-    ShowWallClock(this);
+CMonthPicker::CMonthPicker(QWidget* parent) : CWallClockEdit(parent) {
     setDateTime(WallClockNow());
     setCalendarPopup(true);
     // A day chosen in the drop-down calendar that is the day already held
@@ -20,6 +19,7 @@ CMonthPicker::CMonthPicker(QWidget* parent) : QDateTimeEdit(parent) {
     auto* calendar = new QCalendarWidget(this);
     connect(calendar, &QCalendarWidget::clicked, this, &CMonthPicker::choseInCalendar);
     connect(calendar, &QCalendarWidget::activated, this, &CMonthPicker::choseInCalendar);
+    calendar->setFirstDayOfWeek(Qt::Sunday);  // as the week and month grids
     setCalendarWidget(calendar);
     calendar->window()->installEventFilter(this);
     setFixedWidth(kWidth);
@@ -37,7 +37,7 @@ CMonthPicker::CMonthPicker(QWidget* parent) : QDateTimeEdit(parent) {
 bool CMonthPicker::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show && calendarWidget() && watched == calendarWidget()->window())
         changedSinceOpened_ = false;
-    return QDateTimeEdit::eventFilter(watched, event);
+    return CWallClockEdit::eventFilter(watched, event);
 }
 
 void CMonthPicker::choseInCalendar(const QDate& chosen) {

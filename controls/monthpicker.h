@@ -1,14 +1,14 @@
 #pragma once
 // The date picker in the main toolbar: a date-time edit with a drop-down
 // calendar that reports only the user's own changes.
-#include <QDateTimeEdit>
 #include <functional>
 
+#include "controls/wallclockedit.h"
 #include "storage/oledate.h"
 
 namespace krx {
 
-class CMonthPicker : public QDateTimeEdit {
+class CMonthPicker : public CWallClockEdit {
     Q_OBJECT
 public:
     static constexpr int kWidth = 140;

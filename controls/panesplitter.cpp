@@ -105,7 +105,9 @@ void CPaneSplitterWnd::BarReleased() {
     if (bar_ == 1 && second_) p = std::min(p, *second_ - 1);
     if (bar_ == 2 && first_) p = std::max(p, *first_ + 1);
     int* target = bar_ == 1 ? first_ : second_;
-    if (target) *target = std::clamp(p, 0, 100);
+    if (!target || *target == std::clamp(p, 0, 100)) return;
+    *target = std::clamp(p, 0, 100);
+    emit percentsChanged();
 }
 
 QSplitterHandle* CPaneSplitterWnd::createHandle() { return new PaneHandle(orientation(), this); }

@@ -41,6 +41,10 @@ public:
     bool pressed() const { return pressed_; }
     int bar() const { return bar_; }
 
+signals:
+    // A release stored a new percentage.
+    void percentsChanged();
+
 protected:
     QSplitterHandle* createHandle() override;
 

@@ -1,18 +1,20 @@
 #include "editor/agendapage.h"
 
-#include <QDateTimeEdit>
 #include <QLabel>
+#include <algorithm>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "controls/dlu.h"
 #include "controls/qtdate.h"
 #include "controls/text.h"
+#include "controls/wallclockedit.h"
 #include "editor/agendalist.h"
 #include "editor/edittext.h"
 #include "editor/infobox.h"
 #include "editor/itemlistdraw.h"
 #include "editor/itempages.h"
+#include "editor/meetingsheet.h"
 #include "res/dialogs.h"
 #include "res/strings.h"
 
@@ -20,13 +22,18 @@ namespace krx {
 
 // ---- the entry dialog -------------------------------------------------------------
 
-CAgendaDlg::CAgendaDlg(QWidget* parent) : QDialog(parent), text_(new QPlainTextEdit(this)), time_(new QDateTimeEdit(this)) {
+CAgendaDlg::CAgendaDlg(QWidget* parent)
+    : QDialog(parent), text_(new QPlainTextEdit(this)), time_(new CWallClockEdit(this)) {
     setWindowTitle(QStringLiteral("Agenda"));
     setFixedSize(DluX(175), DluY(89));
     text_->setGeometry(DluRect(42, 5, 108, 24));
     SetUpMultiLineEdit(text_);
-    time_->setGeometry(DluRect(42, 38, 80, 11));
-    time_->setDisplayFormat(QStringLiteral("hh:mm AP"));
+    // The time comes first, as it is what is typed; the day after it, with
+    // the same drop-down calendar as the meeting's date, so that an entry's
+    // day can be seen and changed.
+    time_->setGeometry(DluRect(42, 38, 126, 11));
+    time_->setDisplayFormat(QStringLiteral("hh:mm AP  dd MMM, yyyy"));
+    time_->SetUpCalendar();
     auto* textLabel = new QLabel(QStringLiteral("&Agenda"), this);
     textLabel->setGeometry(DluRect(5, 7, 36, 8));
     textLabel->setBuddy(text_);
@@ -60,9 +67,14 @@ OleDateTime CAgendaDlg::time() const {
     const QDateTime now = time_->dateTime();
     if (now == shown_) return opened_;
     const QTime t = now.time();
-    if (opened_.isValid()) return opened_.withTime(t.hour(), t.minute(), 0);
     const QDate d = now.date();
     return OleDateTime::FromParts(d.year(), d.month(), d.day(), t.hour(), t.minute(), 0);
+}
+
+void CAgendaDlg::setMeetingDay(const OleDateTime& meeting) {
+    const auto p = meeting.parts();
+    if (p) meetingDay_ = QDate(p->year, p->month, p->day);
+    else meetingDay_.reset();
 }
 
 void CAgendaDlg::accept() {
@@ -70,7 +82,36 @@ void CAgendaDlg::accept() {
         text_->setFocus();
         return;
     }
+    if (!time_->ReadTyped()) {
+        time_->setFocus();
+        return;
+    }
+    const auto day = time().parts();
+    if (meetingDay_ && day && QDate(day->year, day->month, day->day) != *meetingDay_) {
+        const OleDateTime meeting =
+            OleDateTime::FromParts(meetingDay_->year(), meetingDay_->month(), meetingDay_->day());
+        const QString question = QStringLiteral("This agenda item is on %1, the meeting on %2.\nSave it on %1?")
+                                     .arg(ShortDateText(time()), ShortDateText(meeting));
+        if (ShowMessageText(question, MessageKind::Confirm, this) != MessageAnswer::Yes) {
+            time_->setFocus();
+            return;
+        }
+    }
     QDialog::accept();
+}
+
+OleDateTime NewAgendaTime(const OleDateTime& meeting, const std::vector<AgendaItem>& agenda) {
+    const auto day = meeting.parts();
+    if (!day) {
+        const OleDateTime now = OleDateTime::Now();
+        return now.withTime(now.hour(), now.minute(), 0);
+    }
+    int minutes = day->hour * 60 + day->minute;
+    int latest = -1;
+    for (const AgendaItem& item : agenda)
+        if (const auto p = item.time.parts()) latest = std::max(latest, p->hour * 60 + p->minute);
+    if (latest >= 0) minutes = latest + 30 < 24 * 60 ? latest + 30 : latest;
+    return OleDateTime::FromParts(day->year, day->month, day->day, minutes / 60, minutes % 60, 0);
 }
 
 // ---- the page ------------------------------------------------------------------------
@@ -121,6 +162,9 @@ void CAgendaPage::RefreshInfo() {
 
 void CAgendaPage::Add() {
     CAgendaDlg dlg(this);
+    const OleDateTime meeting = sheet().meetingDate();
+    dlg.setTime(NewAgendaTime(meeting, list_->items()));
+    dlg.setMeetingDay(meeting);
     if (CurrentDialogs().Exec(dlg) != QDialog::Accepted) return;
     list_->append(AgendaItem{dlg.time(), EditedText(dlg.text(), QString(), std::string())});
     modified_ = true;
@@ -135,6 +179,7 @@ void CAgendaPage::Mod() {
     const QString shown = EditorText(item.text);
     dlg.setText(shown);
     dlg.setTime(item.time);
+    dlg.setMeetingDay(sheet().meetingDate());
     if (CurrentDialogs().Exec(dlg) != QDialog::Accepted) return;
     list_->replace(row, AgendaItem{dlg.time(), EditedText(dlg.text(), shown, item.text)});
     modified_ = true;
@@ -149,6 +194,17 @@ void CAgendaPage::Del() {
         return;
     list_->remove(row);
     modified_ = true;
+    SortAndRefresh();
+}
+
+void CAgendaPage::MeetingMoved(long long seconds) {
+    for (int row = 0; row < static_cast<int>(list_->items().size()); ++row) {
+        AgendaItem item = list_->items()[static_cast<std::size_t>(row)];
+        if (const auto moved = item.time.addSeconds(seconds)) {
+            item.time = *moved;
+            list_->replace(row, std::move(item));
+        }
+    }
     SortAndRefresh();
 }
 

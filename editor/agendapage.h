@@ -2,11 +2,13 @@
 // Step 2 of the meeting sheet: the agenda, and the dialog for one entry.
 #include <QDialog>
 #include <QDateTime>
+#include <optional>
+#include <vector>
 
 #include "editor/sheetpage.h"
 #include "storage/itemfiles.h"
+#include "controls/wallclockedit.h"
 
-class QDateTimeEdit;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -23,23 +25,36 @@ public:
 
     void setText(const QString& text);
     QString text() const;
-    // The picker shows hour and minute; the rest of `time` is kept unless the
-    // user changes the time, which then holds seconds 0.
+    // The picker shows the time of day, then the day (which its drop-down
+    // calendar changes); `time` is kept to the bit unless the user changes
+    // it, which then holds seconds 0.
     void setTime(const OleDateTime& time);
     OleDateTime time() const;
+    // The meeting's day: an entry on another day is saved only when the user
+    // says so. None (invalid) asks nothing.
+    void setMeetingDay(const OleDateTime& meeting);
 
     QPlainTextEdit* textEdit() const { return text_; }
-    QDateTimeEdit* timeEdit() const { return time_; }
+    CWallClockEdit* timeEdit() const { return time_; }
 
-    // Refuses an empty text (zero characters) by putting the focus back in it.
+    // Refuses an empty text (zero characters) by putting the focus back in
+    // it, a time that cannot be read by leaving it marked, and an entry off
+    // the meeting's day unless the user confirms it.
     void accept() override;
 
 private:
     QPlainTextEdit* text_;
-    QDateTimeEdit* time_;
+    CWallClockEdit* time_;
     OleDateTime opened_;
     QDateTime shown_;
+    std::optional<QDate> meetingDay_;
 };
+
+// Where a new agenda entry starts: on the meeting's day, half an hour after
+// the latest entry of the agenda (the time its end is taken to be), or at the
+// meeting's start when there is none. An end past midnight starts the entry
+// at the latest one's time instead. `meeting` not valid: now.
+OleDateTime NewAgendaTime(const OleDateTime& meeting, const std::vector<AgendaItem>& agenda);
 
 class CAgendaPage : public CSheetPage {
     Q_OBJECT
@@ -47,6 +62,7 @@ public:
     explicit CAgendaPage(CMeetingSheet& sheet);
 
     bool Commit() override;
+    bool isModified() const override { return modified_; }
 
     CAgendaListCtrl* list() const { return list_; }
     CInfoBox* infoBox() const { return info_; }
@@ -57,6 +73,9 @@ public:
     void Add();
     void Mod();
     void Del();
+    // The meeting moved by `seconds`: the times shown move with it, as the
+    // store moved those on disk.
+    void MeetingMoved(long long seconds);
 
 protected:
     void Load() override;

@@ -115,6 +115,8 @@ void CAttendeesPage::EditEnded(int row, const QString& text) {
     modified_ = true;
 }
 
+bool CAttendeesPage::isModified() const { return modified_ || !entry_->text().isEmpty(); }
+
 bool CAttendeesPage::Commit() {
     if (damaged_ && !modified_) return true;  // a damaged file the user left alone stays as it is
     if (!Written(store().WriteAttendees(meetingId(), list_->texts()))) return false;

@@ -15,6 +15,8 @@ public:
     explicit CAttendeesPage(CMeetingSheet& sheet);
 
     bool Commit() override;
+    // Also a name typed into the entry box and not yet added.
+    bool isModified() const override;
     void OnSetActive() override;
 
     CAttendeeListCtrl* list() const { return list_; }

@@ -1,6 +1,5 @@
 #include "editor/detailpage.h"
 
-#include <QDateTimeEdit>
 #include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,14 +8,17 @@
 #include <QPlainTextEdit>
 
 #include "controls/dlu.h"
+#include "controls/meetingcommands.h"
 #include "controls/qtdate.h"
 #include "controls/text.h"
+#include "controls/wallclockedit.h"
 #include "editor/edittext.h"
 #include "editor/iconpicker.h"
 #include "editor/meetingsheet.h"
 #include "editor/quicksheet.h"
 #include "res/bitmapids.h"
 #include "res/dialogs.h"
+#include "res/strings.h"
 
 namespace krx {
 
@@ -67,7 +69,7 @@ CMeetingDetailPage::CMeetingDetailPage(CMeetingSheet& sheet)
     : CSheetPage(sheet, QStringLiteral("Meeting Detail"), 0, 0),
       title_(new QLineEdit(this)),
       reference_(new QLineEdit(this)),
-      date_(new QDateTimeEdit(this)),
+      date_(new CWallClockEdit(this)),
       venue_(new QLineEdit(this)),
       presidedBy_(new QLineEdit(this)),
       notes_(new QPlainTextEdit(this)),
@@ -93,7 +95,7 @@ CMeetingDetailPage::CMeetingDetailPage(CMeetingSheet& sheet)
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         if (l.buddy) label->setBuddy(l.buddy);
     }
-    date_->setCalendarPopup(true);
+    date_->SetUpCalendar();
     // Two blanks before the hour; AP is the locale's AM/PM marker.
     date_->setDisplayFormat(QStringLiteral("dd MMM, yyyy  hh:mm AP"));
     SetUpMultiLineEdit(notes_);
@@ -126,7 +128,17 @@ void CMeetingDetailPage::Load() {
     shownPresidedBy_ = presidedBy_->text();
     shownNotes_ = notes_->toPlainText();
     shownDate_ = date_->dateTime();
+    shownDateText_ = date_->shownText();
 }
+
+bool CMeetingDetailPage::isModified() const {
+    return title_->text() != shownTitle_ || reference_->text() != shownReference_ || venue_->text() != shownVenue_ ||
+           presidedBy_->text() != shownPresidedBy_ || notes_->toPlainText() != shownNotes_ ||
+           date_->dateTime() != shownDate_ || date_->shownText() != shownDateText_ ||
+           iconBox_->icon() != record_.iconIndex;
+}
+
+OleDateTime CMeetingDetailPage::shownDate() const { return FromQDateTime(date_->dateTime()); }
 
 void CMeetingDetailPage::ChooseIcon() {
     CIconPickerDlg picker(iconBox_->icon(), this);
@@ -135,6 +147,12 @@ void CMeetingDetailPage::ChooseIcon() {
 }
 
 bool CMeetingDetailPage::Commit() {
+    // A date that cannot be read is never stored as something else: the
+    // field stays marked for the user to correct.
+    if (!date_->ReadTyped()) {
+        date_->setFocus();
+        return false;
+    }
     MeetingRecord r = record_;
     r.id = meetingId();
     // The wizard never stores an empty title; the tabbed sheet stores it as typed.
@@ -152,7 +170,11 @@ bool CMeetingDetailPage::Commit() {
         r.date = FromQDateTime(when);
     }
     r.iconIndex = iconBox_->icon();
-    if (!Written(store().ModifyMeeting(r))) return false;
+    // A new time takes the agenda along (also on disk).
+    const MoveStatus moved = store().MoveMeeting(r);
+    if (!Written(moved.meeting)) return false;
+    if (!moved.agenda) ShowMessageText(AgendaNotMovedText(moved.agenda), MessageKind::Error, this);
+    else if (moved.shiftSeconds != 0) sheet().MeetingMoved(moved.shiftSeconds);
     record_ = r;
     shownTitle_ = title_->text();
     if (title != shownTitle_) {
@@ -164,6 +186,7 @@ bool CMeetingDetailPage::Commit() {
     shownPresidedBy_ = presidedBy_->text();
     shownNotes_ = notes_->toPlainText();
     shownDate_ = date_->dateTime();
+    shownDateText_ = date_->shownText();
     return true;
 }
 

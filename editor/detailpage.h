@@ -5,12 +5,13 @@
 
 #include "controls/imagelist.h"
 #include "editor/sheetpage.h"
+#include "controls/wallclockedit.h"
 
-class QDateTimeEdit;
 class QLineEdit;
 class QPlainTextEdit;
 
 namespace krx {
+
 
 // The icon box: the meeting's icon; a click, Space or Enter asks for another.
 class CIconBox : public QWidget {
@@ -42,13 +43,18 @@ public:
 
     QLineEdit* titleEdit() const { return title_; }
     QLineEdit* referenceEdit() const { return reference_; }
-    QDateTimeEdit* dateEdit() const { return date_; }
+    CWallClockEdit* dateEdit() const { return date_; }
     QLineEdit* venueEdit() const { return venue_; }
     QLineEdit* presidedByEdit() const { return presidedBy_; }
     QPlainTextEdit* notesEdit() const { return notes_; }
     CIconBox* iconBox() const { return iconBox_; }
     // The icon the page will store (chosen in the picker, not yet written).
     int iconIndex() const { return iconBox_->icon(); }
+
+    // The user changed a field or the icon since the page was loaded or last written.
+    bool isModified() const override;
+    // The meeting's date and time as the page shows it now.
+    OleDateTime shownDate() const;
 
     // Opens the icon picker on the current icon; OK takes its choice.
     void ChooseIcon();
@@ -62,9 +68,10 @@ private:
     // user left alone keeps its stored bytes.
     QString shownTitle_, shownReference_, shownVenue_, shownPresidedBy_, shownNotes_;
     QDateTime shownDate_;
+    QString shownDateText_;
     QLineEdit* title_;
     QLineEdit* reference_;
-    QDateTimeEdit* date_;
+    CWallClockEdit* date_;
     QLineEdit* venue_;
     QLineEdit* presidedBy_;
     QPlainTextEdit* notes_;

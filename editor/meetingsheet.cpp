@@ -208,6 +208,10 @@ void CMeetingSheet::showStep(int index) {
     header_->setVisible(band);
     findChild<QFrame*>(QStringLiteral("headerRule"))->setVisible(band);
     if (band) header_->setTexts(KrxString(shown->headerTitleId()), KrxString(shown->headerSubtitleId()));
+    setWindowTitle(QStringLiteral("Add Meeting \u2013 Step %1 of %2: %3")
+                       .arg(index + 1)
+                       .arg(kPageCount)
+                       .arg(shown->tabCaption()));
     back_->setEnabled(index > 0);
     // The wizard keeps one size: the first step, without the band, gets its height.
     steps_->setFixedHeight(stepsHeight_ + (band ? 0 : bandHeight_));
@@ -251,9 +255,32 @@ bool CMeetingSheet::MeetingStillOurs() {
 }
 
 bool CMeetingSheet::commitAndRemember(CSheetPage* p) {
+    const bool changed = p->isModified();
     const bool ok = p->Commit();
+    if (ok && changed) wroteChanges_ = true;
     rememberDiskState();
     return ok;
+}
+
+bool CMeetingSheet::hasChanges() const {
+    if (wroteChanges_) return true;
+    for (const CSheetPage* p : pages_)
+        if (p->isLoaded() && p->isModified()) return true;
+    return false;
+}
+
+void CMeetingSheet::reject() {
+    // One key press must not throw away what the user typed (or, in the
+    // wizard, the meeting with the pages already written).
+    if (hasChanges() && ShowMessageText(QStringLiteral("Discard the changes to this meeting?"), MessageKind::Confirm,
+                                        this) != MessageAnswer::Yes)
+        return;
+    QDialog::reject();
+}
+
+OleDateTime CMeetingSheet::meetingDate() const {
+    if (detailPage()->isLoaded()) return detailPage()->shownDate();
+    return store_.Lookup(id_).date;
 }
 
 void CMeetingSheet::Next() {
@@ -297,6 +324,10 @@ void CMeetingSheet::accept() {
 
 void CMeetingSheet::ReportFailure(const StoreStatus& status) const {
     if (reportFailure_) reportFailure_(status);
+}
+
+void CMeetingSheet::MeetingMoved(long long seconds) {
+    if (CAgendaPage* agenda = agendaPage(); agenda && agenda->isLoaded()) agenda->MeetingMoved(seconds);
 }
 
 SheetResult RunMeetingSheet(MeetingStore& store, const SheetFailureReporter& reportFailure,

@@ -81,9 +81,22 @@ public:
     void Finish();
     void Ok();
     void accept() override;
+    // Cancel, Escape or closing the window: when anything was typed or
+    // saved in the sheet, asks before the changes are discarded.
+    void reject() override;
+    // Something was typed on a page or written by a page of this sheet.
+    bool hasChanges() const;
+
+    // The meeting's date and time: as the detail page shows it once it is
+    // loaded, else as stored.
+    OleDateTime meetingDate() const;
 
     // Reports a failed write through the caller's reporter.
     void ReportFailure(const StoreStatus& status) const;
+    // The details page moved the meeting, and the store its agenda, by
+    // `seconds`: an agenda already shown follows, so that its later write
+    // keeps the move.
+    void MeetingMoved(long long seconds);
 
 private:
     void buildWizard();
@@ -103,6 +116,7 @@ private:
     std::array<CSheetPage*, kPageCount> pages_{};
     int current_ = 0;
     std::optional<std::string> diskBytes_;  // the meeting file as last seen
+    bool wroteChanges_ = false;  // a page the user changed has been written
     int stepsHeight_ = 0;  // the wizard's page area under the header band
     int bandHeight_ = 0;
 

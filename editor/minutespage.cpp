@@ -17,7 +17,7 @@ namespace krx {
 // ---- the minute dialog -------------------------------------------------------------
 
 CMinuteDlg::CMinuteDlg(QWidget* parent) : QDialog(parent), text_(new QPlainTextEdit(this)) {
-    setWindowTitle(QStringLiteral("Kestrix"));
+    setWindowTitle(QStringLiteral("Minute"));
     setFixedSize(DluX(176), DluY(97));
     text_->setGeometry(DluRect(8, 15, 158, 54));
     SetUpMultiLineEdit(text_);

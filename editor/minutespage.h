@@ -30,6 +30,7 @@ public:
     explicit CKrxPage(CMeetingSheet& sheet);
 
     bool Commit() override;
+    bool isModified() const override { return modified_; }
     void OnSetActive() override;
 
     CMinutesListCtrl* list() const { return list_; }

@@ -1,9 +1,5 @@
 #include "editor/quicksheet.h"
 
-#include <QCalendarWidget>
-#include <QDateTimeEdit>
-#include <QEvent>
-#include <QScreen>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,29 +17,6 @@ namespace krx {
 namespace {
 // Two blanks before the hour; AP is the AM/PM marker.
 const QString kDateFormat = QStringLiteral("dd MMM, yyyy  hh:mm AP");
-
-// Opens the picker's drop-down calendar with its right edge under the
-// picker's right edge (Qt lines up the left edges), kept on the screen.
-class RightAlignedCalendar : public QObject {
-public:
-    explicit RightAlignedCalendar(QDateTimeEdit* edit) : QObject(edit), edit_(edit) {
-        edit->calendarWidget()->window()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            auto* popup = static_cast<QWidget*>(watched);
-            int x = edit_->mapToGlobal(QPoint(edit_->width(), 0)).x() - popup->width();
-            if (const QScreen* screen = edit_->screen()) x = std::max(x, screen->availableGeometry().left());
-            popup->move(x, popup->y());
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QDateTimeEdit* edit_;
-};
 }  // namespace
 
 QString QuickAddTitle(const QString& typed) {
@@ -57,7 +30,7 @@ QString QuickAddTitle(const QString& typed) {
 }
 
 CQuickAddPage::CQuickAddPage(QWidget* parent)
-    : QWidget(parent), title_(new QLineEdit(this)), date_(new QDateTimeEdit(this)), venue_(new QLineEdit(this)) {
+    : QWidget(parent), title_(new QLineEdit(this)), date_(new CWallClockEdit(this)), venue_(new QLineEdit(this)) {
     setFixedSize(DluX(210), DluY(154));
     auto label = [this](const char* text, int x, int y) {
         auto* l = new QLabel(QString::fromUtf8(text), this);
@@ -69,9 +42,7 @@ CQuickAddPage::CQuickAddPage(QWidget* parent)
     label("Date", 7, 45);
     label("Venue", 7, 70);
     date_->setGeometry(DluRect(58, 42, 117, 12));
-    date_->setCalendarPopup(true);
-    ShowWallClock(date_);
-    new RightAlignedCalendar(date_);
+    date_->SetUpCalendar();
     date_->setDisplayFormat(kDateFormat);
     venue_->setGeometry(DluRect(58, 68, 117, 12));
     // Tab order follows the control order: title, date, venue.
@@ -139,6 +110,11 @@ void CQuickSheet::accept() {
 }
 
 bool CQuickSheet::commit() {
+    // A date that cannot be read stays marked in its field for the user to correct.
+    if (!page_->dateEdit()->ReadTyped()) {
+        page_->dateEdit()->setFocus();
+        return false;
+    }
     record_.title = StoredText(QuickAddTitle(page_->title()));
     // On a whole minute: the field shows no seconds, so none it cannot show
     // are stored (calendar programs would show an odd start).

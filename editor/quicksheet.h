@@ -6,13 +6,14 @@
 #include <functional>
 
 #include "storage/meetingstore.h"
+#include "controls/wallclockedit.h"
 
-class QDateTimeEdit;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
 namespace krx {
+
 
 // The one page, "Add Meeting".
 class CQuickAddPage : public QWidget {
@@ -28,12 +29,12 @@ public:
     QString venue() const;
 
     QLineEdit* titleEdit() const { return title_; }
-    QDateTimeEdit* dateEdit() const { return date_; }
+    CWallClockEdit* dateEdit() const { return date_; }
     QLineEdit* venueEdit() const { return venue_; }
 
 private:
     QLineEdit* title_;
-    QDateTimeEdit* date_;
+    CWallClockEdit* date_;
     QLineEdit* venue_;
 };
 
@@ -54,6 +55,8 @@ public:
 
     // The meeting as set up, and after OK as stored (date included).
     const MeetingRecord& record() const { return record_; }
+    // The date the sheet opens at (before run()).
+    void setDate(const OleDateTime& date) { record_.date = date; }
     // The id the store gave the meeting; empty unless run() added it.
     const MeetingId& addedId() const { return addedId_; }
 

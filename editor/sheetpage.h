@@ -28,6 +28,9 @@ public:
     // Writes the page's data through the store; false (and the failure
     // reported) when it could not be written.
     virtual bool Commit() = 0;
+    // The user changed what the page holds since it was loaded (the list
+    // pages) or last written (the detail page).
+    virtual bool isModified() const { return false; }
     // The page has become the visible one.
     virtual void OnSetActive() {}
 

@@ -1,5 +1,6 @@
 #include "editor/todolist.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,7 +16,7 @@ namespace krx {
 
 CTodoListCtrl::CTodoListCtrl(QWidget* parent)
     : CItemListView(parent), header_(new CSortHeaderCtrl(this)), images_(LoadImageList(bmp::kTodoPictures, 16)) {
-    setRowHeight(ItemRowHeight(images_.cellSize().height(), font()));
+    setRowHeight(TodoRowHeight(images_.cellSize().height(), QFontMetrics(font()).height()));
     setViewportMargins(0, header_->sizeHint().height(), 0, 0);
 }
 
@@ -110,10 +111,12 @@ void CTodoListCtrl::paintRow(QPainter& p, const QRect& rect, int row, bool curre
     const RowColours colours = ItemRowColours(row, current);
     // The picture columns stay white; only the text column shows the row colours.
     p.fillRect(ItemRowFill(rect), Qt::white);
-    if (item.priority >= High && item.priority <= Low) images_.draw(p, item.priority, rect.topLeft());
+    const int pictureHeight = images_.cellSize().height();
+    if (item.priority >= High && item.priority <= Low)
+        images_.draw(p, item.priority, TodoPictureAt(rect, pictureHeight));
     const QRect done(rect.left() + TodoColumnLeft(1), rect.top(), kTodoColumnWidths[1], rect.height());
     p.fillRect(ItemRowFill(done), Qt::white);
-    images_.draw(p, item.done != 0 ? 3 : 4, done.topLeft());
+    images_.draw(p, item.done != 0 ? 3 : 4, TodoPictureAt(done, pictureHeight));
     const QRect text(rect.left() + TodoColumnLeft(2), rect.top(), kTodoColumnWidths[2], rect.height());
     p.fillRect(ItemRowFill(text), colours.background);
     const QFont saved = p.font();

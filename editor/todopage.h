@@ -46,6 +46,7 @@ public:
     explicit CTodoPage(CMeetingSheet& sheet);
 
     bool Commit() override;
+    bool isModified() const override { return modified_; }
 
     CTodoListCtrl* list() const { return list_; }
     CInfoBox* infoBox() const { return info_; }

@@ -74,4 +74,12 @@ int TodoColumnAt(int x) {
     return -1;
 }
 
+int TodoRowHeight(int pictureHeight, int fontHeight) {
+    return std::max(pictureHeight + 2 * kTodoPictureGap, fontHeight);
+}
+
+QPoint TodoPictureAt(const QRect& cell, int pictureHeight) {
+    return {cell.left(), cell.top() + (cell.height() - pictureHeight) / 2};
+}
+
 }  // namespace krx

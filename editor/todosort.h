@@ -1,5 +1,7 @@
 #pragma once
 // The orders of the todo list and the sort header's states.
+#include <QPoint>
+#include <QRect>
 #include <array>
 #include <vector>
 
@@ -34,5 +36,15 @@ inline constexpr std::array<int, 3> kTodoColumnWidths = {30, 30, 200};
 // The column under `x` (from the list's left edge), -1 past the last.
 int TodoColumnAt(int x);
 int TodoColumnLeft(int column);
+
+// The priority and done pictures fill nearly all of their cell's height: a
+// todo row leaves this many pixels above and below its pictures, so that
+// the pictures of neighbouring rows stay apart.
+inline constexpr int kTodoPictureGap = 2;
+// A todo row's height: its pictures with their gaps, or the font's line if taller.
+int TodoRowHeight(int pictureHeight, int fontHeight);
+// Where a picture `pictureHeight` tall is drawn in the cell `cell`: at its
+// left edge, centred from top to bottom.
+QPoint TodoPictureAt(const QRect& cell, int pictureHeight);
 
 }  // namespace krx

@@ -22,6 +22,10 @@ inline constexpr int kShowMonth = 32794;
 // the next and the previous pane.
 inline constexpr int kContextHelp = 32795;
 inline constexpr int kShortcuts = 32796;
+// The Meeting menu's Export Meeting, Undo and Redo.
+inline constexpr int kExportMeeting = 32800;
+inline constexpr int kUndo = 32801;
+inline constexpr int kRedo = 32802;
 inline constexpr int kNextPane = 57680;
 inline constexpr int kPreviousPane = 57681;
 inline constexpr int kAbout = 57664;

@@ -26,8 +26,8 @@ MessageAnswer Dialogs::Message(const QString& text, MessageKind kind, QWidget* p
     }
     // Confirmations are asked before the action; Escape and the close box
     // count as No, which leaves everything as it was.
-    const auto button =
-        QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    const auto preset = kind == MessageKind::ConfirmDefaultNo ? QMessageBox::No : QMessageBox::Yes;
+    const auto button = QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No, preset);
     return button == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
 }
 

@@ -13,7 +13,9 @@ class QWidget;
 
 namespace krx {
 
-enum class MessageKind { Error, Confirm };  // OK box / Yes-No box
+// OK box / Yes-No box / Yes-No box whose default is No, for a question
+// where Enter pressed by habit must change nothing.
+enum class MessageKind { Error, Confirm, ConfirmDefaultNo };
 enum class MessageAnswer { Ok, Yes, No };
 
 class Dialogs {

@@ -76,13 +76,13 @@ QString LastExportFilter() {
     return ExportFilterOf(ExportFormatFromWord(word).value_or(ExportFormat::Pdf));
 }
 
-void ExportMeetingToFile(QWidget* parent, const MeetingStore& store, const std::string& id) {
+QString ExportMeetingToFile(QWidget* parent, const MeetingStore& store, const std::string& id) {
     Dialogs& dialogs = CurrentDialogs();
     const MeetingRecord record = store.Lookup(id);
     if (record.isBlank()) {
         dialogs.Message(QStringLiteral("The meeting is no longer in the working directory; there is nothing to export."),
                         MessageKind::Error, parent);
-        return;
+        return {};
     }
     const ReportItems items{store.ReadAttendees(id), store.ReadAgenda(id), store.ReadMinutes(id), store.ReadTodos(id)};
     const ReportFormatters format{[](const OleDateTime& d) { return Utf8(ShortDateText(d)); },
@@ -95,7 +95,7 @@ void ExportMeetingToFile(QWidget* parent, const MeetingStore& store, const std::
         QString::fromStdString(ExportFileBaseName(meeting)) + QLatin1Char('.') + ExportFormatWord(offered);
     const QString chosen = dialogs.SaveFile(parent, QStringLiteral("Export Meeting"),
                                             QDir(LastExportFolder()).filePath(name), ExportFilters(), &filter);
-    if (chosen.isEmpty()) return;
+    if (chosen.isEmpty()) return {};
     const ExportTarget target = ExportTargetFor(chosen, filter, offered);
     // The dialog asked about the name it was given, not about the one with
     // another extension.
@@ -103,25 +103,26 @@ void ExportMeetingToFile(QWidget* parent, const MeetingStore& store, const std::
         dialogs.Message(QStringLiteral("%1 already exists.\nDo you want to replace it?")
                             .arg(QDir::toNativeSeparators(target.path)),
                         MessageKind::Confirm, parent) != MessageAnswer::Yes)
-        return;
+        return {};
 
     QString error = ExportRefusal(meeting, target.format);
     if (!error.isEmpty()) {
         dialogs.Message(QStringLiteral("The meeting cannot be exported as %1:\n%2")
                             .arg(ExportFormatWord(target.format), error),
                         MessageKind::Error, parent);
-        return;
+        return {};
     }
     if (!WriteExportFile(target.path, ExportBytes(meeting, target.format, std::time(nullptr)), &error)) {
         dialogs.Message(QStringLiteral("The meeting could not be exported to %1:\n%2")
                             .arg(QDir::toNativeSeparators(target.path), error),
                         MessageKind::Error, parent);
-        return;
+        return {};
     }
-    if (!UserSettingsProblem().isEmpty()) return;
+    if (!UserSettingsProblem().isEmpty()) return target.path;
     auto settings = OpenUserSettings();
     settings->setValue(QLatin1String(kFolderKey), QFileInfo(target.path).absolutePath());
     settings->setValue(QLatin1String(kFormatKey), ExportFormatWord(target.format));
+    return target.path;
 }
 
 }  // namespace krx

@@ -35,7 +35,8 @@ QString LastExportFilter();
 
 // The whole action for meeting `id` of `store`. Nothing happens when the
 // user cancels; a meeting that no longer exists and a file that cannot be
-// written are reported, and no partial file is left.
-void ExportMeetingToFile(QWidget* parent, const MeetingStore& store, const std::string& id);
+// written are reported, and no partial file is left. The path written;
+// empty when nothing was.
+QString ExportMeetingToFile(QWidget* parent, const MeetingStore& store, const std::string& id);
 
 }  // namespace krx

@@ -8,6 +8,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUndoStack>
 
 #include "calendar/calendarpage.h"
 #include "calendar/calendarview.h"
@@ -24,6 +25,7 @@
 #include "res/strings.h"
 #include "shell/lockkeys.h"
 #include "shell/reminders.h"
+#include "shell/meetinghistory.h"
 #include "shell/settings.h"
 #include "shell/storemessages.h"
 
@@ -33,6 +35,15 @@ CMainFrame::CMainFrame(std::string* workingDirectory, MeetingStore* store, QWidg
     : QMainWindow(parent), workingDirectory_(workingDirectory), store_(store) {
     setWindowTitle(KrxString(str::kAppTitle));
     store_->AddObserver(this);
+    undo_ = new QUndoStack(this);
+    undo_->setUndoLimit(kUndoLimit);
+    // An undone add (or a redone delete) can take away the meeting whose
+    // report is shown.
+    connect(undo_, &QUndoStack::indexChanged, this, [this] {
+        CCalendarPage* page = calendar();
+        if (page && page->currentMode() == ModeMeeting && store_->Lookup(page->viewedMeetingId()).isBlank())
+            page->SwitchMode(ModeAgenda);
+    });
     CreateActions();
     CreateMenus();
     CreateToolBar();
@@ -68,6 +79,7 @@ void CMainFrame::CreateActions() {
         {cmd::kShortcuts, "&Keyboard Shortcuts"},
         {cmd::kShowAgenda, "&Agenda"},  {cmd::kShowDay, "&Day"},
         {cmd::kShowWeek, "&Week"},      {cmd::kShowMonth, "&Month"},
+        {cmd::kExportMeeting, "&Export Meeting\u2026"},
     };
     for (const Def& d : defs) {
         auto* a = new QAction(QString::fromUtf8(d.text), this);
@@ -80,6 +92,17 @@ void CMainFrame::CreateActions() {
         if (d.id != cmd::kToolbar && d.id != cmd::kStatusBar)
             connect(a, &QAction::triggered, this, [this, id = d.id] { RunCommand(id); });
     }
+    action(cmd::kExportMeeting)->setStatusTip(
+        QStringLiteral("Export the selected meeting to a PDF document, a web page or an iCalendar file"));
+    // The stack keeps their texts ("Undo Delete Meeting") and enabled states.
+    QAction* undo = undo_->createUndoAction(this, QStringLiteral("&Undo"));
+    QAction* redo = undo_->createRedoAction(this, QStringLiteral("&Redo"));
+    undo->setData(cmd::kUndo);
+    redo->setData(cmd::kRedo);
+    undo->setStatusTip(QStringLiteral("Undo the last change to a meeting"));
+    redo->setStatusTip(QStringLiteral("Redo the change undone last"));
+    actions_.insert(cmd::kUndo, undo);
+    actions_.insert(cmd::kRedo, redo);
 }
 
 void CMainFrame::CreateMenus() {
@@ -93,7 +116,8 @@ void CMainFrame::CreateMenus() {
         return menu;
     };
     addMenu("&File", {cmd::kExit});
-    addMenu("&Meeting", {cmd::kAdd, cmd::kModify, cmd::kDelete, cmd::kView, 0, cmd::kAddToQuickView});
+    addMenu("&Meeting", {cmd::kAdd, cmd::kModify, cmd::kDelete, cmd::kView, cmd::kExportMeeting, 0,
+                         cmd::kAddToQuickView, 0, cmd::kUndo, cmd::kRedo});
     addMenu("&Tools", {cmd::kRefresh, cmd::kSynchronize, cmd::kPreferences});
     QMenu* view = addMenu("&View", {cmd::kToolbar, cmd::kStatusBar});
     // The calendar's modes from the keyboard, as the navigation pane offers them.
@@ -171,6 +195,12 @@ void CMainFrame::BuildPanes() {
 
     splitter_ = new CPaneSplitterWnd(this);
     splitter_->SetPercentTargets(&firstSplit_, &secondSplit_);
+    // A new bar position is written once the bars have rested a moment.
+    paneSave_ = new QTimer(this);
+    paneSave_->setSingleShot(true);
+    paneSave_->setInterval(500);
+    connect(paneSave_, &QTimer::timeout, this, &CMainFrame::SaveSettingsNow);
+    connect(splitter_, &CPaneSplitterWnd::percentsChanged, paneSave_, qOverload<>(&QTimer::start));
     left_ = new CLeftListView(
         [this](int mode) {
             CCalendarPage* page = calendar();

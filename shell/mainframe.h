@@ -18,6 +18,8 @@
 
 class QAction;
 class QLabel;
+class QTimer;
+class QUndoStack;
 
 namespace krx {
 
@@ -55,6 +57,10 @@ public:
     void ViewMeeting(const std::string& id) override;
     void AddToQuickView(const std::string& id) override;
     bool RescheduleMeeting(const std::string& id, const OleDateTime& date) override;
+    void ExportMeetingById(const std::string& id) override;
+
+    // The changes Undo and Redo walk through.
+    QUndoStack* undoStack() const { return undo_; }
 
     // StoreObserver: every change, whoever made it, goes to the calendar
     // page (which updates once per turn of the event loop, and only for what
@@ -77,6 +83,9 @@ public:
     // The meeting the commands act on: the agenda list's selection mark, or
     // the meeting the report shows; empty otherwise.
     std::string SelectedMeetingId() const;
+    // The meeting chosen in whatever view is shown (also the day grid's
+    // keyboard choice); what Export Meeting works on.
+    std::string ChosenMeetingId() const;
 
     CCalendarPage* calendar() const;
     CLeftListView* navigationPane() const { return left_; }
@@ -97,6 +106,8 @@ public:
 
     // Saves the settings once (the window's close or destruction).
     void SaveSettings();
+    // Writes every setting now, as a change to one of them does.
+    void SaveSettingsNow();
 
     // Reminders of meetings about to start, and where they are shown.
     CReminders* reminders() const { return reminders_; }
@@ -133,6 +144,11 @@ private:
     void GiveReminder(const MeetingRecord& record);
     void ShowReminderInFrame(const ReminderMessage& message);
     void ForgetReminder(const std::string& id);
+    void ExportSelectedMeeting();
+    // Puts the change of meeting `before.id` into the undo history.
+    void RecordChange(const MeetingFiles& before, const QString& text);
+    // The question before a delete, naming the meeting.
+    QString DeleteQuestion(const std::string& id) const;
 
     void OnAdd();
     void OnQuickAdd();
@@ -164,6 +180,9 @@ private:
     CDesktopNotifier* notifier_ = nullptr;
     QLabel* reminderPane_ = nullptr;
     std::string reminderPaneId_;
+    QUndoStack* undo_ = nullptr;
+    QTimer* paneSave_ = nullptr;  // a bar's release, saved once the drags settle
+    bool settingsFailureShown_ = false;
 };
 
 }  // namespace krx

@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QUndoStack>
 
 #include "calendar/calendarpage.h"
+#include "calendar/daylistctrl.h"
 #include "calendar/displaymode.h"
 #include "controls/meetingmenu.h"
 #include "editor/meetingsheet.h"
@@ -16,8 +18,8 @@
 #include "panes/rightlistview.h"
 #include "res/strings.h"
 #include "shell/aboutdlg.h"
-#include "shell/exportmeeting.h"
 #include "shell/help.h"
+#include "shell/meetinghistory.h"
 #include "shell/preferencesdlg.h"
 #include "shell/reminders.h"
 #include "shell/settings.h"
@@ -45,6 +47,7 @@ void CMainFrame::RunCommand(int id) {
     case cmd::kDelete: OnDelete(); break;
     case cmd::kView: OnView(); break;
     case cmd::kAddToQuickView: OnAddToQuickView(); break;
+    case cmd::kExportMeeting: ExportSelectedMeeting(); break;
     case cmd::kRefresh: OnRefresh(); break;
     case cmd::kSynchronize: SyncLauncher().Run(); break;
     case cmd::kPreferences: OnPreferences(); break;
@@ -70,6 +73,13 @@ std::string CMainFrame::SelectedMeetingId() const {
     return page ? page->selectedMeetingId() : std::string();
 }
 
+std::string CMainFrame::ChosenMeetingId() const {
+    const CCalendarPage* page = calendar();
+    if (!page) return {};
+    if (page->currentMode() == ModeDay && page->dayList()) return page->dayList()->focusedMeetingId();
+    return page->selectedMeetingId();
+}
+
 void CMainFrame::UpdateCommandStates() {
     updateQueued_ = false;
     const CCalendarPage* page = calendar();
@@ -79,6 +89,8 @@ void CMainFrame::UpdateCommandStates() {
     action(cmd::kDelete)->setEnabled(agendaSelection || report);
     action(cmd::kView)->setEnabled(agendaSelection);
     action(cmd::kAddToQuickView)->setEnabled(agendaSelection);
+    // Export works on the meeting chosen in any view.
+    action(cmd::kExportMeeting)->setEnabled(!ChosenMeetingId().empty());
 }
 
 void CMainFrame::ScheduleCommandUpdate() {
@@ -110,7 +122,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void CMainFrame::OnAdd() { AddMeetingAt(pickerDateTime()); }
+void CMainFrame::OnAdd() { AddMeetingAt(NewMeetingStart(pickerDateTime(), OleDateTime::Now())); }
 
 void CMainFrame::AddMeetingAt(const OleDateTime& date) {
     MeetingRecord record;
@@ -124,6 +136,7 @@ void CMainFrame::AddMeetingAt(const OleDateTime& date) {
     SheetRequest request{id, true, QString()};
     const SheetResult result = RunMeetingSheet(*store_, [this](const StoreStatus& s) { reportStoreFailure(s); }, request, nullptr);
     if (result == SheetResult::Finish) {
+        RecordChange(NoMeetingFiles(id), QStringLiteral("Add Meeting"));
         if (CCalendarPage* page = calendar()) {
             page->SetDate(date);
             if (page->currentMode() == ModeMeeting) page->SwitchMode(ModeAgenda);
@@ -137,7 +150,9 @@ void CMainFrame::AddMeetingAt(const OleDateTime& date) {
 void CMainFrame::OnQuickAdd() {
     CQuickSheet sheet(*store_, QStringLiteral("Quickly Add a Meeting"),
                       [this](const StoreStatus& s) { ReportSaveFailure(this, s); }, this);
+    sheet.setDate(NewMeetingStart(pickerDateTime(), OleDateTime::Now()));
     if (sheet.run() != QDialog::Accepted) return;
+    RecordChange(NoMeetingFiles(sheet.addedId()), QStringLiteral("Add Meeting"));
     if (CCalendarPage* page = calendar()) {
         page->SetDate(sheet.record().date);
         if (page->currentMode() == ModeMeeting) page->SwitchMode(ModeAgenda);
@@ -151,7 +166,12 @@ void CMainFrame::OnModify() {
 
 void CMainFrame::ModifyMeetingById(const std::string& id) {
     SheetRequest request{id, false, QStringLiteral("Modify Meeting")};
-    if (RunMeetingSheet(*store_, [this](const StoreStatus& s) { reportStoreFailure(s); }, request, this) != SheetResult::Ok) return;
+    const MeetingFiles before = store_->SnapshotMeeting(id);
+    const SheetResult result =
+        RunMeetingSheet(*store_, [this](const StoreStatus& s) { reportStoreFailure(s); }, request, this);
+    // Also a sheet cancelled after a failed OK may have written some pages.
+    RecordChange(before, QStringLiteral("Modify Meeting"));
+    if (result != SheetResult::Ok) return;
     // The Quick View copies followed the store's notices already.
     if (CCalendarPage* page = calendar()) page->SetDate(OleDateTime::Now());
 }
@@ -166,13 +186,15 @@ void CMainFrame::OnDelete() {
 }
 
 void CMainFrame::DeleteMeetingById(const std::string& id) {
-    if (ShowMessage(str::kConfirmDelete, MessageKind::Confirm, this) != MessageAnswer::Yes) return;
+    if (ShowMessageText(DeleteQuestion(id), MessageKind::ConfirmDefaultNo, this) != MessageAnswer::Yes) return;
+    const MeetingFiles before = store_->SnapshotMeeting(id);
     const StoreStatus status = store_->DeleteMeeting(id);
     if (!status) {
         ReportDeleteFailure(this, status);
         return;
     }
     // The shortcut went with the store's notice.
+    RecordChange(before, QStringLiteral("Delete Meeting"));
     if (CCalendarPage* page = calendar()) page->SetDate(OleDateTime::Now());
 }
 
@@ -198,6 +220,7 @@ void CMainFrame::AddToQuickView(const std::string& id) {
     if (held && !held->isBlank()) return;
     quickView_.set(id, store_->Lookup(id));
     if (right_) right_->AppendShortcut(id);
+    SaveSettingsNow();
 }
 
 void CMainFrame::RefreshQuickView() {
@@ -210,9 +233,13 @@ void CMainFrame::RemoveFromQuickView(const std::string& id) {
     if (!held || held->isBlank()) return;
     quickView_.remove(id);
     if (right_) right_->RebuildShortcuts();
+    SaveSettingsNow();
 }
 
-void CMainFrame::ClearQuickView() { quickView_.clear(); }
+void CMainFrame::ClearQuickView() {
+    quickView_.clear();
+    SaveSettingsNow();
+}
 
 QuickViewActions CMainFrame::QuickViewPaneActions() {
     QuickViewActions a;
@@ -222,25 +249,19 @@ QuickViewActions CMainFrame::QuickViewPaneActions() {
     a.exportMeeting = [this] { ExportShownMeeting(); };
     a.view = [this](const std::string& id) { ViewMeeting(id); };
     // Remove takes the key out whatever it holds, also a vanished meeting's.
-    a.remove = [this](const std::string& id) { quickView_.remove(id); };
+    a.remove = [this](const std::string& id) {
+        quickView_.remove(id);
+        SaveSettingsNow();
+    };
     return a;
 }
 
 void CMainFrame::ExportShownMeeting() {
     const CCalendarPage* page = calendar();
-    if (page && page->currentMode() == ModeMeeting) ExportMeetingToFile(this, *store_, page->viewedMeetingId());
+    if (page && page->currentMode() == ModeMeeting) ExportMeetingById(page->viewedMeetingId());
 }
 
 void CMainFrame::OnRefresh() { LoadAllMeetings(); }
-
-bool CMainFrame::RescheduleMeeting(const std::string& id, const OleDateTime& date) {
-    MeetingRecord record = store_->Lookup(id);
-    if (record.isBlank()) return false;
-    record.date = date;
-    const StoreStatus status = store_->ModifyMeeting(record);
-    if (!status) reportStoreFailure(status);
-    return status.ok;
-}
 
 void CMainFrame::OnPreferences() {
     CPreferencesDlg dlg(CPreferencesDlg::FromCommand, *workingDirectory_, this);
@@ -250,6 +271,8 @@ void CMainFrame::OnPreferences() {
     const std::string chosen = dlg.ResultingWorkingDirectory(*workingDirectory_);
     if (chosen == *workingDirectory_) return;
     *workingDirectory_ = chosen;
+    // The history's files belong to the folder left behind.
+    undo_->clear();
     ReportSettingsFailure(SaveAfterDirectoryChange(chosen), this);
     QDir().mkdir(ToQ(chosen));  // may exist already
     LoadAllMeetings();

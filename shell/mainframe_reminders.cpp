@@ -36,8 +36,12 @@ void CMainFrame::CreateReminders() {
 
 void CMainFrame::SetReminderMinutes(int minutes) {
     if (!reminders_ || minutes == reminders_->leadMinutes()) return;
-    ReportSettingsFailure(SaveReminderMinutes(minutes), this);
     reminders_->SetLeadMinutes(minutes);
+    const SettingsSaved saved = SaveReminderMinutes(minutes);
+    // Told once, as every other setting's failure is.
+    if (saved || settingsFailureShown_) return;
+    settingsFailureShown_ = true;
+    ReportSettingsFailure(saved, this);
 }
 
 void CMainFrame::GiveReminder(const MeetingRecord& record) {

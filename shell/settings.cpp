@@ -146,6 +146,10 @@ SettingsSaved SaveAllSettings(const QuickViewMap& quickView, const PaneSettings&
     });
 }
 
+SettingsSaved SaveWorkingDirectory(const std::string& workingDirectory) {
+    return Save([&](QSettings& s) { s.setValue(kPath, QFile::decodeName(QByteArray::fromStdString(workingDirectory))); });
+}
+
 SettingsSaved SaveAfterDirectoryChange(const std::string& workingDirectory) {
     return Save([&](QSettings& s) {
         s.setValue(kPath, QFile::decodeName(QByteArray::fromStdString(workingDirectory)));

@@ -73,6 +73,8 @@ PaneSettings ReadPaneSettings(const MeetingStore& store, QuickViewMap& quickView
 // At exit: "Value"/"Item", "Size"/"First", "Size"/"Second", "Directory"/"Path", in this order.
 SettingsSaved SaveAllSettings(const QuickViewMap& quickView, const PaneSettings& panes,
                               const std::string& workingDirectory);
+// The working directory alone, as soon as the user chose it.
+SettingsSaved SaveWorkingDirectory(const std::string& workingDirectory);
 // After the user chose another working directory: the new path, the default
 // percentages and an empty shortcut list.
 SettingsSaved SaveAfterDirectoryChange(const std::string& workingDirectory);

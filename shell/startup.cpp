@@ -19,6 +19,9 @@ bool SelectWorkingDirectory(std::string& workingDirectory) {
     if (dlg.Run() == QDialog::Accepted && !dlg.pendingWorkingDirectory().empty()) {
         workingDirectory = dlg.pendingWorkingDirectory();
         QDir().mkdir(ToQ(workingDirectory));  // may exist already
+        // Now, not at exit: a program that never exits cleanly must not
+        // ask for the folder again at the next start.
+        ReportSettingsFailure(SaveWorkingDirectory(workingDirectory));
         return true;
     }
     workingDirectory.clear();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "storage/archive.h"
 #include "storage/meeting.h"
@@ -133,6 +134,35 @@ ItemList<std::string> DecodeStrings(std::string_view bytes) {
 }
 
 ItemList<TodoItem> DecodeTodos(std::string_view bytes) { return DecodeList<TodoItem, 9>(bytes, ReadTodoItem); }
+
+bool ShiftAgendaBytes(std::string& bytes, long long seconds, std::string* error) {
+    // Where each entry's date lies; patched only once the whole file read.
+    std::vector<std::pair<std::size_t, OleDateTime>> dates;
+    ArchiveReader in(ArchiveReader::Borrowed{}, bytes);
+    try {
+        const std::int32_t count = in.readInt32();
+        if (count > 0 && static_cast<std::size_t>(count) > kMaxItemEntries) {
+            if (error) *error = "the file declares more entries than an agenda holds";
+            return false;
+        }
+        for (std::int32_t i = 0; i < count; ++i) {
+            const std::size_t at = in.position();
+            dates.emplace_back(at, in.readDate());
+            in.readString();
+        }
+    } catch (const ArchiveEndOfFile& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    for (const auto& [at, date] : dates) {
+        const std::optional<OleDateTime> moved = date.addSeconds(seconds);
+        if (!moved) continue;
+        ArchiveWriter w;
+        w.writeDate(*moved);
+        std::memcpy(bytes.data() + at, w.bytes().data(), w.bytes().size());
+    }
+    return true;
+}
 
 std::string EncodeAgenda(const std::vector<AgendaItem>& items) {
     ArchiveWriter w;

@@ -51,6 +51,12 @@ ItemList<AgendaItem> DecodeAgenda(std::string_view bytes);
 ItemList<std::string> DecodeStrings(std::string_view bytes);  // attendees and minutes
 ItemList<TodoItem> DecodeTodos(std::string_view bytes);
 
+// Moves the time of every entry of an agenda file by `seconds`, leaving
+// every other byte as it was (the texts keep their encoding and length
+// prefixes; a time that is not a valid date stays as it is). False, with
+// `bytes` untouched and `error` set, when the file is damaged.
+bool ShiftAgendaBytes(std::string& bytes, long long seconds, std::string* error = nullptr);
+
 std::string EncodeAgenda(const std::vector<AgendaItem>& items);
 std::string EncodeStrings(const std::vector<std::string>& items);
 std::string EncodeTodos(const std::vector<TodoItem>& items);

@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,23 @@ namespace krx {
 struct SkippedFile {
     std::string fileName;  // name inside the working directory
     std::string reason;
+};
+
+// What moving a meeting did: the meeting file's write and the agenda's
+// (ok when there was nothing to move).
+struct MoveStatus {
+    StoreStatus meeting;
+    StoreStatus agenda;
+    long long shiftSeconds = 0;  // how far the meeting moved; 0 when it did not
+};
+
+// The five files of one meeting as their bytes; a file the meeting does not
+// have is empty (nullopt). Order: the meeting file, then the item kinds.
+struct MeetingFiles {
+    MeetingId id;
+    std::optional<std::string> meeting;
+    std::array<std::optional<std::string>, 4> items;  // by ItemKind
+    bool operator==(const MeetingFiles&) const = default;
 };
 
 class MeetingStore {
@@ -59,6 +78,20 @@ public:
     // if the meeting file cannot be removed the entry stays and the failure
     // is returned.
     StoreStatus DeleteMeeting(std::string_view id);
+
+    // ModifyMeeting, and when that moved the meeting to another time, the
+    // times of its agenda move by the same offset (one write of the agenda
+    // file, after the meeting's). The meeting's move stands when the
+    // agenda's write fails; a damaged agenda is left as it is and reported.
+    MoveStatus MoveMeeting(const MeetingRecord& record);
+
+    // The files of meeting `id` as they are on disk now.
+    MeetingFiles SnapshotMeeting(std::string_view id) const;
+    // Makes the files of `files.id` what the snapshot holds: each file it
+    // holds written (atomically) to the byte, each it lacks removed, the map
+    // entry taken from the meeting file's bytes. Without a meeting file this
+    // is DeleteMeeting. On a failure the files written so far stay written.
+    StoreStatus RestoreMeeting(const MeetingFiles& files);
 
     // The four item files of a meeting. Every write of a meeting or of its
     // items goes through the store, so that its observers hear of it.

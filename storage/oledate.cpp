@@ -162,6 +162,35 @@ bool OleDateTime::sameDay(const OleDateTime& other) const {
     return a && b && a->year == b->year && a->month == b->month && a->day == b->day;
 }
 
+namespace {
+// Seconds since 1899-12-30 00:00 on one straight line (a negative value's
+// time of day still counts forward within its day).
+std::optional<long long> LinearSeconds(const OleDateTime& date) {
+    long long days = 0, seconds = 0;
+    if (!date.isValid() || !Split(date.value(), days, seconds)) return std::nullopt;
+    return days * kSecondsPerDay + seconds;
+}
+}  // namespace
+
+std::optional<long long> OleDateTime::secondsSince(const OleDateTime& earlier) const {
+    const auto a = LinearSeconds(*this);
+    const auto b = LinearSeconds(earlier);
+    if (!a || !b) return std::nullopt;
+    return *a - *b;
+}
+
+std::optional<OleDateTime> OleDateTime::addSeconds(long long seconds) const {
+    const auto start = LinearSeconds(*this);
+    if (!start || seconds > kLimit * kSecondsPerDay || seconds < -kLimit * kSecondsPerDay) return std::nullopt;
+    const long long total = *start + seconds;
+    long long days = total / kSecondsPerDay;
+    long long rest = total % kSecondsPerDay;
+    if (rest < 0) rest += kSecondsPerDay, --days;
+    const OleDateTime moved(Join(days, rest), status_);
+    if (!moved.parts()) return std::nullopt;
+    return moved;
+}
+
 int OleDateTime::compare(const OleDateTime& other) const {
     const double a = Linear(value_);
     const double b = Linear(other.value_);

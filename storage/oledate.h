@@ -51,6 +51,13 @@ public:
 
     bool sameDay(const OleDateTime& other) const;  // both valid, same y/m/d
 
+    // Whole seconds from `earlier` to this date (negative when it lies
+    // before); nullopt when either date is not a valid date.
+    std::optional<long long> secondsSince(const OleDateTime& earlier) const;
+    // This date moved by `seconds`; nullopt when it is not a valid date or
+    // the result leaves the years 100..9999.
+    std::optional<OleDateTime> addSeconds(long long seconds) const;
+
     // Comparison of instants (value order with the negative-date rule applied).
     int compare(const OleDateTime& other) const;  // -1, 0, 1
 

@@ -154,7 +154,7 @@ std::vector<ReportRow> BuildReportRows(const MeetingRecord& record, const Report
     }
     AddDamagedRow(items.agenda, rows);
 
-    rows.push_back({ReportMinutesHeading, "Kestrix"});
+    rows.push_back({ReportMinutesHeading, "Minutes"});
     for (const std::string& minute : items.minutes.items) WrapIntoRows(Marked(ShownUtf8(minute)), {}, ReportMinuteRow, rows);
     AddDamagedRow(items.minutes, rows);
 

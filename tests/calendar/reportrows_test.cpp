@@ -117,7 +117,7 @@ TEST(ReportRows, DetailsThenNotesThenTheFourSectionsInOrder) {
         {ReportAttendeeRow, M + "Bo"},
         {ReportAgendaHeading, "Agenda"},
         {ReportAgendaRow, M + "T9\r\nOpening"},
-        {ReportMinutesHeading, "Kestrix"},
+        {ReportMinutesHeading, "Minutes"},
         {ReportMinuteRow, M + "Agreed"},
         {ReportTodosHeading, "Todos"},
         {ReportTodoRow, M + "Low Not Done Call supplier"},

@@ -1,10 +1,14 @@
 // The agenda page, its entry dialog and the item-list drawing they share
 // with the other lists.
 #include <QDateTimeEdit>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include "editor/agendalist.h"
 #include "editor/agendapage.h"
+#include "editor/detailpage.h"
 #include "editor/infobox.h"
 #include "editor/itemlistdraw.h"
 #include "support/probes.h"
@@ -144,7 +148,102 @@ TEST_F(AgendaPageTest, TheDialogRefusesAnEmptyTextButTakesABlank) {
     dlg.setText(" ");
     dlg.accept();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(dlg.timeEdit()->displayFormat(), "hh:mm AP");
+    EXPECT_EQ(dlg.timeEdit()->displayFormat(), "hh:mm AP  dd MMM, yyyy");
+    EXPECT_TRUE(dlg.timeEdit()->calendarPopup()) << "the day can be picked, as the meeting's";
+    dlg.setTime(OleDateTime::FromParts(2026, 12, 30, 10, 0, 0));
+    Snapshot(dlg.grab(), "agenda-dialog.png");
+    const QFontMetrics metrics(dlg.timeEdit()->font());
+    EXPECT_LT(metrics.horizontalAdvance(dlg.timeEdit()->shownText()) + 30, dlg.timeEdit()->width()) << "the whole text fits";
+}
+
+TEST(NewAgendaTime, StartsAtTheMeetingOrHalfAnHourAfterTheLatestEntry) {
+    const OleDateTime meeting = OleDateTime::FromParts(2004, 1, 1, 14, 30, 49);
+    struct Case {
+        std::vector<AgendaItem> agenda;
+        DateParts expected;
+    } cases[] = {
+        {{}, {2004, 1, 1, 14, 30, 0}},
+        {{At(1, 15, 0, "a"), At(1, 14, 30, "b")}, {2004, 1, 1, 15, 30, 0}},
+        {{At(7, 9, 10, "another day")}, {2004, 1, 1, 9, 40, 0}},  // the meeting's day, whatever the entry's
+        {{At(1, 23, 45, "late")}, {2004, 1, 1, 23, 45, 0}},       // never past midnight
+    };
+    for (const Case& c : cases) {
+        const auto p = NewAgendaTime(meeting, c.agenda).parts();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(*p, c.expected) << c.agenda.size();
+    }
+}
+
+TEST_F(AgendaPageTest, AddOpensAtTheMeetingAsShownOnTheDetailPage) {
+    CAgendaPage& page = Page();  // the meeting is at 14:30 on 2004-01-01
+    QDateTime opened;
+    auto look = [&](CAgendaDlg& d) {
+        opened = d.timeEdit()->dateTime();
+        return int(QDialog::Rejected);
+    };
+    Then<CAgendaDlg>(look);
+    page.Add();
+    EXPECT_EQ(opened, QDateTime(QDate(2004, 1, 1), QTime(14, 30), Qt::UTC));
+    Answer("First", 15, 0);
+    page.Add();
+    Then<CAgendaDlg>(look);
+    page.Add();
+    EXPECT_EQ(opened, QDateTime(QDate(2004, 1, 1), QTime(15, 30), Qt::UTC));
+    // A date changed on the detail page and not yet saved counts.
+    sheet->detailPage()->dateEdit()->setDateTime(QDateTime(QDate(2004, 2, 3), QTime(9, 0), Qt::UTC));
+    page.list()->setItems({});
+    Then<CAgendaDlg>(look);
+    page.Add();
+    EXPECT_EQ(opened, QDateTime(QDate(2004, 2, 3), QTime(9, 0), Qt::UTC));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(AgendaPageTest, AnEntryOffTheMeetingsDayIsSavedOnlyWhenConfirmed) {
+    CAgendaDlg dlg;
+    dlg.setText("Travel");
+    dlg.setMeetingDay(OleDateTime::FromParts(2004, 1, 1, 14, 30, 0));
+    dlg.setTime(OleDateTime::FromParts(2004, 1, 1, 10, 0, 0));
+    dlg.timeEdit()->setDate(QDate(2004, 1, 2));  // picked in the calendar
+    answer = MessageAnswer::No;
+    dlg.accept();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "This agenda item is on 1/2/04, the meeting on 1/1/04.\nSave it on 1/2/04?");
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    answer = MessageAnswer::Yes;
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.time(), OleDateTime::FromParts(2004, 1, 2, 10, 0, 0));
+    messages.clear();
+    dlg.timeEdit()->setDate(QDate(2004, 1, 1));
+    dlg.accept();
+    EXPECT_TRUE(messages.empty()) << "the meeting's own day asks nothing";
+}
+
+TEST_F(AgendaPageTest, TimesTypedInTheDialogAreTakenAsTypedOrRefused) {
+    CAgendaDlg dlg;
+    dlg.setText("Open");
+    dlg.setTime(OleDateTime::FromParts(2004, 1, 1, 14, 30, 0));
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    dlg.timeEdit()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(dlg.timeEdit(), "10 00 A");
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.time(), OleDateTime::FromParts(2004, 1, 1, 10, 0, 0)) << "A is AM, not PM";
+
+    dlg.setResult(QDialog::Rejected);
+    dlg.show();
+    dlg.timeEdit()->setFocus(Qt::TabFocusReason);
+    dlg.timeEdit()->selectAll();
+    QTest::keyClicks(dlg.timeEdit(), "ten-ish");
+    dlg.accept();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(dlg.timeEdit()->isMarked());
+    EXPECT_EQ(dlg.time(), OleDateTime::FromParts(2004, 1, 1, 10, 0, 0)) << "still what was last read";
+    const QImage shot = Snapshot(dlg.grab(), "agenda-dialog-marked.png");
+    const QRect field = dlg.timeEdit()->geometry().adjusted(3, 3, -30, -3);
+    EXPECT_GT(InkIn(shot, field, Rgb(255, 255, 255)), field.width() * field.height() / 2) << "the field is marked";
 }
 
 TEST_F(AgendaPageTest, ADamagedFileOpensInPartWithAMessageAndIsNotCutByAnUntouchedOk) {

@@ -145,6 +145,7 @@ TEST_F(ListPagesTest, MinutesAddModUpDownDel) {
     CMinuteDlg empty;
     empty.accept();
     EXPECT_NE(empty.result(), QDialog::Accepted);
+    EXPECT_EQ(empty.windowTitle(), "Minute") << "the caption says what the dialog holds";
 }
 
 TEST_F(ListPagesTest, AMinuteOfTwoLinesIsDrawnOnOneLine) {

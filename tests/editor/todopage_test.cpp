@@ -241,5 +241,24 @@ TEST_F(TodoPageTest, PictureColumnsStayWhiteTheTextColumnShowsTheRowColours) {
     EXPECT_EQ(Pixel(plain, textX, h + h / 2), Rgb(214, 227, 206)) << "odd rows tinted in the text column";
 }
 
+TEST_F(TodoPageTest, PicturesFitInTheirRowsAndStayApart) {
+    CTodoPage& page = Page({{"a", High, 1}, {"b", Medium, 1}, {"c", Low, 0}});
+    sheet->show();
+    const QImage shot = Snapshot(page.list()->viewport()->grab(), "todo-pictures.png");
+    const int h = page.list()->rowHeight();
+    const QRgb white = Rgb(255, 255, 255);
+    for (int row = 0; row < 3; ++row) {
+        const int top = row * h;
+        for (const int left : {0, 30}) {
+            if (left == 30 && row == 2) continue;  // an open todo shows the blank picture
+            const int x = left + 1;
+            EXPECT_GT(InkIn(shot, QRect(x, top, 14, h), white), 10) << "row " << row << " column at " << left;
+            EXPECT_EQ(InkIn(shot, QRect(x, top, 14, kTodoPictureGap), white), 0) << "row " << row << " top";
+            EXPECT_EQ(InkIn(shot, QRect(x, top + h - kTodoPictureGap, 14, kTodoPictureGap), white), 0)
+                << "row " << row << " bottom";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace krx::test

@@ -15,6 +15,7 @@
 #include "calendar/meetinglistctrl.h"
 #include "controls/meetingmenu.h"
 #include "controls/monthpicker.h"
+#include "controls/qtdate.h"
 #include "controls/panesplitter.h"
 #include "panes/rightlistview.h"
 #include "shell/aboutdlg.h"
@@ -199,7 +200,10 @@ TEST_F(FrameTest, DeleteAnsweredNoChangesNothingYesRemovesFileAndShortcut) {
     Frame().AddToQuickView(id);
     answer = MessageAnswer::No;
     Frame().RunCommand(cmd::kDelete);
-    EXPECT_EQ(messages.back(), KrxString(str::kConfirmDelete));
+    // The question names the meeting, and Enter answers No.
+    EXPECT_EQ(messages.back(), QStringLiteral("Are you sure you want to delete the meeting \u201cBudget\u201d on %1 at %2?")
+                                   .arg(ShortDateText(store->Lookup(id).date), ShortTimeText(store->Lookup(id).date)));
+    EXPECT_EQ(kinds.back(), MessageKind::ConfirmDefaultNo);
     EXPECT_TRUE(Exists(FilePath(id)));
     EXPECT_TRUE(Frame().quickViewMap().contains(id));
 
@@ -235,9 +239,8 @@ TEST_F(FrameTest, AddCancelledLeavesNoFileAndFinishShowsTheDate) {
 }
 
 TEST_F(FrameTest, AddStartsTheMeetingOnAWholeMinute) {
-    Frame().setPickerDateTime(OleDateTime::FromParts(2004, 2, 3, 15, 0, 49));
     sheetResult = SheetResult::Finish;
-    Frame().RunCommand(cmd::kAdd);
+    Frame().AddMeetingAt(OleDateTime::FromParts(2004, 2, 3, 15, 0, 49));
     ASSERT_EQ(store->map().size(), 1u);
     EXPECT_TRUE(store->Lookup(store->map().keys().front()).date == OleDateTime::FromParts(2004, 2, 3, 15, 0, 0));
 }

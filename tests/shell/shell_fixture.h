@@ -52,9 +52,11 @@ protected:
         // would otherwise be reminded of in the middle of another test.
         OpenUserSettings()->setValue(QStringLiteral("Reminder/Minutes"), 0);
         messages.clear();
+        kinds.clear();
         script.message = [this](const QString& text, MessageKind kind) {
             messages.push_back(text);
-            return kind == MessageKind::Confirm ? answer : MessageAnswer::Ok;
+            kinds.push_back(kind);
+            return kind != MessageKind::Error ? answer : MessageAnswer::Ok;
         };
         script.modeless = [this](QDialog& window) {
             // The summary line of the window (the first label with text).
@@ -107,6 +109,7 @@ protected:
     QTemporaryDir dir;
     std::string workingDirectory;
     std::vector<QString> messages;
+    std::vector<MessageKind> kinds;
     std::vector<QString> notices;
     std::vector<SheetRequest> sheets;
     MessageAnswer answer = MessageAnswer::Yes;

@@ -78,8 +78,8 @@ TEST_F(StartupTest, ChoosingAFolderAppendsAndCreatesMeetingFiles) {
     ASSERT_TRUE(CheckWorkingDirectory(wd));
     EXPECT_EQ(wd, workingDirectory + "/Meeting Files");
     EXPECT_TRUE(QFileInfo(QString::fromStdString(wd)).isDir());
-    // Stored only at exit.
-    EXPECT_EQ(ReadWorkingDirectory(), "");
+    // Stored at once: a program killed before its exit does not ask again.
+    EXPECT_EQ(ReadWorkingDirectory(), wd);
 }
 
 TEST_F(StartupTest, FolderNamedMeetingFilesGetsAnotherOne) {

@@ -32,7 +32,7 @@ public:
 
     MessageAnswer Message(const QString& text, MessageKind kind, QWidget*) override {
         if (message) return message(text, kind);
-        return kind == MessageKind::Confirm ? MessageAnswer::Yes : MessageAnswer::Ok;
+        return kind != MessageKind::Error ? MessageAnswer::Yes : MessageAnswer::Ok;
     }
     int Exec(QDialog& dialog) override { return exec ? exec(dialog) : int(QDialog::Rejected); }
     int ExecMenu(QMenu&, QPoint globalPos) override { return menu ? menu(globalPos) : 0; }

@@ -29,11 +29,12 @@ public:
     void DeleteMeetingById(const std::string& id) override { calls.push_back("Delete " + id); }
     void ViewMeeting(const std::string& id) override { calls.push_back("View " + id); }
     void AddToQuickView(const std::string& id) override { calls.push_back("QuickView " + id); }
+    void ExportMeetingById(const std::string& id) override { calls.push_back("Export " + id); }
     bool RescheduleMeeting(const std::string& id, const OleDateTime& date) override {
         MeetingRecord record = store_.Lookup(id);
         if (record.isBlank()) return false;
         record.date = date;
-        const StoreStatus status = store_.ModifyMeeting(record);
+        const StoreStatus status = store_.MoveMeeting(record).meeting;
         if (!status) failures.push_back(status);
         return status.ok;
     }

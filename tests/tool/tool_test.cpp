@@ -283,7 +283,7 @@ TEST_F(ToolTest, ShowPrintsTheReportRowsAsTheProgramShowsThem) {
                                          "6\tAttendees\n"
                                          "7\tAgenda\n"
                                          "2\t9:30 AM / Opening words\n"
-                                         "8\tKestrix\n"
+                                         "8\tMinutes\n"
                                          "9\tTodos\n"
                                          "4\tLow Not Done Call supplier\n"));
 

@@ -1,0 +1,68 @@
+#include <QDir>
+#include <QStatusBar>
+#include <QUndoStack>
+
+#include "controls/qtdate.h"
+#include "controls/text.h"
+#include "res/strings.h"
+#include "shell/exportmeeting.h"
+#include "shell/mainframe.h"
+#include "shell/meetinghistory.h"
+#include "shell/settings.h"
+#include "shell/storemessages.h"
+
+// The frame's part in keeping records right: moves that take the agenda
+// along, the undo history of every change, exporting the chosen meeting and
+// writing the settings as soon as they change.
+
+namespace krx {
+
+void CMainFrame::ExportSelectedMeeting() {
+    const std::string id = ChosenMeetingId();
+    if (!id.empty()) ExportMeetingById(id);
+}
+
+void CMainFrame::ExportMeetingById(const std::string& id) {
+    const QString saved = ExportMeetingToFile(this, *store_, id);
+    if (!saved.isEmpty())
+        statusBar()->showMessage(QStringLiteral("Meeting exported to %1").arg(QDir::toNativeSeparators(saved)));
+}
+
+bool CMainFrame::RescheduleMeeting(const std::string& id, const OleDateTime& date) {
+    MeetingRecord record = store_->Lookup(id);
+    if (record.isBlank()) return false;
+    record.date = date;
+    const MeetingFiles before = store_->SnapshotMeeting(id);
+    const MoveStatus moved = store_->MoveMeeting(record);
+    if (!moved.meeting) {
+        reportStoreFailure(moved.meeting);
+        return false;
+    }
+    RecordChange(before, QStringLiteral("Move Meeting"));
+    if (!moved.agenda) ShowMessageText(AgendaNotMovedText(moved.agenda), MessageKind::Error, this);
+    return true;
+}
+
+void CMainFrame::RecordChange(const MeetingFiles& before, const QString& text) {
+    RecordMeetingChange(*undo_, *store_, before, text, [this](const StoreStatus& s) { reportStoreFailure(s); });
+}
+
+QString CMainFrame::DeleteQuestion(const std::string& id) const {
+    const MeetingRecord record = store_->Lookup(id);
+    const QString day = ShortDateText(record.date);
+    const QString time = ShortTimeText(record.date);
+    if (record.title.empty())
+        return QStringLiteral("Are you sure you want to delete the untitled meeting on %1 at %2?").arg(day, time);
+    return QStringLiteral("Are you sure you want to delete the meeting \u201c%1\u201d on %2 at %3?")
+        .arg(DisplayText(record.title), day, time);
+}
+
+void CMainFrame::SaveSettingsNow() {
+    const SettingsSaved saved = SaveAllSettings(quickView_, PaneSettings{firstSplit_, secondSplit_}, *workingDirectory_);
+    // Told once: every later change would fail the same way.
+    if (saved || settingsFailureShown_) return;
+    settingsFailureShown_ = true;
+    ReportSettingsFailure(saved, this);
+}
+
+}  // namespace krx

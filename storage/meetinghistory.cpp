@@ -1,0 +1,93 @@
+// The store's operations on a meeting's files as a whole: moving a meeting
+// with its agenda, and taking and putting back the bytes of all its files.
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
+#include "storage/archive.h"
+#include "storage/itemfiles.h"
+#include "storage/meetingstore.h"
+
+namespace krx {
+
+namespace {
+constexpr ItemKind kKinds[] = {ItemKind::Agenda, ItemKind::Attendees, ItemKind::Minutes, ItemKind::Todos};
+
+std::optional<std::string> ReadIfPresent(const std::string& path) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) return std::nullopt;
+    return bytes;
+}
+}  // namespace
+
+MoveStatus MeetingStore::MoveMeeting(const MeetingRecord& record) {
+    MoveStatus result;
+    const MeetingRecord before = Lookup(record.id);
+    result.meeting = ModifyMeeting(record);
+    if (!result.meeting || before.isBlank()) return result;
+    const std::optional<long long> shift = record.date.secondsSince(before.date);
+    if (!shift || *shift == 0) return result;
+    result.shiftSeconds = *shift;
+
+    const std::string path = ItemFileName(dir_(), ItemKind::Agenda, record.id);
+    std::string bytes;
+    int error = 0;
+    if (!ReadWholeFile(path, bytes, &error)) {
+        // No agenda file: nothing to move.
+        if (error == ENOENT) return result;
+        result.agenda = StoreStatus{false, path, std::strerror(error)};
+        return result;
+    }
+    std::string why;
+    if (!ShiftAgendaBytes(bytes, *shift, &why)) {
+        result.agenda = StoreStatus{false, path, "the agenda is damaged, so its times were not moved (" + why + ")"};
+        return result;
+    }
+    if (!CommitBytes(path, bytes, &why)) {
+        result.agenda = StoreStatus{false, path, why};
+        return result;
+    }
+    result.agenda = StoreStatus{true, path, {}};
+    Notify(StoreChange::ItemsWritten, TrimmedId(record.id));
+    return result;
+}
+
+MeetingFiles MeetingStore::SnapshotMeeting(std::string_view id) const {
+    MeetingFiles files;
+    files.id = TrimmedId(id);
+    if (!IsStorableMeetingId(files.id)) return files;
+    files.meeting = ReadIfPresent(MeetingFileName("meeting", files.id, ".mtg"));
+    const std::string directory = dir_();
+    for (ItemKind kind : kKinds)
+        files.items[static_cast<std::size_t>(kind)] = ReadIfPresent(ItemFileName(directory, kind, files.id));
+    return files;
+}
+
+StoreStatus MeetingStore::RestoreMeeting(const MeetingFiles& files) {
+    if (!IsStorableMeetingId(files.id)) return StoreStatus{false, files.id, "the meeting id cannot be used in a file name"};
+    if (!files.meeting) return DeleteMeeting(files.id);
+    MeetingRecord record;
+    const std::string path = MeetingFileName("meeting", files.id, ".mtg");
+    if (const std::string reason = CheckMeetingBytes(*files.meeting, record); !reason.empty() || record.id != files.id)
+        return StoreStatus{false, path, reason.empty() ? "the meeting file holds another meeting's id" : reason};
+    // The items first: the meeting shows up (or changes) only once they are back.
+    const std::string directory = dir_();
+    std::string error;
+    for (ItemKind kind : kKinds) {
+        const std::string itemPath = ItemFileName(directory, kind, files.id);
+        const std::optional<std::string>& bytes = files.items[static_cast<std::size_t>(kind)];
+        if (bytes) {
+            if (!CommitBytes(itemPath, *bytes, &error)) return StoreStatus{false, itemPath, error};
+        } else if (::unlink(itemPath.c_str()) != 0 && errno != ENOENT) {
+            return StoreStatus{false, itemPath, std::strerror(errno)};
+        }
+    }
+    if (!CommitBytes(path, *files.meeting, &error)) return StoreStatus{false, path, error};
+    const bool known = map_.contains(files.id);
+    map_.set(files.id, std::move(record));
+    Notify(known ? StoreChange::Modified : StoreChange::Added, files.id);
+    return StoreStatus{true, path, {}};
+}
+
+}  // namespace krx
