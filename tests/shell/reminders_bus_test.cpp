@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <unistd.h>
 
 #include "calendar/calendarpage.h"
 #include "calendar/displaymode.h"
@@ -104,11 +106,13 @@ TEST(ReminderBus, NotificationCasesOnAPrivateSessionBus) {
     env.insert(QString::fromLatin1(kInsideBus), QStringLiteral("1"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
+    // A group of its own, so that a hung run is ended with the bus and the cases.
+    child.setChildProcessModifier([] { ::setsid(); });
     child.start(runner, {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--"),
                          QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=ReminderNotifications.*")});
     ASSERT_TRUE(child.waitForStarted(10000)) << child.errorString().toStdString();
     if (!child.waitForFinished(120000)) {
-        child.kill();
+        ::kill(-static_cast<pid_t>(child.processId()), SIGKILL);
         child.waitForFinished(5000);
         FAIL() << "the notification cases did not end within two minutes:\n" << child.readAll().toStdString();
     }
