@@ -90,6 +90,8 @@ bool CDesktopNotifier::connected() {
                           SLOT(actionInvoked(uint, QString)));
             bus_->connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
                           SLOT(notificationClosed(uint, uint)));
+            bus_->connect(kService, kPath, kInterface, QStringLiteral("ActivationToken"), this,
+                          SLOT(activationToken(uint, QString)));
         }
     }
     return bus_->isConnected();
@@ -178,5 +180,12 @@ void CDesktopNotifier::actionInvoked(uint id, const QString& key) {
 }
 
 void CDesktopNotifier::notificationClosed(uint id, uint) { shown_.erase(id); }
+
+// The service sends a token just before the action; a window that is to come
+// to the front on Wayland must present it, and Qt's Wayland windows take it
+// from the environment when they ask to be activated.
+void CDesktopNotifier::activationToken(uint id, const QString& token) {
+    if (shown_.contains(id) && !token.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+}
 
 }  // namespace krx

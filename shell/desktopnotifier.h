@@ -52,6 +52,7 @@ public:
 
 private Q_SLOTS:
     void actionInvoked(uint id, const QString& key);
+    void activationToken(uint id, const QString& token);
     void notificationClosed(uint id, uint reason);
 
 private:
