@@ -14,6 +14,8 @@ bool AnyDateIn(const StoreNotice& notice, InRange inRange) {
     case StoreChange::Modified:
     case StoreChange::Deleted: break;
     }
+    // A change that names no date at all could be anywhere.
+    if (!notice.oldDate && !notice.newDate) return true;
     return (notice.oldDate && inRange(*notice.oldDate)) || (notice.newDate && inRange(*notice.newDate));
 }
 

@@ -161,6 +161,7 @@ void CAgendaPage::RefreshInfo() {
 }
 
 void CAgendaPage::Add() {
+    if (!ListHasRoom(this, list_->items().size())) return;
     CAgendaDlg dlg(this);
     const OleDateTime meeting = sheet().meetingDate();
     dlg.setTime(NewAgendaTime(meeting, list_->items()));
@@ -208,13 +209,15 @@ void CAgendaPage::MeetingMoved(long long seconds) {
     SortAndRefresh();
 }
 
-bool CAgendaPage::Commit() {
+void CAgendaPage::Stage(MeetingChange& change) {
     // A damaged file the user did not touch stays as it is on disk rather
     // than being cut down to the entries that could be read.
-    if (damaged_ && !modified_) return true;
-    if (!Written(store().WriteAgenda(meetingId(), list_->items()))) return false;
-    damaged_ = false;
-    return true;
+    if (damaged_ && !modified_) return;
+    change.agenda = list_->items();
+}
+
+void CAgendaPage::Committed() {
+    if (modified_) damaged_ = false;
 }
 
 }  // namespace krx

@@ -61,7 +61,8 @@ class CAgendaPage : public CSheetPage {
 public:
     explicit CAgendaPage(CMeetingSheet& sheet);
 
-    bool Commit() override;
+    void Stage(MeetingChange& change) override;
+    void Committed() override;
     bool isModified() const override { return modified_; }
 
     CAgendaListCtrl* list() const { return list_; }

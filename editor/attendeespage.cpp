@@ -75,7 +75,7 @@ bool CAttendeesPage::eventFilter(QObject* watched, QEvent* event) {
 
 void CAttendeesPage::Add() {
     const QString name = entry_->text();
-    if (name.isEmpty()) return;
+    if (name.isEmpty() || !ListHasRoom(this, list_->texts().size())) return;
     list_->append(StoredText(name));  // exactly as typed, blanks included
     modified_ = true;
     entry_->clear();
@@ -117,11 +117,15 @@ void CAttendeesPage::EditEnded(int row, const QString& text) {
 
 bool CAttendeesPage::isModified() const { return modified_ || !entry_->text().isEmpty(); }
 
-bool CAttendeesPage::Commit() {
-    if (damaged_ && !modified_) return true;  // a damaged file the user left alone stays as it is
-    if (!Written(store().WriteAttendees(meetingId(), list_->texts()))) return false;
-    damaged_ = false;
-    return true;
+void CAttendeesPage::Stage(MeetingChange& change) {
+    // A damaged file the user did not touch stays as it is on disk rather
+    // than being cut down to the entries that could be read.
+    if (damaged_ && !modified_) return;
+    change.attendees = list_->texts();
+}
+
+void CAttendeesPage::Committed() {
+    if (modified_) damaged_ = false;
 }
 
 }  // namespace krx

@@ -14,7 +14,8 @@ class CAttendeesPage : public CSheetPage {
 public:
     explicit CAttendeesPage(CMeetingSheet& sheet);
 
-    bool Commit() override;
+    void Stage(MeetingChange& change) override;
+    void Committed() override;
     // Also a name typed into the entry box and not yet added.
     bool isModified() const override;
     void OnSetActive() override;

@@ -146,13 +146,15 @@ void CMeetingDetailPage::ChooseIcon() {
     iconBox_->setIcon(picker.iconIndex());
 }
 
-bool CMeetingDetailPage::Commit() {
+bool CMeetingDetailPage::Validate() {
     // A date that cannot be read is never stored as something else: the
     // field stays marked for the user to correct.
-    if (!date_->ReadTyped()) {
-        date_->setFocus();
-        return false;
-    }
+    if (date_->ReadTyped()) return true;
+    date_->setFocus();
+    return false;
+}
+
+void CMeetingDetailPage::Stage(MeetingChange& change) {
     MeetingRecord r = record_;
     r.id = meetingId();
     // The wizard never stores an empty title; the tabbed sheet stores it as typed.
@@ -170,16 +172,16 @@ bool CMeetingDetailPage::Commit() {
         r.date = FromQDateTime(when);
     }
     r.iconIndex = iconBox_->icon();
-    // A new time takes the agenda along (also on disk).
-    const MoveStatus moved = store().MoveMeeting(r);
-    if (!Written(moved.meeting)) return false;
-    if (!moved.agenda) ShowMessageText(AgendaNotMovedText(moved.agenda), MessageKind::Error, this);
-    else if (moved.shiftSeconds != 0) sheet().MeetingMoved(moved.shiftSeconds);
-    record_ = r;
+    change.record = r;
+    stagedTitle_ = title;
+}
+
+void CMeetingDetailPage::Committed() {
+    if (const MeetingRecord written = store().Lookup(meetingId()); !written.isBlank()) record_ = written;
     shownTitle_ = title_->text();
-    if (title != shownTitle_) {
-        title_->setText(title);
-        shownTitle_ = title;
+    if (stagedTitle_ != shownTitle_) {
+        title_->setText(stagedTitle_);
+        shownTitle_ = stagedTitle_;
     }
     shownReference_ = reference_->text();
     shownVenue_ = venue_->text();
@@ -187,7 +189,6 @@ bool CMeetingDetailPage::Commit() {
     shownNotes_ = notes_->toPlainText();
     shownDate_ = date_->dateTime();
     shownDateText_ = date_->shownText();
-    return true;
 }
 
 }  // namespace krx

@@ -39,7 +39,9 @@ class CMeetingDetailPage : public CSheetPage {
 public:
     explicit CMeetingDetailPage(CMeetingSheet& sheet);
 
-    bool Commit() override;
+    bool Validate() override;
+    void Stage(MeetingChange& change) override;
+    void Committed() override;
 
     QLineEdit* titleEdit() const { return title_; }
     QLineEdit* referenceEdit() const { return reference_; }
@@ -69,6 +71,7 @@ private:
     QString shownTitle_, shownReference_, shownVenue_, shownPresidedBy_, shownNotes_;
     QDateTime shownDate_;
     QString shownDateText_;
+    QString stagedTitle_;  // the title as staged (the wizard's rule applied)
     QLineEdit* title_;
     QLineEdit* reference_;
     CWallClockEdit* date_;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "controls/imagelist.h"
+#include "controls/meetingcommands.h"
 #include "editor/agendapage.h"
 #include "editor/attendeespage.h"
 #include "editor/detailpage.h"
@@ -85,7 +86,7 @@ CMeetingSheet::CMeetingSheet(MeetingStore& store, SheetFailureReporter reportFai
     pages_[2] = new CTodoPage(*this);
     pages_[3] = new CAttendeesPage(*this);
     pages_[4] = new CKrxPage(*this);
-    rememberDiskState();
+    diskBytes_[0] = ReadDiskState(0);
     if (wizard_) buildWizard();
     else buildTabbed();
 }
@@ -228,23 +229,67 @@ void CMeetingSheet::SetWizardButtons(bool back, bool finish) {
     finish_->setDefault(finish);
 }
 
-void CMeetingSheet::rememberDiskState() {
-    std::string bytes;
-    if (store_.ReadMeetingFile(id_, bytes)) diskBytes_ = std::move(bytes);
-    else diskBytes_.reset();
+namespace {
+
+// Which page writes which file: the detail page the meeting file, the others
+// their item file.
+constexpr std::array<ItemKind, CMeetingSheet::kPageCount> kPageFile{
+    ItemKind::Agenda /* unused: the meeting file */, ItemKind::Agenda, ItemKind::Todos, ItemKind::Attendees,
+    ItemKind::Minutes};
+
+// The bytes `change` writes for page `index`'s file; nullopt when it leaves
+// that file alone.
+std::optional<std::string> StagedBytes(const MeetingChange& change, int index) {
+    switch (index) {
+        case 0: return change.record ? std::optional(EncodeMeeting(*change.record)) : std::nullopt;
+        case 1: return change.agenda ? std::optional(EncodeAgenda(*change.agenda)) : std::nullopt;
+        case 2: return change.todos ? std::optional(EncodeTodos(*change.todos)) : std::nullopt;
+        case 3: return change.attendees ? std::optional(EncodeStrings(*change.attendees)) : std::nullopt;
+        case 4: return change.minutes ? std::optional(EncodeStrings(*change.minutes)) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
-bool CMeetingSheet::MeetingStillOurs() {
-    std::string now;
-    const bool present = !store_.Lookup(id_).isBlank() && store_.ReadMeetingFile(id_, now);
-    if (!present) {
+}  // namespace
+
+std::string CMeetingSheet::FilePath(int index) const {
+    if (index == 0) return store_.MeetingFilePath(id_);
+    return ItemFileName(store_.workingDirectory(), kPageFile[static_cast<std::size_t>(index)], id_);
+}
+
+std::optional<std::string> CMeetingSheet::ReadDiskState(int index) const {
+    std::string bytes;
+    const bool read = index == 0 ? store_.ReadMeetingFile(id_, bytes)
+                                 : store_.ReadItemFile(id_, kPageFile[static_cast<std::size_t>(index)], bytes);
+    if (!read) return std::nullopt;
+    return bytes;
+}
+
+void CMeetingSheet::PageLoading(const CSheetPage* p) {
+    // Read before the page reads its data: a change made in between is then
+    // noticed at the commit rather than overwritten.
+    for (int i = 1; i < kPageCount; ++i)
+        if (page(i) == p) diskBytes_[static_cast<std::size_t>(i)] = ReadDiskState(i);
+}
+
+bool CMeetingSheet::MeetingStillOurs(const MeetingChange& change) {
+    const std::optional<std::string> meetingNow = ReadDiskState(0);
+    if (store_.Lookup(id_).isBlank() || !meetingNow) {
         ShowMessageText(QStringLiteral("This meeting has been deleted since it was opened, so the changes "
                                        "made here cannot be saved."),
                         MessageKind::Error, this);
         QDialog::reject();
         return false;
     }
-    if (diskBytes_ && now != *diskBytes_) {
+    // Every file about to be written is compared with what its page loaded:
+    // another instance (or program) may have changed any of them.
+    bool changedElsewhere = false;
+    for (int i = 0; i < kPageCount && !changedElsewhere; ++i) {
+        if (!StagedBytes(change, i)) continue;
+        const std::optional<std::string> now = i == 0 ? meetingNow : ReadDiskState(i);
+        changedElsewhere = now != diskBytes_[static_cast<std::size_t>(i)];
+    }
+    if (changedElsewhere) {
         const MessageAnswer answer =
             ShowMessageText(QStringLiteral("This meeting has been changed by another program since it was "
                                            "opened.\nSave the changes made here over it?"),
@@ -254,12 +299,62 @@ bool CMeetingSheet::MeetingStillOurs() {
     return true;
 }
 
-bool CMeetingSheet::commitAndRemember(CSheetPage* p) {
-    const bool changed = p->isModified();
-    const bool ok = p->Commit();
-    if (ok && changed) wroteChanges_ = true;
-    rememberDiskState();
-    return ok;
+namespace {
+std::vector<AgendaItem> MovedItems(std::vector<AgendaItem> items, long long seconds) {
+    for (AgendaItem& item : items)
+        if (const auto moved = item.time.addSeconds(seconds)) item.time = *moved;
+    return items;
+}
+}  // namespace
+
+bool CMeetingSheet::CommitPages(const std::vector<int>& indices) {
+    for (int i : indices)
+        if (!page(i)->Validate()) return false;
+    MeetingChange change;
+    bool changed = false;
+    for (int i : indices) {
+        changed = changed || page(i)->isModified();
+        page(i)->Stage(change);
+    }
+    // A new date takes the agenda along by the same offset: an agenda page
+    // on screen is written moved with the rest, one not opened is moved in
+    // its file once the rest is written.
+    const long long shift = AgendaShift(change);
+    CAgendaPage* agenda = agendaPage();
+    const bool agendaShown = shift != 0 && agenda && agenda->isLoaded();
+    if (agendaShown) {
+        agenda->Stage(change);
+        if (change.agenda) change.agenda = MovedItems(*change.agenda, shift);
+    }
+    if (!MeetingStillOurs(change)) return false;
+    const StoreStatus status = store_.CommitMeeting(id_, change);
+    if (!status) {
+        ReportFailure(status);
+        // Nothing was written; the page of the file that failed is shown.
+        for (int i : indices)
+            if (!wizard_ && status.path == FilePath(i)) setCurrentIndex(i);
+        return false;
+    }
+    if (changed) wroteChanges_ = true;
+    for (int i : indices) page(i)->Committed();
+    if (agendaShown && change.agenda) agenda->MeetingMoved(shift);
+    if (shift != 0 && !agendaShown) {
+        if (const StoreStatus moved = store_.ShiftAgenda(id_, shift); !moved)
+            ShowMessageText(AgendaNotMovedText(moved), MessageKind::Error, this);
+    }
+    // What was just written is what a later commit compares with.
+    for (int i = 0; i < kPageCount; ++i) {
+        if (std::optional<std::string> written = StagedBytes(change, i))
+            diskBytes_[static_cast<std::size_t>(i)] = std::move(written);
+    }
+    return true;
+}
+
+long long CMeetingSheet::AgendaShift(const MeetingChange& change) const {
+    if (!change.record) return 0;
+    const MeetingRecord stored = store_.Lookup(id_);
+    if (stored.isBlank()) return 0;
+    return change.record->date.secondsSince(stored.date).value_or(0);
 }
 
 bool CMeetingSheet::hasChanges() const {
@@ -285,8 +380,7 @@ OleDateTime CMeetingSheet::meetingDate() const {
 
 void CMeetingSheet::Next() {
     if (!wizard_ || current_ >= kPageCount - 1) return;
-    if (!MeetingStillOurs()) return;
-    if (!commitAndRemember(page(current_))) return;
+    if (!CommitPages({current_})) return;
     showStep(current_ + 1);
 }
 
@@ -297,22 +391,17 @@ void CMeetingSheet::Back() {
 
 void CMeetingSheet::Finish() {
     if (!wizard_ || current_ != kPageCount - 1) return;
-    if (!MeetingStillOurs()) return;
-    if (!commitAndRemember(page(current_))) return;
+    if (!CommitPages({current_})) return;
     QDialog::accept();
 }
 
 void CMeetingSheet::Ok() {
     if (wizard_) return;
-    if (!MeetingStillOurs()) return;
-    for (int i = 0; i < kPageCount; ++i) {
-        CSheetPage* p = page(i);
-        if (!p->isLoaded()) continue;
-        if (!commitAndRemember(p)) {
-            setCurrentIndex(i);
-            return;
-        }
-    }
+    // Every page that was shown, written as one change: all or nothing.
+    std::vector<int> shown;
+    for (int i = 0; i < kPageCount; ++i)
+        if (page(i)->isLoaded()) shown.push_back(i);
+    if (!CommitPages(shown)) return;
     QDialog::accept();
 }
 
@@ -324,10 +413,6 @@ void CMeetingSheet::accept() {
 
 void CMeetingSheet::ReportFailure(const StoreStatus& status) const {
     if (reportFailure_) reportFailure_(status);
-}
-
-void CMeetingSheet::MeetingMoved(long long seconds) {
-    if (CAgendaPage* agenda = agendaPage(); agenda && agenda->isLoaded()) agenda->MeetingMoved(seconds);
 }
 
 SheetResult RunMeetingSheet(MeetingStore& store, const SheetFailureReporter& reportFailure,
@@ -345,16 +430,12 @@ CSheetPage::CSheetPage(CMeetingSheet& sheet, const QString& tab, int headerTitle
 void CSheetPage::EnsureLoaded() {
     if (loaded_) return;
     loaded_ = true;
+    sheet_.PageLoading(this);
     Load();
 }
 
 MeetingStore& CSheetPage::store() const { return sheet_.store(); }
 const MeetingId& CSheetPage::meetingId() const { return sheet_.meetingId(); }
 bool CSheetPage::isWizard() const { return sheet_.isWizard(); }
-
-bool CSheetPage::Written(const StoreStatus& status) const {
-    if (!status) sheet_.ReportFailure(status);
-    return status.ok;
-}
 
 }  // namespace krx

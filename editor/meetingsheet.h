@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "storage/meetingstore.h"
 
@@ -93,21 +94,26 @@ public:
 
     // Reports a failed write through the caller's reporter.
     void ReportFailure(const StoreStatus& status) const;
-    // The details page moved the meeting, and the store its agenda, by
-    // `seconds`: an agenda already shown follows, so that its later write
-    // keeps the move.
-    void MeetingMoved(long long seconds);
+    // A page is about to load: the sheet notes its file as it is on disk, to
+    // notice a change made elsewhere before writing over it.
+    void PageLoading(const CSheetPage* page);
 
 private:
     void buildWizard();
     void buildTabbed();
     void showStep(int index);
-    // Before writing: is the meeting still what was opened? A meeting removed
-    // elsewhere ends the sheet (nothing is written); one changed elsewhere is
-    // only overwritten when the user says so.
-    bool MeetingStillOurs();
-    void rememberDiskState();
-    bool commitAndRemember(CSheetPage* page);
+    // Writes what the pages `indices` stage as one change. Before writing:
+    // is the meeting still what was opened? A meeting removed elsewhere ends
+    // the sheet (nothing is written); a file changed elsewhere since its page
+    // loaded is only overwritten when the user says so.
+    bool CommitPages(const std::vector<int>& indices);
+    // How far the staged details move the meeting, in seconds (0: not moved).
+    long long AgendaShift(const MeetingChange& change) const;
+    bool MeetingStillOurs(const MeetingChange& change);
+    // The file of page `index` (0: the meeting file) as it is on disk now;
+    // nullopt when there is none.
+    std::optional<std::string> ReadDiskState(int index) const;
+    std::string FilePath(int index) const;
 
     MeetingStore& store_;
     SheetFailureReporter reportFailure_;
@@ -115,7 +121,8 @@ private:
     bool wizard_;
     std::array<CSheetPage*, kPageCount> pages_{};
     int current_ = 0;
-    std::optional<std::string> diskBytes_;  // the meeting file as last seen
+    // Each page's file as it was when the page loaded or was last written.
+    std::array<std::optional<std::string>, kPageCount> diskBytes_{};
     bool wroteChanges_ = false;  // a page the user changed has been written
     int stepsHeight_ = 0;  // the wizard's page area under the header band
     int bandHeight_ = 0;

@@ -79,6 +79,7 @@ void CKrxPage::Load() {
 void CKrxPage::OnSetActive() { sheet().SetWizardButtons(true, true); }
 
 void CKrxPage::Add() {
+    if (!ListHasRoom(this, list_->texts().size())) return;
     CMinuteDlg dlg(this);
     if (CurrentDialogs().Exec(dlg) != QDialog::Accepted) return;
     list_->append(EditedText(dlg.text(), QString(), std::string()));
@@ -115,11 +116,15 @@ void CKrxPage::Del() {
     modified_ = true;
 }
 
-bool CKrxPage::Commit() {
-    if (damaged_ && !modified_) return true;  // a damaged file the user left alone stays as it is
-    if (!Written(store().WriteMinutes(meetingId(), list_->texts()))) return false;
-    damaged_ = false;
-    return true;
+void CKrxPage::Stage(MeetingChange& change) {
+    // A damaged file the user did not touch stays as it is on disk rather
+    // than being cut down to the entries that could be read.
+    if (damaged_ && !modified_) return;
+    change.minutes = list_->texts();
+}
+
+void CKrxPage::Committed() {
+    if (modified_) damaged_ = false;
 }
 
 }  // namespace krx

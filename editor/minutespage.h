@@ -29,7 +29,8 @@ class CKrxPage : public CSheetPage {
 public:
     explicit CKrxPage(CMeetingSheet& sheet);
 
-    bool Commit() override;
+    void Stage(MeetingChange& change) override;
+    void Committed() override;
     bool isModified() const override { return modified_; }
     void OnSetActive() override;
 

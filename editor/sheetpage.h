@@ -1,7 +1,8 @@
 #pragma once
 // One page of the meeting sheet. A page loads what it shows the first time
-// it is shown and writes it when the sheet commits it (Next or Finish in the
-// wizard, OK in the tabbed sheet); Back and Cancel write nothing.
+// it is shown and hands what it writes to the sheet when the sheet commits it
+// (Next or Finish in the wizard, OK in the tabbed sheet), which writes the
+// pages' files as one change; Back and Cancel write nothing.
 #include <QString>
 #include <QWidget>
 
@@ -25,9 +26,14 @@ public:
     // Loads the page's data the first time; later calls do nothing.
     void EnsureLoaded();
     bool isLoaded() const { return loaded_; }
-    // Writes the page's data through the store; false (and the failure
-    // reported) when it could not be written.
-    virtual bool Commit() = 0;
+    // Whether what the page holds can be written at all (a typed date that
+    // cannot be read cannot); the page shows why when it cannot.
+    virtual bool Validate() { return true; }
+    // Puts what the page writes into `change` (nothing, when it writes
+    // nothing).
+    virtual void Stage(MeetingChange& change) = 0;
+    // What was staged is on disk.
+    virtual void Committed() {}
     // The user changed what the page holds since it was loaded (the list
     // pages) or last written (the detail page).
     virtual bool isModified() const { return false; }
@@ -40,8 +46,6 @@ protected:
     MeetingStore& store() const;
     const MeetingId& meetingId() const;
     bool isWizard() const;
-    // Reports a failed write; returns status.ok.
-    bool Written(const StoreStatus& status) const;
 
 private:
     CMeetingSheet& sheet_;

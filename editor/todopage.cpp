@@ -126,6 +126,7 @@ void CTodoPage::RefreshInfo() {
 }
 
 void CTodoPage::Add() {
+    if (!ListHasRoom(this, list_->items().size())) return;
     CTodoDlg dlg(this);
     if (CurrentDialogs().Exec(dlg) != QDialog::Accepted) return;
     const QString text = dlg.text().isEmpty() ? QStringLiteral("No Subject") : dlg.text();
@@ -169,11 +170,15 @@ void CTodoPage::Down() {
     if (list_->move(1)) modified_ = true;
 }
 
-bool CTodoPage::Commit() {
-    if (damaged_ && !modified_) return true;  // a damaged file the user left alone stays as it is
-    if (!Written(store().WriteTodos(meetingId(), list_->items()))) return false;
-    damaged_ = false;
-    return true;
+void CTodoPage::Stage(MeetingChange& change) {
+    // A damaged file the user did not touch stays as it is on disk rather
+    // than being cut down to the entries that could be read.
+    if (damaged_ && !modified_) return;
+    change.todos = list_->items();
+}
+
+void CTodoPage::Committed() {
+    if (modified_) damaged_ = false;
 }
 
 }  // namespace krx

@@ -45,7 +45,8 @@ class CTodoPage : public CSheetPage {
 public:
     explicit CTodoPage(CMeetingSheet& sheet);
 
-    bool Commit() override;
+    void Stage(MeetingChange& change) override;
+    void Committed() override;
     bool isModified() const override { return modified_; }
 
     CTodoListCtrl* list() const { return list_; }

@@ -324,6 +324,7 @@ void CMainFrame::StoreChanged(const StoreNotice& notice) {
 
 void CMainFrame::LoadAllMeetings() {
     store_->LoadAll();
+    ResolveInterruptedAdds(this, *store_);
     if (!store_->skippedFiles().empty())
         QTimer::singleShot(0, this, [this, skipped = store_->skippedFiles()] {
             ReportSkippedFiles(this, skipped);

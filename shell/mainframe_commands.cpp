@@ -128,7 +128,9 @@ void CMainFrame::AddMeetingAt(const OleDateTime& date) {
     MeetingRecord record;
     record.date = date.withTime(date.hour(), date.minute(), 0);  // a new meeting starts on a whole minute
     StoreStatus status;
-    const MeetingId id = store_->AddMeeting(record, &status);
+    // The meeting is marked as being added until the wizard ends, so that a
+    // program killed in between is asked about it at its next start.
+    const MeetingId id = store_->BeginAdding(record, &status);
     if (id.empty()) {
         ReportSaveFailure(this, status);
         return;
@@ -136,6 +138,7 @@ void CMainFrame::AddMeetingAt(const OleDateTime& date) {
     SheetRequest request{id, true, QString()};
     const SheetResult result = RunMeetingSheet(*store_, [this](const StoreStatus& s) { reportStoreFailure(s); }, request, nullptr);
     if (result == SheetResult::Finish) {
+        store_->FinishAdding(id);
         RecordChange(NoMeetingFiles(id), QStringLiteral("Add Meeting"));
         if (CCalendarPage* page = calendar()) {
             page->SetDate(date);

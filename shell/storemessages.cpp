@@ -74,4 +74,17 @@ void ReportSkippedFiles(QWidget* parent, const std::vector<SkippedFile>& skipped
     CurrentDialogs().ShowModeless(MakeSkippedFilesDialog(parent, skipped));
 }
 
+void ResolveInterruptedAdds(QWidget* parent, MeetingStore& store) {
+    for (const MeetingId& id : store.InterruptedAdds()) {
+        const MessageAnswer answer = ShowMessageText(
+            QStringLiteral("A meeting was being added when Kestrix stopped: keep it?"), MessageKind::Confirm, parent);
+        if (answer == MessageAnswer::Yes) {
+            store.FinishAdding(id);
+            continue;
+        }
+        const StoreStatus removed = store.DeleteMeeting(id);
+        if (!removed) ReportDeleteFailure(parent, removed);
+    }
+}
+
 }  // namespace krx

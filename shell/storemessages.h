@@ -24,6 +24,11 @@ QString SkippedFilesDetails(const std::vector<SkippedFile>& skipped);
 void ReportSaveFailure(QWidget* parent, const StoreStatus& status);
 void ReportDeleteFailure(QWidget* parent, const StoreStatus& status);
 
+// Meetings whose adding was cut short by the end of the program that added
+// them: for each, the user says whether to keep it as it was saved (Yes) or
+// to remove it with its item files (No). Asked through the message seam.
+void ResolveInterruptedAdds(QWidget* parent, MeetingStore& store);
+
 // Files a load skipped: a window that does not block the program, with the
 // summary and the full list in a scrollable details area.
 void ReportSkippedFiles(QWidget* parent, const std::vector<SkippedFile>& skipped);

@@ -60,6 +60,8 @@ int CreateTemporary(const std::string& path, std::string& tempPath) {
     return -1;
 }
 
+}  // namespace
+
 void SyncFolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
@@ -69,9 +71,7 @@ void SyncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
-// Writes `bytes` to a fresh temporary file beside `path`, flushed to disk.
-// On failure nothing is left behind.
-bool WriteTemporary(const std::string& path, std::string_view bytes, std::string& tempPath, std::string* error) {
+bool StageBytes(const std::string& path, std::string_view bytes, std::string& tempPath, std::string* error) {
     const int fd = CreateTemporary(path, tempPath);
     if (fd < 0) {
         if (error) *error = Describe("cannot create a file beside", path, errno);
@@ -92,6 +92,8 @@ bool WriteTemporary(const std::string& path, std::string_view bytes, std::string
     }
     return true;
 }
+
+namespace {
 
 // Gives the temporary file the name `path` unless that name exists. Tries
 // the ways a file system may offer, from the one that needs no second name.
@@ -118,6 +120,10 @@ int PublishWithoutReplacing(const std::string& tempPath, const std::string& path
 }
 
 bool IsOwnTarget(std::string_view target) {
+    // The hidden records kept beside the meetings are written the same way.
+    if (target.size() > 1 && target.front() == '.' &&
+        (target.ends_with(kJournalSuffix) || target.ends_with(kAddingMarkSuffix)))
+        return true;
     if (target.size() < 5) return false;
     std::string ext(target.substr(target.size() - 4));
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -129,13 +135,13 @@ bool AllDigits(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+}  // namespace
+
 bool WriterIsGone(long pid) {
     if (pid == static_cast<long>(::getpid())) return true;
     if (pid <= 0) return true;
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
-
-}  // namespace
 
 bool ArchiveWriter::commit(const std::string& path, std::string* error) const {
     return CommitBytes(path, bytes_, error);
@@ -143,7 +149,7 @@ bool ArchiveWriter::commit(const std::string& path, std::string* error) const {
 
 bool CommitBytes(const std::string& path, std::string_view bytes, std::string* error) {
     std::string tempPath;
-    if (!WriteTemporary(path, bytes, tempPath, error)) return false;
+    if (!StageBytes(path, bytes, tempPath, error)) return false;
     if (::rename(tempPath.c_str(), path.c_str()) != 0) {
         const int err = errno;
         ::unlink(tempPath.c_str());
@@ -157,7 +163,7 @@ bool CommitBytes(const std::string& path, std::string_view bytes, std::string* e
 bool CommitNewBytes(const std::string& path, std::string_view bytes, bool* taken, std::string* error) {
     if (taken) *taken = false;
     std::string tempPath;
-    if (!WriteTemporary(path, bytes, tempPath, error)) return false;
+    if (!StageBytes(path, bytes, tempPath, error)) return false;
     const int err = PublishWithoutReplacing(tempPath, path);
     if (err == 0) {
         SyncFolderOf(path);

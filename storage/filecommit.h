@@ -14,6 +14,22 @@ namespace krx {
 // moment. False when it exists (`*taken` true) or the write failed (`error`).
 bool CommitNewBytes(const std::string& path, std::string_view bytes, bool* taken, std::string* error = nullptr);
 
+// Writes `bytes` to a fresh temporary file beside `path` (its name in
+// `tempPath`), flushed to disk, for the caller to rename into place. On
+// failure nothing is left behind.
+bool StageBytes(const std::string& path, std::string_view bytes, std::string& tempPath, std::string* error = nullptr);
+// Flushes the folder holding `path`, so that renames in it last (best effort).
+void SyncFolderOf(const std::string& path);
+
+// The hidden records kept beside the meeting files end in these: a commit's
+// journal, and the mark of a meeting being added.
+inline constexpr std::string_view kJournalSuffix = ".journal";
+inline constexpr std::string_view kAddingMarkSuffix = ".adding";
+
+// Whether the process `pid` that wrote something cannot still be at it: it
+// is gone, or it is this process (whose writes are over when it asks).
+bool WriterIsGone(long pid);
+
 // Takes the file at `path` out of its name, to a temporary name in the same
 // folder (`movedTo`), so that what is done next can rely on its removal. A
 // folder is refused. False, with nothing changed, when it cannot be moved.

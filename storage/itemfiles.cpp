@@ -113,11 +113,19 @@ ItemList<T> ReadItems(const std::string& dir, ItemKind kind, std::string_view id
     return decode(bytes);
 }
 
-StoreStatus WriteItems(const std::string& dir, ItemKind kind, std::string_view id, const std::string& bytes) {
+template <class T, class Encode>
+StoreStatus WriteItems(const std::string& dir, ItemKind kind, std::string_view id, const std::vector<T>& items,
+                       Encode encode) {
     if (!IsSafeMeetingId(id)) {
         return StoreStatus{false, std::string(id), "the meeting id cannot be used in a file name"};
     }
     const std::string path = ItemFileName(dir, kind, id);
+    // A list the reader would refuse as damaged is never written.
+    if (items.size() > kMaxItemEntries) {
+        return StoreStatus{false, path, "the list has " + std::to_string(items.size()) + " entries, more than the " +
+                                            std::to_string(kMaxItemEntries) + " a list can hold"};
+    }
+    const std::string bytes = encode(items);
     std::string error;
     if (!CommitBytes(path, bytes, &error)) return StoreStatus{false, path, error};
     return StoreStatus{true, path, {}};
@@ -206,16 +214,16 @@ ItemList<TodoItem> ReadTodos(const std::string& dir, std::string_view id) {
 }
 
 StoreStatus WriteAgenda(const std::string& dir, std::string_view id, const std::vector<AgendaItem>& items) {
-    return WriteItems(dir, ItemKind::Agenda, id, EncodeAgenda(items));
+    return WriteItems(dir, ItemKind::Agenda, id, items, EncodeAgenda);
 }
 StoreStatus WriteAttendees(const std::string& dir, std::string_view id, const std::vector<std::string>& items) {
-    return WriteItems(dir, ItemKind::Attendees, id, EncodeStrings(items));
+    return WriteItems(dir, ItemKind::Attendees, id, items, EncodeStrings);
 }
 StoreStatus WriteMinutes(const std::string& dir, std::string_view id, const std::vector<std::string>& items) {
-    return WriteItems(dir, ItemKind::Minutes, id, EncodeStrings(items));
+    return WriteItems(dir, ItemKind::Minutes, id, items, EncodeStrings);
 }
 StoreStatus WriteTodos(const std::string& dir, std::string_view id, const std::vector<TodoItem>& items) {
-    return WriteItems(dir, ItemKind::Todos, id, EncodeTodos(items));
+    return WriteItems(dir, ItemKind::Todos, id, items, EncodeTodos);
 }
 
 }  // namespace krx

@@ -29,35 +29,32 @@ MoveStatus MeetingStore::MoveMeeting(const MeetingRecord& record) {
     const std::optional<long long> shift = record.date.secondsSince(before.date);
     if (!shift || *shift == 0) return result;
     result.shiftSeconds = *shift;
+    result.agenda = ShiftAgenda(record.id, *shift);
+    return result;
+}
 
-    const std::string path = ItemFileName(dir_(), ItemKind::Agenda, record.id);
+StoreStatus MeetingStore::ShiftAgenda(std::string_view id, long long seconds) {
+    const std::string path = ItemFileName(dir_(), ItemKind::Agenda, TrimmedId(id));
     std::string bytes;
     int error = 0;
     if (!ReadWholeFile(path, bytes, &error)) {
         // No agenda file: nothing to move.
-        if (error == ENOENT) return result;
-        result.agenda = StoreStatus{false, path, std::strerror(error)};
-        return result;
+        if (error == ENOENT) return StoreStatus{true, path, {}};
+        return StoreStatus{false, path, std::strerror(error)};
     }
     std::string why;
-    if (!ShiftAgendaBytes(bytes, *shift, &why)) {
-        result.agenda = StoreStatus{false, path, "the agenda is damaged, so its times were not moved (" + why + ")"};
-        return result;
-    }
-    if (!CommitBytes(path, bytes, &why)) {
-        result.agenda = StoreStatus{false, path, why};
-        return result;
-    }
-    result.agenda = StoreStatus{true, path, {}};
-    Notify(StoreChange::ItemsWritten, TrimmedId(record.id));
-    return result;
+    if (!ShiftAgendaBytes(bytes, seconds, &why))
+        return StoreStatus{false, path, "the agenda is damaged, so its times were not moved (" + why + ")"};
+    if (!CommitBytes(path, bytes, &why)) return StoreStatus{false, path, why};
+    Notify(StoreChange::ItemsWritten, TrimmedId(id));
+    return StoreStatus{true, path, {}};
 }
 
 MeetingFiles MeetingStore::SnapshotMeeting(std::string_view id) const {
     MeetingFiles files;
     files.id = TrimmedId(id);
     if (!IsStorableMeetingId(files.id)) return files;
-    files.meeting = ReadIfPresent(MeetingFileName("meeting", files.id, ".mtg"));
+    files.meeting = ReadIfPresent(MeetingFilePath(files.id));
     const std::string directory = dir_();
     for (ItemKind kind : kKinds)
         files.items[static_cast<std::size_t>(kind)] = ReadIfPresent(ItemFileName(directory, kind, files.id));
@@ -68,7 +65,7 @@ StoreStatus MeetingStore::RestoreMeeting(const MeetingFiles& files) {
     if (!IsStorableMeetingId(files.id)) return StoreStatus{false, files.id, "the meeting id cannot be used in a file name"};
     if (!files.meeting) return DeleteMeeting(files.id);
     MeetingRecord record;
-    const std::string path = MeetingFileName("meeting", files.id, ".mtg");
+    const std::string path = MeetingFilePath(files.id);
     if (const std::string reason = CheckMeetingBytes(*files.meeting, record); !reason.empty() || record.id != files.id)
         return StoreStatus{false, path, reason.empty() ? "the meeting file holds another meeting's id" : reason};
     // The items first: the meeting shows up (or changes) only once they are back.
@@ -84,9 +81,11 @@ StoreStatus MeetingStore::RestoreMeeting(const MeetingFiles& files) {
         }
     }
     if (!CommitBytes(path, *files.meeting, &error)) return StoreStatus{false, path, error};
-    const bool known = map_.contains(files.id);
+    std::optional<OleDateTime> before;
+    if (const MeetingRecord* held = map_.find(files.id)) before = held->date;
+    const OleDateTime date = record.date;
     map_.set(files.id, std::move(record));
-    Notify(known ? StoreChange::Modified : StoreChange::Added, files.id);
+    Notify(before ? StoreChange::Modified : StoreChange::Added, files.id, before, date);
     return StoreStatus{true, path, {}};
 }
 

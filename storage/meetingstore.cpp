@@ -41,8 +41,12 @@ bool EndsWithMtg(const char* name, std::size_t length) {
     return ext[0] == '.' && (ext[1] | 0x20) == 'm' && (ext[2] | 0x20) == 't' && (ext[3] | 0x20) == 'g';
 }
 
-bool EndsWithTmp(const char* name, std::size_t length) {
-    return length >= 4 && std::memcmp(name + length - 4, ".tmp", 4) == 0;
+// Temporary files, journals and adding marks: what a writer keeps beside
+// the meetings.
+bool IsHiddenRecord(const char* name, std::size_t length) {
+    if (length < 2 || name[0] != '.') return false;
+    const std::string_view n(name, length);
+    return n.ends_with(".tmp") || n.ends_with(kJournalSuffix) || n.ends_with(kAddingMarkSuffix);
 }
 
 bool IsFolder(DIR* folder, const dirent* entry) {
@@ -59,7 +63,7 @@ void ListOpened(DIR* folder, std::vector<std::string>& names, std::vector<std::s
     names.clear();
     while (const dirent* entry = ::readdir(folder)) {
         const std::size_t length = std::strlen(entry->d_name);
-        if (hidden && entry->d_name[0] == '.' && EndsWithTmp(entry->d_name, length)) {
+        if (hidden && IsHiddenRecord(entry->d_name, length)) {
             hidden->emplace_back(entry->d_name, length);
             continue;
         }
@@ -199,7 +203,17 @@ void MeetingStore::LoadAll() {
     // middle of a write left behind.
     std::vector<std::string> names, hidden;
     ListOpened(folder.handle, names, &hidden);
-    if (!hidden.empty()) RemoveStaleTemporaryFilesAt(::dirfd(folder.handle), hidden);
+    fileOf_.clear();
+    if (!hidden.empty()) {
+        // A commit cut short is finished before the temporary files go: the
+        // ones its journal names hold what was decided.
+        if (!RecoverInterruptedCommitsAt(::dirfd(folder.handle), hidden).empty()) {
+            ::rewinddir(folder.handle);
+            hidden.clear();
+            ListOpened(folder.handle, names, &hidden);
+        }
+        RemoveStaleTemporaryFilesAt(::dirfd(folder.handle), hidden);
+    }
     {
         // The map is filled anew (as if emptied first, in the same order);
         // meetings read again reuse their entries' memory.
@@ -237,6 +251,13 @@ void MeetingStore::LoadAll() {
                 skipped_.push_back(SkippedFile{name, std::move(reason)});
                 continue;
             }
+            // The later of two files with one id wins, and is the one written.
+            if (name.size() == record.id.size() + 11 && name.starts_with("meeting") &&
+                std::string_view(name).substr(7, record.id.size()) == record.id && name.ends_with(".mtg")) {
+                if (!fileOf_.empty()) fileOf_.erase(record.id);
+            } else {
+                fileOf_[record.id] = name;
+            }
             // A copy, so that `record` keeps its memory for the next file.
             map_.set(record.id, record);
         }
@@ -249,23 +270,40 @@ MeetingRecord MeetingStore::Lookup(std::string_view id) const {
     return MeetingRecord{};
 }
 
+std::string MeetingStore::MeetingFilePath(std::string_view id) const {
+    if (const auto found = fileOf_.find(std::string(id)); found != fileOf_.end()) {
+        return JoinPath(dir_(), found->second);
+    }
+    return MeetingFileName("meeting", id, ".mtg");
+}
+
 bool MeetingStore::ReadMeetingFile(std::string_view id, std::string& bytes) const {
     bytes.clear();
     if (!IsStorableMeetingId(id)) return false;
-    return ReadWholeFile(MeetingFileName("meeting", id, ".mtg"), bytes);
+    return ReadWholeFile(MeetingFilePath(id), bytes);
+}
+
+bool MeetingStore::ReadItemFile(std::string_view id, ItemKind kind, std::string& bytes) const {
+    bytes.clear();
+    if (!IsStorableMeetingId(id)) return false;
+    return ReadWholeFile(ItemFileName(dir_(), kind, id), bytes);
 }
 
 StoreStatus MeetingStore::SaveMeetingFile(const MeetingRecord& record) const {
     if (!IsStorableMeetingId(record.id)) {
         return Failure(record.id, "the meeting id cannot be used in a file name");
     }
-    const std::string path = MeetingFileName("meeting", record.id, ".mtg");
+    const std::string path = MeetingFilePath(record.id);
     std::string error;
     if (!CommitBytes(path, EncodeMeeting(record), &error)) return Failure(path, error);
     return StoreStatus{true, path, {}};
 }
 
 MeetingId MeetingStore::AddMeeting(MeetingRecord record, StoreStatus* status) {
+    return AddMeetingMarked(std::move(record), status, false);
+}
+
+MeetingId MeetingStore::AddMeetingMarked(MeetingRecord record, StoreStatus* status, bool mark) {
     // An id already in the map or on disk would overwrite another meeting:
     // wait for the next second instead (the id keeps its format). The file
     // is created without ever replacing one, so another instance or program
@@ -276,17 +314,30 @@ MeetingId MeetingStore::AddMeeting(MeetingRecord record, StoreStatus* status) {
         if (!map_.contains(record.id)) {
             bool taken = false;
             std::string error;
-            if (CommitNewBytes(path, EncodeMeeting(record), &taken, &error)) {
-                if (status) *status = StoreStatus{true, path, {}};
-                MeetingId id = record.id;
-                const OleDateTime date = record.date;
-                map_.set(id, std::move(record));
-                Notify(StoreChange::Added, id, std::nullopt, date);
-                return id;
+            // The mark comes first and is never replaced either, so no
+            // meeting file of this add is ever without its mark; a mark
+            // already there makes the id taken.
+            const std::string markPath = mark ? AddingMarkPath(record.id) : std::string();
+            if (mark && !CommitNewBytes(markPath, std::to_string(::getpid()) + "\n", &taken, &error) && !taken) {
+                if (status) *status = Failure(markPath, error);
+                return {};
             }
             if (!taken) {
-                if (status) *status = Failure(path, error);
-                return {};
+                if (CommitNewBytes(path, EncodeMeeting(record), &taken, &error)) {
+                    if (status) *status = StoreStatus{true, path, {}};
+                    MeetingId id = record.id;
+                    if (mark) adding_.insert(id);
+                    fileOf_.erase(id);
+                    const OleDateTime date = record.date;
+                    map_.set(id, std::move(record));
+                    Notify(StoreChange::Added, id, std::nullopt, date);
+                    return id;
+                }
+                if (mark) ::unlink(markPath.c_str());
+                if (!taken) {
+                    if (status) *status = Failure(path, error);
+                    return {};
+                }
             }
         }
         if (attempt + 1 >= kIdAttempts) {
@@ -315,7 +366,7 @@ StoreStatus MeetingStore::DeleteMeeting(std::string_view id) {
     // The meeting file is moved out of its name before an item file is
     // touched: when that fails (a folder in its place, no right to change
     // the folder) the meeting really stays as it was, item files included.
-    const std::string path = MeetingFileName("meeting", trimmed, ".mtg");
+    const std::string path = MeetingFilePath(trimmed);
     std::string movedTo, error;
     if (!MoveAside(path, movedTo, &error)) return Failure(path, error);
     const std::string directory = dir_();
@@ -329,6 +380,8 @@ StoreStatus MeetingStore::DeleteMeeting(std::string_view id) {
     std::optional<OleDateTime> before;
     if (const MeetingRecord* held = map_.find(trimmed)) before = held->date;
     map_.remove(trimmed);
+    fileOf_.erase(trimmed);
+    FinishAdding(trimmed);
     Notify(StoreChange::Deleted, trimmed, before, std::nullopt);
     return StoreStatus{true, path, {}};
 }
@@ -373,6 +426,11 @@ void MeetingStore::RemoveObserver(StoreObserver* observer) {
 
 void MeetingStore::Notify(StoreChange change, std::string_view id, std::optional<OleDateTime> oldDate,
                           std::optional<OleDateTime> newDate) {
+    // Items written leave the date as it is: say which it is, so a view can
+    // tell whether the meeting is one it shows.
+    if (change == StoreChange::ItemsWritten && !oldDate && !newDate) {
+        if (const MeetingRecord* held = map_.find(id)) oldDate = newDate = held->date;
+    }
     const StoreNotice notice{change, std::string(id), oldDate, newDate};
     index_.StoreChanged(notice);
     // A copy: an observer may remove itself while it is told.

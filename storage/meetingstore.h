@@ -2,10 +2,13 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "groupcommit.h"
 #include "itemfiles.h"
 #include "meeting.h"
 #include "meetingindex.h"
@@ -38,6 +41,17 @@ struct MeetingFiles {
     bool operator==(const MeetingFiles&) const = default;
 };
 
+// What one commit of an editor writes for a meeting: every part that is set,
+// all of them or none (see CommitMeeting).
+struct MeetingChange {
+    std::optional<MeetingRecord> record;
+    std::optional<std::vector<AgendaItem>> agenda;
+    std::optional<std::vector<std::string>> attendees;
+    std::optional<std::vector<std::string>> minutes;
+    std::optional<std::vector<TodoItem>> todos;
+    bool empty() const { return !record && !agenda && !attendees && !minutes && !todos; }
+};
+
 class MeetingStore {
 public:
     // The owner (the application object) hands the store a way to read the
@@ -51,11 +65,14 @@ public:
     MeetingStore(const MeetingStore&) = delete;
     MeetingStore& operator=(const MeetingStore&) = delete;
 
-    // Test seams: a fake clock and a fake wait for the id rule.
+    // Test seams: a fake clock and a fake wait for the id rule, and a hook
+    // run between the steps of CommitMeeting (to stop it there).
     void setClock(ClockFn clock, SleepFn sleep);
+    void setCommitHook(CommitStepHook hook) { commitHook_ = std::move(hook); }
 
     // Empties the map and loads every "*.mtg" file of the working directory,
     // listed in name order. Damaged or unsafe files are skipped and recorded.
+    // A commit that a killed program left half done is finished first.
     void LoadAll();
     const std::vector<SkippedFile>& skippedFiles() const { return skipped_; }
     // Why the last LoadAll could not list the working directory (errno text);
@@ -67,16 +84,39 @@ public:
     // when it cannot be read (removed by another program, say). An editor
     // compares them with what it opened to notice a change made elsewhere.
     bool ReadMeetingFile(std::string_view id, std::string& bytes) const;
+    // The same for one of its item files; false when there is none.
+    bool ReadItemFile(std::string_view id, ItemKind kind, std::string& bytes) const;
+    // The file the meeting of `id` is kept in: the one it was loaded from
+    // (any "*.mtg" name), else "meeting" + id + ".mtg".
+    std::string MeetingFilePath(std::string_view id) const;
 
     // Stores `record` under a new id that is neither in the map nor on disk.
     // Returns the new id, or an empty id (and `status` set) when the file
     // could not be written; the map is then unchanged.
     MeetingId AddMeeting(MeetingRecord record, StoreStatus* status = nullptr);
     StoreStatus ModifyMeeting(const MeetingRecord& record);
-    // Removes the item files (ignoring failures), then the meeting file, then
-    // the map entry, all under the id with surrounding white space removed;
-    // if the meeting file cannot be removed the entry stays and the failure
-    // is returned.
+
+    // Adding with an editor open: AddMeeting that also leaves a mark beside
+    // the meetings, a small hidden file naming this process, until
+    // FinishAdding (the meeting is kept) or DeleteMeeting (it is not). A
+    // mark outlives the process only when that was killed.
+    MeetingId BeginAdding(MeetingRecord record, StoreStatus* status = nullptr);
+    void FinishAdding(std::string_view id);
+    // The meetings of the marks whose process is gone, in id order. Marks
+    // whose meeting was never written (or is not loaded) are removed here.
+    // Each one found is to be kept (FinishAdding) or removed (DeleteMeeting).
+    std::vector<MeetingId> InterruptedAdds();
+
+    // Writes every part of `change` for the meeting `id` as one change: after
+    // a failure, or a kill at any moment, the meeting's files are either all
+    // as before or all new (a kill is finished by the next LoadAll). The
+    // meeting file is the one MeetingFilePath names; a list longer than
+    // kMaxItemEntries is refused. Observers hear Modified and/or ItemsWritten.
+    StoreStatus CommitMeeting(std::string_view id, const MeetingChange& change);
+    // Removes the item files (ignoring failures), then the meeting file (the
+    // one MeetingFilePath names), then the map entry and any adding mark, all
+    // under the id with surrounding white space removed; if the meeting file
+    // cannot be removed the entry stays and the failure is returned.
     StoreStatus DeleteMeeting(std::string_view id);
 
     // ModifyMeeting, and when that moved the meeting to another time, the
@@ -84,6 +124,10 @@ public:
     // file, after the meeting's). The meeting's move stands when the
     // agenda's write fails; a damaged agenda is left as it is and reported.
     MoveStatus MoveMeeting(const MeetingRecord& record);
+    // Moves every agenda time of meeting `id` by `seconds`, in place (one
+    // write of the agenda file, nothing else of it changed); a missing file
+    // is nothing to move, a damaged one is left alone and reported.
+    StoreStatus ShiftAgenda(std::string_view id, long long seconds);
 
     // The files of meeting `id` as they are on disk now.
     MeetingFiles SnapshotMeeting(std::string_view id) const;
@@ -122,6 +166,8 @@ public:
 
 private:
     StoreStatus SaveMeetingFile(const MeetingRecord& record) const;
+    MeetingId AddMeetingMarked(MeetingRecord record, StoreStatus* status, bool mark);
+    std::string AddingMarkPath(std::string_view id) const;
     DateParts now() const;
     void Notify(StoreChange change, std::string_view id, std::optional<OleDateTime> oldDate = std::nullopt,
                 std::optional<OleDateTime> newDate = std::nullopt);
@@ -135,6 +181,10 @@ private:
     std::vector<SkippedFile> skipped_;
     std::string loadError_;
     std::vector<StoreObserver*> observers_;
+    // Meetings loaded from a file not named after their id: id -> file name.
+    std::unordered_map<std::string, std::string> fileOf_;
+    std::set<std::string, std::less<>> adding_;  // marks this process holds
+    CommitStepHook commitHook_;
 };
 
 // The "*.mtg" entries of a folder that are not folders themselves, sorted by

@@ -51,6 +51,37 @@ protected:
     }
 };
 
+// A full list takes no more entries: the file would hold more than a
+// reader takes. The user is told, and no entry dialog opens.
+TEST_F(ListPagesTest, AFullListTakesNoMoreEntries) {
+    PutDefault();
+    const std::vector<std::string> full(kMaxItemEntries, "x");
+    ASSERT_TRUE(host.store().WriteAttendees(kId, full).ok);
+    ASSERT_TRUE(host.store().WriteMinutes(kId, full).ok);
+    const std::vector<AgendaItem> fullAgenda(kMaxItemEntries, AgendaItem{OleDateTime(), "x"});
+    ASSERT_TRUE(host.store().WriteAgenda(kId, fullAgenda).ok);
+    ASSERT_TRUE(host.store().WriteTodos(kId, std::vector<TodoItem>(kMaxItemEntries, TodoItem{"x", Low, 0})).ok);
+    CMeetingSheet& s = Open(false);
+    for (int page = 1; page < CMeetingSheet::kPageCount; ++page) s.setCurrentIndex(page);
+    s.attendeesPage()->entryBox()->setText("One more");
+    s.attendeesPage()->Add();
+    bool dialogOpened = false;
+    dialogs.assign(3, [&](QDialog&) {
+        dialogOpened = true;
+        return int(QDialog::Rejected);
+    });
+    s.agendaPage()->Add();
+    s.todoPage()->Add();
+    s.minutesPage()->Add();
+    EXPECT_FALSE(dialogOpened);
+    ASSERT_EQ(messages.size(), 4u);
+    for (const QString& m : messages) EXPECT_TRUE(m.contains("65,536")) << m.toStdString();
+    EXPECT_EQ(s.attendeesPage()->list()->rowCount(), static_cast<int>(kMaxItemEntries));
+    s.Ok();
+    EXPECT_EQ(s.result(), QDialog::Accepted);
+    EXPECT_FALSE(host.store().ReadAttendees(kId).damaged);
+}
+
 TEST_F(ListPagesTest, AttendeesAddUpDownAndTheWrittenOrder) {
     CAttendeesPage& page = Attendees();
     sheet->show();

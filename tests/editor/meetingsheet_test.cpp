@@ -172,6 +172,9 @@ TEST_F(SheetFlow, AFailedWriteIsReportedAndTheSheetStaysOnThePage) {
         EXPECT_NE(s.result(), QDialog::Accepted);
         EXPECT_EQ(s.currentIndex(), 1) << "the sheet shows the page that could not be saved";
         ASSERT_EQ(host.failures.size(), 1u);
+        if (!wizard) {
+            EXPECT_EQ(host.store().Lookup(kId).title, "Caf\xE9 talk") << "OK writes all pages or none";
+        }
         ASSERT_TRUE(QDir().rmdir(agendaPath));
         if (wizard) s.Next();
         else s.Ok();
@@ -216,6 +219,82 @@ TEST_F(SheetFlow, AMeetingChangedElsewhereIsOverwrittenOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(s.result(), QDialog::Accepted);
     std::string bytes = MeetingBytes();
     EXPECT_NE(bytes.find("Mine"), std::string::npos);
+}
+
+// Every file OK is about to write is compared with what its page loaded;
+// a file OK leaves alone may change elsewhere without a question.
+TEST_F(SheetFlow, AnItemFileChangedElsewhereIsOverwrittenOnlyWhenTheUserSaysSo) {
+    PutDefault();
+    MeetingStore other([this] { return host.dir(); });
+    ASSERT_TRUE(other.WriteAgenda(kId, {AgendaItem{OleDateTime(), "first"}}).ok);
+    {
+        CMeetingSheet& s = Open(false);
+        s.setCurrentIndex(1);
+        ASSERT_TRUE(other.WriteTodos(kId, {TodoItem{"theirs", Low, 0}}).ok);  // a tab never opened
+        s.Ok();
+        EXPECT_EQ(s.result(), QDialog::Accepted);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(host.store().ReadTodos(kId).items.at(0).text, "theirs");
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> elsewhere;
+    };
+    const Case cases[] = {
+        {"an entry added",
+         [&] { other.WriteAgenda(kId, {AgendaItem{OleDateTime(), "first"}, {OleDateTime(), "theirs"}}); }},
+        {"a file created", [&] { other.WriteAttendees(kId, {"Theirs"}); }},
+        {"a file removed",
+         [&] { QFile::remove(QString::fromStdString(ItemFileName(host.dir(), ItemKind::Agenda, kId))); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(other.WriteAgenda(kId, {AgendaItem{OleDateTime(), "first"}}).ok);
+        QFile::remove(QString::fromStdString(ItemFileName(host.dir(), ItemKind::Attendees, kId)));
+        messages.clear();
+        CMeetingSheet& s = Open(false);
+        s.setCurrentIndex(1);
+        s.setCurrentIndex(3);
+        s.detailPage()->venueEdit()->setText("Mine");
+        c.elsewhere();
+        const std::string agenda = ItemBytes(ItemKind::Agenda), attendees = ItemBytes(ItemKind::Attendees);
+        const std::string meeting = MeetingBytes();
+        answer = MessageAnswer::No;
+        s.Ok();
+        EXPECT_NE(s.result(), QDialog::Accepted);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].contains("changed"));
+        EXPECT_EQ(ItemBytes(ItemKind::Agenda), agenda);
+        EXPECT_EQ(ItemBytes(ItemKind::Attendees), attendees);
+        EXPECT_EQ(MeetingBytes(), meeting) << "nothing is written when the answer is No";
+        answer = MessageAnswer::Yes;
+        s.Ok();
+        EXPECT_EQ(s.result(), QDialog::Accepted);
+        EXPECT_EQ(host.store().Lookup(kId).venue, "Mine");
+        EXPECT_EQ(host.store().ReadAgenda(kId).items.size(), 1u) << "the sheet's list, as the user said";
+    }
+}
+
+// A meeting kept in a file with another name is saved there, not refused
+// as deleted.
+TEST_F(SheetFlow, AMeetingFromAFileWithAnotherNameCanBeModified) {
+    MeetingRecord r;
+    r.id = kId;
+    r.title = "Copied";
+    QFile copy(QString::fromStdString(host.dir() + "/Copy of meeting.mtg"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    const std::string bytes = EncodeMeeting(r);
+    copy.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    copy.close();
+    host.store().LoadAll();
+    CMeetingSheet& s = Open(false);
+    s.detailPage()->venueEdit()->setText("Room 2");
+    s.Ok();
+    EXPECT_EQ(s.result(), QDialog::Accepted);
+    EXPECT_TRUE(messages.empty());
+    host.store().LoadAll();
+    EXPECT_EQ(host.store().Lookup(kId).venue, "Room 2");
+    EXPECT_EQ(host.store().map().size(), 1u);
 }
 
 TEST(WatermarkPanel, DropsTheWhiteMarginOnTheRight) {

@@ -9,6 +9,9 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "calendar/calendarpage.h"
 #include "calendar/daylistctrl.h"
 #include "calendar/displaymode.h"
@@ -259,6 +262,59 @@ TEST_F(FrameTest, TheRealWizardCancelledAfterSeveralStepsLeavesNoFile) {
     Frame().RunCommand(cmd::kAdd);
     EXPECT_TRUE(store->map().empty());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// While the wizard runs the new meeting is marked as being added; the mark
+// goes when the wizard ends either way.
+TEST_F(FrameTest, TheWizardMarksTheMeetingItAddsUntilItEnds) {
+    const QString mark = QStringLiteral(".meeting%1.adding");
+    for (SheetResult end : {SheetResult::Finish, SheetResult::Cancel}) {
+        bool markedWhileOpen = false;
+        sheetAction = [&](const SheetRequest& r) {
+            markedWhileOpen = QDir(dir.path()).exists(mark.arg(QString::fromStdString(r.meetingId)));
+            return end;
+        };
+        Frame().RunCommand(cmd::kAdd);
+        EXPECT_TRUE(markedWhileOpen);
+        EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral(".*.adding")}, QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(store->InterruptedAdds().empty());
+    }
+    EXPECT_EQ(store->map().size(), 1u);
+}
+
+// A mark left by a program that is gone: the next start asks whether to keep
+// the meeting as it was saved.
+TEST_F(FrameTest, AMeetingLeftBeingAddedIsKeptOrRemovedAsTheUserSays) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    for (MessageAnswer said : {MessageAnswer::Yes, MessageAnswer::No}) {
+        SCOPED_TRACE(said == MessageAnswer::Yes ? "kept" : "removed");
+        const std::string id = Put("2004010109000010", "");
+        ASSERT_TRUE(store->WriteAgenda(id, {AgendaItem{OleDateTime(), "half entered"}}).ok);
+        QFile markFile(QString::fromStdString(workingDirectory + "/.meeting" + id + ".adding"));
+        ASSERT_TRUE(markFile.open(QIODevice::WriteOnly));
+        markFile.write(QByteArray::number(gone) + "\n");
+        markFile.close();
+        messages.clear();
+        answer = said;
+        frame.reset();
+        Frame();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], "A meeting was being added when Kestrix stopped: keep it?");
+        EXPECT_FALSE(markFile.exists());
+        const bool kept = said == MessageAnswer::Yes;
+        EXPECT_EQ(Exists(FilePath(id)), kept);
+        EXPECT_EQ(store->ReadAgenda(id).items.size(), kept ? 1u : 0u);
+        EXPECT_EQ(store->map().contains(id), kept);
+        // Asked once: the next load finds no mark.
+        Frame().RunCommand(cmd::kRefresh);
+        EXPECT_EQ(messages.size(), 1u);
+        if (kept) {
+            ASSERT_TRUE(store->DeleteMeeting(id).ok);
+        }
+    }
 }
 
 TEST_F(FrameTest, TheRealTabbedSheetChangesOnlyTheVenue) {

@@ -132,14 +132,18 @@ TEST_F(StoreTest, LoadAllUsesStoredIdsNameOrderAndSkipsFolders) {
     EXPECT_EQ(store.map().keys(), (Keys{"2004010114300099", "2004030509000910", "2004030509010810"}));
     EXPECT_TRUE(store.skippedFiles().empty());
 
-    // Modify writes under the stored id; delete removes that file, so the
-    // file with the other name comes back at the next load.
+    // Modify writes the file the meeting came from (a second file under the
+    // stored id would make the next load pick one of the two by name);
+    // delete removes that file, so the meeting stays gone.
     MeetingRecord r = store.Lookup("2004010114300099");
+    r.title = "changed";
     ASSERT_TRUE(store.ModifyMeeting(r));
-    EXPECT_TRUE(Exists("meeting2004010114300099.mtg"));
+    EXPECT_FALSE(Exists("meeting2004010114300099.mtg"));
+    EXPECT_EQ(DecodeMeeting(ReadFile(dir.file("meeting2004010114300010.mtg"))).title, "changed");
     ASSERT_TRUE(store.DeleteMeeting("2004010114300099"));
+    EXPECT_FALSE(Exists("meeting2004010114300010.mtg"));
     store.LoadAll();
-    EXPECT_TRUE(store.map().contains("2004010114300099"));
+    EXPECT_FALSE(store.map().contains("2004010114300099"));
 }
 
 TEST_F(StoreTest, LoadAllSkipsAndRecordsDamagedAndUnsafeFiles) {
