@@ -56,6 +56,9 @@ CMainFrame::CMainFrame(std::string* workingDirectory, MeetingStore* store, QWidg
 }
 
 CMainFrame::~CMainFrame() {
+    // The history is cleared as it is destroyed, with the window's children,
+    // when this object is no frame any more: it must not tell the frame then.
+    if (undo_) disconnect(undo_, nullptr, this, nullptr);
     qApp->removeEventFilter(this);
     store_->RemoveObserver(this);
     SaveSettings();
