@@ -28,6 +28,7 @@ const std::vector<GuidePage>& GuidePages() {
         {"moving.html", "Moving a meeting to another hour"},
         {"quick-view.html", "The Quick View pane"},
         {"export.html", "Exporting a meeting"},
+        {"reminders.html", "Reminders"},
         {"tool.html", "kestrix-tool, the companion tool"},
         {"files.html", "Where files and settings live"},
         {"keyboard.html", "Keyboard and screen readers"},

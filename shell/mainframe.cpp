@@ -23,6 +23,7 @@
 #include "panes/rightlistview.h"
 #include "res/strings.h"
 #include "shell/lockkeys.h"
+#include "shell/reminders.h"
 #include "shell/meetinghistory.h"
 #include "shell/settings.h"
 #include "shell/storemessages.h"
@@ -48,12 +49,16 @@ CMainFrame::CMainFrame(std::string* workingDirectory, MeetingStore* store, QWidg
     CreateStatusBar();
     BuildPanes();
     SetUpGridTitles();
+    CreateReminders();
     BindShortcuts();
     qApp->installEventFilter(this);
     UpdateCommandStates();
 }
 
 CMainFrame::~CMainFrame() {
+    // The history is cleared as it is destroyed, with the window's children,
+    // when this object is no frame any more: it must not tell the frame then.
+    if (undo_) disconnect(undo_, nullptr, this, nullptr);
     qApp->removeEventFilter(this);
     store_->RemoveObserver(this);
     SaveSettings();
@@ -298,6 +303,12 @@ void CMainFrame::OnModeChanged(int mode) {
 }
 
 void CMainFrame::StoreChanged(const StoreNotice& notice) {
+    // A reminder given for a meeting that is gone or has moved tells a wrong
+    // time; it goes first, so that a reminder for the new time can follow.
+    if (notice.change == StoreChange::Deleted ||
+        (notice.change == StoreChange::Modified && notice.oldDate != notice.newDate))
+        ForgetReminder(notice.meetingId);
+    if (reminders_) reminders_->StoreChanged(notice);
     if (!panesReady_) return;
     if (CCalendarPage* page = calendar()) page->NoteChange(notice);
     switch (notice.change) {

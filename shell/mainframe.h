@@ -30,7 +30,10 @@ class CCalendarView;
 class CCalendarPage;
 class CLeftListView;
 class CRightListView;
+class CReminders;
+class CDesktopNotifier;
 struct QuickViewActions;
+struct ReminderMessage;
 
 class CMainFrame : public QMainWindow, public CalendarHost, public MeetingCommands, public StoreObserver {
     Q_OBJECT
@@ -106,6 +109,16 @@ public:
     // Writes every setting now, as a change to one of them does.
     void SaveSettingsNow();
 
+    // Reminders of meetings about to start, and where they are shown.
+    CReminders* reminders() const { return reminders_; }
+    CDesktopNotifier* notifier() const { return notifier_; }
+    // The status bar's reminder when no notification service showed it.
+    QLabel* reminderPane() const { return reminderPane_; }
+    // What "Open" of a reminder does: the window raised, showing the meeting's report.
+    void OpenFromReminder(const std::string& id);
+    // Minutes before a meeting that its reminder comes; 0 off. Saved when changed.
+    void SetReminderMinutes(int minutes);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -129,6 +142,10 @@ private:
     void OnModeChanged(int mode);
     QuickViewActions QuickViewPaneActions();
     void ExportShownMeeting();
+    void CreateReminders();
+    void GiveReminder(const MeetingRecord& record);
+    void ShowReminderInFrame(const ReminderMessage& message);
+    void ForgetReminder(const std::string& id);
     void ExportSelectedMeeting();
     // Puts the change of meeting `before.id` into the undo history.
     void RecordChange(const MeetingFiles& before, const QString& text);
@@ -161,6 +178,10 @@ private:
     bool updateQueued_ = false;
     bool settingsSaved_ = false;
     std::array<QLabel*, 3> lockPanes_{};
+    CReminders* reminders_ = nullptr;
+    CDesktopNotifier* notifier_ = nullptr;
+    QLabel* reminderPane_ = nullptr;
+    std::string reminderPaneId_;
     QUndoStack* undo_ = nullptr;
     QTimer* paneSave_ = nullptr;  // a bar's release, saved once the drags settle
     bool settingsFailureShown_ = false;

@@ -21,6 +21,7 @@
 #include "shell/help.h"
 #include "shell/meetinghistory.h"
 #include "shell/preferencesdlg.h"
+#include "shell/reminders.h"
 #include "shell/settings.h"
 #include "shell/storemessages.h"
 #include "shell/synclauncher.h"
@@ -267,7 +268,9 @@ void CMainFrame::OnRefresh() { LoadAllMeetings(); }
 
 void CMainFrame::OnPreferences() {
     CPreferencesDlg dlg(CPreferencesDlg::FromCommand, *workingDirectory_, this);
+    if (reminders_) dlg.SetReminderMinutes(reminders_->leadMinutes());
     if (dlg.Run() != QDialog::Accepted) return;
+    SetReminderMinutes(dlg.reminderMinutes());
     const std::string chosen = dlg.ResultingWorkingDirectory(*workingDirectory_);
     if (chosen == *workingDirectory_) return;
     *workingDirectory_ = chosen;

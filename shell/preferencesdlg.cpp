@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSpinBox>
 
 #include "controls/coloredit.h"
 #include "controls/dlu.h"
@@ -13,6 +14,7 @@
 #include "res/bitmapids.h"
 #include "res/strings.h"
 #include "shell/help.h"
+#include "shell/settings.h"
 #include "storage/meetingstore.h"
 
 namespace krx {
@@ -33,6 +35,11 @@ const QRect kFolderPicture(270, 46, 25, 18);
 const QRect kNoteText(18, 114, 268, 64);
 const QColor kNoteBackground(240, 245, 250);
 const QColor kNoteInk(60, 76, 96);
+// From the Preferences command the reminder's line covers the lower part of
+// the note box, under the line that says where the meetings are kept.
+const int kReminderTop = 154;
+const int kReminderHeight = 22;
+const int kReminderGap = 4;
 
 bool SameFolder(const std::string& a, const std::string& b) {
     if (a.empty() || b.empty()) return false;
@@ -129,8 +136,52 @@ CPreferencesDlg::CPreferencesDlg(int preferencesMode, const std::string& directo
     pal.setColor(QPalette::Window, kNoteBackground);
     pal.setColor(QPalette::WindowText, kNoteInk);
     keptIn_->setPalette(pal);
+
+    if (mode_ == FromCommand) {
+        keptIn_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        keptIn_->setContentsMargins(0, 4, 0, 0);
+        // "Remind me [N] minutes before a meeting", on the note's background,
+        // in a font that lets the line fit the box.
+        auto* before = new QLabel(QStringLiteral("Remind &me"), this);
+        auto* after = new QLabel(QStringLiteral("minutes before a meeting"), this);
+        reminder_ = new QSpinBox(this);
+        reminder_->setObjectName(QStringLiteral("reminderMinutes"));
+        reminder_->setRange(0, kMaxReminderMinutes);
+        reminder_->setValue(kDefaultReminderMinutes);
+        reminder_->setToolTip(QStringLiteral("0 gives no reminders"));
+        reminder_->setAccessibleName(QStringLiteral("Remind me N minutes before a meeting"));
+        before->setBuddy(reminder_);
+        QWidget* const row[] = {before, reminder_, after};
+        QFont font = keptIn_->font();
+        auto rowWidth = [&] {
+            const QFontMetrics m(font);
+            return m.horizontalAdvance(before->text().remove(QLatin1Char('&'))) + m.horizontalAdvance(after->text()) +
+                   m.horizontalAdvance(QStringLiteral("0000")) + 30 + 2 * kReminderGap;
+        };
+        while (rowWidth() > kNoteText.width() - 4 && font.pointSizeF() > 6) font.setPointSizeF(font.pointSizeF() - 0.5);
+        int x = kNoteText.left() + 2;
+        for (QWidget* w : row) {
+            w->setFont(font);
+            if (auto* label = qobject_cast<QLabel*>(w)) {
+                label->setPalette(pal);
+                label->setAutoFillBackground(true);
+            }
+            const int width = w == reminder_ ? QFontMetrics(font).horizontalAdvance(QStringLiteral("0000")) + 30
+                                             : w->sizeHint().width();
+            w->setGeometry(x, kReminderTop, width, kReminderHeight);
+            x += width + kReminderGap;
+        }
+        setTabOrder(browse, reminder_);
+        setTabOrder(reminder_, ok);
+    }
     showKeptIn();
 }
+
+void CPreferencesDlg::SetReminderMinutes(int minutes) {
+    if (reminder_) reminder_->setValue(minutes);
+}
+
+int CPreferencesDlg::reminderMinutes() const { return reminder_ ? reminder_->value() : kDefaultReminderMinutes; }
 
 QString CPreferencesDlg::stateText() const { return state_->text(); }
 
@@ -161,7 +212,7 @@ void CPreferencesDlg::showKeptIn() {
     const QString heading = text.section(QLatin1Char('\n'), 0, 0);
     const QString folder = text.section(QLatin1Char('\n'), 1);
     // A long path is cut in its middle, where it says least.
-    const QString shown = keptIn_->fontMetrics().elidedText(folder, Qt::ElideMiddle, kNoteText.width() - 4);
+    const QString shown = keptIn_->fontMetrics().elidedText(folder, Qt::ElideMiddle, keptIn_->width() - 4);
     keptIn_->setText(heading + QLatin1Char('\n') + shown);
     keptIn_->setToolTip(folder);
 }

@@ -1,10 +1,12 @@
 #pragma once
-// The dialog in which the user picks the folder that holds the meetings.
+// The dialog in which the user picks the folder that holds the meetings and,
+// from the Preferences command, how long before a meeting its reminder comes.
 #include <QDialog>
 #include <functional>
 #include <string>
 
 class QLabel;
+class QSpinBox;
 
 namespace krx {
 
@@ -36,6 +38,12 @@ public:
     // would be kept in, or the home folder when that does not exist.
     QString browseStart() const;
 
+    // "Remind me N minutes before a meeting" (0: no reminders); shown only
+    // from the Preferences command.
+    void SetReminderMinutes(int minutes);
+    int reminderMinutes() const;
+    QSpinBox* reminderField() const { return reminder_; }
+
     // The actions behind the picture buttons (public so tests can press them).
     void Browse();
     void PressOk();
@@ -57,6 +65,7 @@ private:
     CColorEdit* edit_ = nullptr;
     QLabel* state_ = nullptr;
     QLabel* keptIn_ = nullptr;
+    QSpinBox* reminder_ = nullptr;
 };
 
 // Appends the "Meeting Files" folder to a chosen folder.

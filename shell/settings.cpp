@@ -20,6 +20,7 @@ const QString kFirst = QStringLiteral("Size/First");
 const QString kSecond = QStringLiteral("Size/Second");
 const QString kItem = QStringLiteral("Value/Item");
 const QString kTitlesInGrids = QStringLiteral("View/TitlesInGrids");
+const QString kReminder = QStringLiteral("Reminder/Minutes");
 
 int ReadInt(QSettings& s, const QString& key, int fallback) {
     bool ok = false;
@@ -166,6 +167,17 @@ bool ReadShowTitlesInGrids() {
 
 SettingsSaved SaveShowTitlesInGrids(bool on) {
     return Save([on](QSettings& s) { s.setValue(kTitlesInGrids, on); });
+}
+
+int ReadReminderMinutes() {
+    if (!UserSettingsProblem().isEmpty()) return kDefaultReminderMinutes;
+    auto s = OpenUserSettings();
+    const int minutes = ReadInt(*s, kReminder, kDefaultReminderMinutes);
+    return minutes >= 0 && minutes <= kMaxReminderMinutes ? minutes : kDefaultReminderMinutes;
+}
+
+SettingsSaved SaveReminderMinutes(int minutes) {
+    return Save([&](QSettings& s) { s.setValue(kReminder, minutes); });
 }
 
 }  // namespace krx

@@ -18,6 +18,9 @@ namespace krx {
 
 inline constexpr int kDefaultFirstSplit = 15;
 inline constexpr int kDefaultSecondSplit = 85;
+// Minutes before a meeting that its reminder is given; 0 gives none.
+inline constexpr int kDefaultReminderMinutes = 10;
+inline constexpr int kMaxReminderMinutes = 24 * 60;
 
 // Per-user settings store: organisation "Halcyra", application "Kestrix 4.0 Beta",
 // the platform's native format (an INI file under the user's config folder).
@@ -80,5 +83,9 @@ SettingsSaved SaveAfterDirectoryChange(const std::string& workingDirectory);
 // option beyond the four settings; off when absent. Written when it changes.
 bool ReadShowTitlesInGrids();
 SettingsSaved SaveShowTitlesInGrids(bool on);
+
+// "Reminder"/"Minutes": the default when absent, not a number or out of 0..kMaxReminderMinutes.
+int ReadReminderMinutes();
+SettingsSaved SaveReminderMinutes(int minutes);
 
 }  // namespace krx

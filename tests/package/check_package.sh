@@ -43,7 +43,7 @@ maintainer_form='^[^<]+ <[^@ ]+@[^ ]+>$'
 [ "$(field Description | wc -l)" -ge 3 ] || fail "Description has no long text"
 # dpkg-shlibdeps gives every library a minimum version; a typed list would not.
 depends=$(field Depends)
-for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6; do
   [[ ", $depends" == *", $lib (>= "[0-9]* ]] || fail "Depends lacks '$lib (>= ...)': $depends"
 done
 ok "$before" "control fields: Section $(field Section), Depends $depends"

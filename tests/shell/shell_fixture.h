@@ -48,6 +48,9 @@ class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
         OpenUserSettings()->clear();
+        // Reminders only where a test asks for them: a meeting added "now"
+        // would otherwise be reminded of in the middle of another test.
+        OpenUserSettings()->setValue(QStringLiteral("Reminder/Minutes"), 0);
         messages.clear();
         kinds.clear();
         script.message = [this](const QString& text, MessageKind kind) {
