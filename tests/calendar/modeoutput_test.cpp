@@ -75,7 +75,9 @@ void ExpectSameWeek(const WeekSlotTable& got, const WeekSlotTable& want) {
                 const std::string* a = got.find(hour * 100 + day * 10 + k);
                 const std::string* b = want.find(hour * 100 + day * 10 + k);
                 ASSERT_EQ(a == nullptr, b == nullptr);
-                if (a) EXPECT_EQ(*a, *b);
+                if (a) {
+                    EXPECT_EQ(*a, *b);
+                }
             }
             EXPECT_EQ(got.overflow(hour, day), want.overflow(hour, day));
         }

@@ -28,13 +28,17 @@ class ListPagesTest : public SheetTest {
 protected:
     CAttendeesPage& Attendees(Names names = {}) {
         PutDefault();
-        if (!names.empty()) EXPECT_TRUE(host.store().WriteAttendees(kId, names).ok);
+        if (!names.empty()) {
+            EXPECT_TRUE(host.store().WriteAttendees(kId, names).ok);
+        }
         Open(false).setCurrentIndex(3);
         return *sheet->attendeesPage();
     }
     CKrxPage& Minutes(Names texts = {}) {
         PutDefault();
-        if (!texts.empty()) EXPECT_TRUE(host.store().WriteMinutes(kId, texts).ok);
+        if (!texts.empty()) {
+            EXPECT_TRUE(host.store().WriteMinutes(kId, texts).ok);
+        }
         Open(false).setCurrentIndex(4);
         return *sheet->minutesPage();
     }

@@ -49,13 +49,19 @@ TEST(TodoOrder, IsAStrictWeakOrderForEveryCode) {
         for (const TodoItem& a : all) {
             EXPECT_FALSE(TodoGoesBefore(a, a, code)) << "irreflexive, code " << code;
             for (const TodoItem& b : all) {
-                if (TodoGoesBefore(a, b, code)) EXPECT_FALSE(TodoGoesBefore(b, a, code)) << "asymmetric";
+                if (TodoGoesBefore(a, b, code)) {
+                    EXPECT_FALSE(TodoGoesBefore(b, a, code)) << "asymmetric";
+                }
                 for (const TodoItem& c : all) {
                     const bool ab = TodoGoesBefore(a, b, code), bc = TodoGoesBefore(b, c, code);
-                    if (ab && bc) EXPECT_TRUE(TodoGoesBefore(a, c, code)) << "transitive";
+                    if (ab && bc) {
+                        EXPECT_TRUE(TodoGoesBefore(a, c, code)) << "transitive";
+                    }
                     const bool abEq = !ab && !TodoGoesBefore(b, a, code);
                     const bool bcEq = !bc && !TodoGoesBefore(c, b, code);
-                    if (abEq && bcEq) EXPECT_FALSE(TodoGoesBefore(a, c, code) || TodoGoesBefore(c, a, code));
+                    if (abEq && bcEq) {
+                        EXPECT_FALSE(TodoGoesBefore(a, c, code) || TodoGoesBefore(c, a, code));
+                    }
                 }
             }
         }
@@ -110,7 +116,9 @@ class TodoPageTest : public SheetTest {
 protected:
     CTodoPage& Page(std::vector<TodoItem> todos = {}) {
         PutDefault();
-        if (!todos.empty()) EXPECT_TRUE(host.store().WriteTodos(kId, todos).ok);
+        if (!todos.empty()) {
+            EXPECT_TRUE(host.store().WriteTodos(kId, todos).ok);
+        }
         CMeetingSheet& s = Open(false);
         s.setCurrentIndex(2);
         return *s.todoPage();
@@ -147,7 +155,9 @@ TEST_F(TodoPageTest, CellClicksChangeTheTodoWithoutResorting) {
     const int y = page.list()->rowRect(1).center().y();
     for (int i = 0; i < 3; ++i) {
         QTest::mouseClick(page.list()->viewport(), Qt::LeftButton, {}, QPoint(10, y));
-        if (i == 0) EXPECT_EQ(page.list()->items()[1].priority, Medium);
+        if (i == 0) {
+            EXPECT_EQ(page.list()->items()[1].priority, Medium);
+        }
         EXPECT_EQ(Texts(page.list()->items()), (std::vector<std::string>{"y", "x"})) << "not re-sorted";
     }
     EXPECT_EQ(page.list()->items()[1].priority, High) << "three clicks bring it back";

@@ -99,7 +99,9 @@ TEST(QuickViewEntriesTest, PicturesFollowTheIconAndAVanishedMeetingIsBlank) {
     for (int i = e.firstShortcutIndex(); i < e.count(); ++i) {
         const QuickViewEntry& entry = e.at(i);
         EXPECT_TRUE(entry.shortcut);
-        if (entry.id == "A") EXPECT_EQ(e.pictureOf(i), 4 + 7);
+        if (entry.id == "A") {
+            EXPECT_EQ(e.pictureOf(i), 4 + 7);
+        }
         if (entry.id == "Z") {
             EXPECT_EQ(entry.text, "");
             EXPECT_EQ(e.pictureOf(i), 4);

@@ -32,7 +32,9 @@ TEST(TextCodec, CheckAndDecodeAgree) {
         const std::u32string decoded = DecodeUtf8(c);
         const bool replaced = decoded.find(U'\uFFFD') != std::u32string::npos;
         EXPECT_EQ(IsValidUtf8(c), !replaced) << c;
-        if (!replaced) EXPECT_EQ(EncodeUtf8(decoded), c);
+        if (!replaced) {
+            EXPECT_EQ(EncodeUtf8(decoded), c);
+        }
     }
     EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xC3"), U"a\u00E9\uFFFD");  // a cut sequence: one replacement a byte
 }
