@@ -45,7 +45,10 @@ void Terminate() {
     ++g_handled;
     if (!g_requested) {
         g_requested = true;
-        QCoreApplication::instance()->installEventFilter(new DialogCanceller);
+        // Owned by the application, which it watches for as long as it runs.
+        auto* canceller = new DialogCanceller;
+        canceller->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(canceller);
     }
     // Quitting does nothing before the main loop runs; the dialogs of start-up
     // run loops of their own, so they are cancelled as well.

@@ -27,7 +27,7 @@ TEST(TextCodec, ShowsUtf8AsIsAndOtherBytesThroughWindows1252) {
 TEST(TextCodec, CheckAndDecodeAgree) {
     const std::string cases[] = {"", "Budget", "caf\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x9B\xAB",
                                  "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80",
-                                 "a\xFF", "\xC3", "\xE2\x82", "\x80abc", "\xC3\xA9\xC3"};
+                                 "a\xFF", "\xC3", "\xE2\x82", "\x80" "abc", "\xC3\xA9\xC3"};
     for (const std::string& c : cases) {
         const std::u32string decoded = DecodeUtf8(c);
         const bool replaced = decoded.find(U'\uFFFD') != std::u32string::npos;
