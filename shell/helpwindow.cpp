@@ -29,9 +29,10 @@ QVariant CHelpBrowser::loadResource(int type, const QUrl& name) {
         lastLoadFailed_ = false;
         return ShortcutsPageHtml();
     }
-    const QVariant data = QTextBrowser::loadResource(type, name);
-    lastLoadFailed_ = !data.isValid() || (data.typeId() == QMetaType::QByteArray && data.toByteArray().isEmpty());
-    return data;
+    const QVariant loaded = QTextBrowser::loadResource(type, name);
+    lastLoadFailed_ =
+        !loaded.isValid() || (loaded.typeId() == QMetaType::QByteArray && loaded.toByteArray().isEmpty());
+    return loaded;
 }
 
 QRect HelpWindowPlace(const QRect& mainFrame, const QRect& available, QSize size, const QMargins& frame) {

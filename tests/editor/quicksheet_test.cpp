@@ -34,13 +34,13 @@ protected:
     test::DialogScript script;
 
     // Runs the sheet with the user typing these values and pressing OK.
-    int runWith(CQuickSheet& sheet, const QString& title, const QString& venue, const QDateTime& when,
+    int runWith(CQuickSheet& sheet, const QString& title, const QString& venue, const QDateTime& at,
                 int answer = QDialog::Accepted) {
         script.exec = [&](QDialog& d) {
             auto& s = static_cast<CQuickSheet&>(d);
             s.page()->titleEdit()->setText(title);
             s.page()->venueEdit()->setText(venue);
-            s.page()->dateEdit()->setDateTime(when);
+            s.page()->dateEdit()->setDateTime(at);
             return answer;
         };
         return sheet.run();

@@ -64,11 +64,11 @@ protected:
     }
     // Queues the answer to the next dialog the program runs.
     template <class Dlg>
-    void Then(std::function<int(Dlg&)> answer) {
-        dialogs.push_back([answer](QDialog& d) {
+    void Then(std::function<int(Dlg&)> reply) {
+        dialogs.push_back([reply](QDialog& d) {
             auto* dlg = dynamic_cast<Dlg*>(&d);
             EXPECT_NE(dlg, nullptr) << "another dialog than expected";
-            return dlg ? answer(*dlg) : int(QDialog::Rejected);
+            return dlg ? reply(*dlg) : int(QDialog::Rejected);
         });
     }
 
