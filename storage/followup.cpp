@@ -21,7 +21,9 @@ std::optional<FollowUp> MakeFollowUp(const MeetingRecord& source, const std::vec
     r.iconIndex = source.iconIndex;
     // New text is UTF-8, and so is the caller's date: an older title in
     // another encoding is taken as it is shown, so the notes are one encoding.
-    r.notes = "Follow-up of " + ShownUtf8(source.title) + ", " + std::string(shortDate);
+    // A source without a date has no date text: the notes then name the title alone.
+    r.notes = "Follow-up of " + ShownUtf8(source.title);
+    if (!shortDate.empty()) r.notes += ", " + std::string(shortDate);
 
     const std::optional<long long> offset = date->secondsSince(source.date);
     follow.agenda = agenda;

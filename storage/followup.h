@@ -29,7 +29,8 @@ struct FollowUp {
 // valid date, or any time when the source has no valid date, stays as it
 // is); only the todos that are not done. The notes read "Follow-up of
 // <title>, <shortDate>", `shortDate` being the source's date as the caller
-// shows it (UTF-8); the title is taken as it is shown. Nullopt when no date
+// shows it (UTF-8; empty when it has none, and the comma goes too); the
+// title is taken as it is shown. Nullopt when no date
 // is given and the source has no valid date to count a week from.
 std::optional<FollowUp> MakeFollowUp(const MeetingRecord& source, const std::vector<AgendaItem>& agenda,
                                      const std::vector<std::string>& attendees, const std::vector<TodoItem>& todos,

@@ -124,6 +124,17 @@ TEST_F(FollowUpTest, MovesTheAgendaByTheMeetingsOffset) {
     EXPECT_EQ(moved->agenda[0].time.parts(), (DateParts{2026, 2, 4, 23, 50, 0}));
 }
 
+TEST_F(FollowUpTest, SourceWithoutDateFollowsUpAtTheGivenDate) {
+    const OleDateTime noDate(0.0, 2);
+    const OleDateTime given = OleDateTime::FromParts(2026, 2, 4, 10, 0, 0);
+    const std::optional<FollowUp> f = MakeFollowUp(MeetingRecord{kSource, "", noDate, "T", "", "", "", 0},
+                                                   {{noDate.withTime(9, 0, 0), "kept"}}, {}, {}, given, "");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->record.date, given);
+    EXPECT_EQ(f->record.notes, "Follow-up of T");
+    EXPECT_EQ(f->agenda[0].time, noDate.withTime(9, 0, 0));
+}
+
 TEST_F(FollowUpTest, MakesNothingWhenItCannot) {
     // An unknown meeting, and one without a date to count a week from.
     EXPECT_EQ(AddFollowUp(store, kSource, std::nullopt, "d").problem, FollowUpProblem::UnknownMeeting);
