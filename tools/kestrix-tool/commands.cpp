@@ -21,27 +21,6 @@
 namespace krx::tool {
 namespace {
 
-struct Listed {
-    const std::string* key;
-    const MeetingRecord* record;
-};
-
-// The meetings in the map's order, or by date (earliest first, those
-// without a valid date last, ties in the map's order).
-std::vector<Listed> ListedMeetings(const MeetingMap& map, bool byDate) {
-    std::vector<Listed> listed;
-    listed.reserve(map.size());
-    map.forEach([&](const std::string& key, const MeetingRecord& r) { listed.push_back({&key, &r}); });
-    if (byDate) {
-        std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
-            const bool aValid = a.record->date.parts().has_value(), bValid = b.record->date.parts().has_value();
-            if (aValid != bValid) return aValid;
-            return aValid && a.record->date.compare(b.record->date) < 0;
-        });
-    }
-    return listed;
-}
-
 void PrintTable(const std::vector<Listed>& listed, QTextStream& out) {
     struct Column { QString title; int width; };
     const Column columns[] = {{"Id", 16}, {"Date", 19}, {"Title", 30}, {"Venue", 20}, {"Presided by", 20}};
@@ -124,6 +103,20 @@ void HintMeetingFilesFolder(const QString& dir, QTextStream& err) {
 }
 
 }  // namespace
+
+std::vector<Listed> ListedMeetings(const MeetingMap& map, bool byDate) {
+    std::vector<Listed> listed;
+    listed.reserve(map.size());
+    map.forEach([&](const std::string& key, const MeetingRecord& r) { listed.push_back({&key, &r}); });
+    if (byDate) {
+        std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+            const bool aValid = a.record->date.parts().has_value(), bValid = b.record->date.parts().has_value();
+            if (aValid != bValid) return aValid;
+            return aValid && a.record->date.compare(b.record->date) < 0;
+        });
+    }
+    return listed;
+}
 
 bool LoadFolder(MeetingStore& store, const QString& dir, QTextStream& err) {
     store.LoadAll();

@@ -1,10 +1,17 @@
 #pragma once
 #include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "storage/oledate.h"
 
 class QTextStream;
 
 namespace krx {
+class MeetingMap;
 class MeetingStore;
+struct MeetingRecord;
 }
 
 namespace krx::tool {
@@ -17,6 +24,16 @@ enum Exit { Ok = 0, Damaged = 1, Usage = 2, Failed = 3 };
 // its "Meeting Files" folder does. False, with the reason on `err`, when
 // `dir` cannot be read.
 bool LoadFolder(MeetingStore& store, const QString& dir, QTextStream& err);
+
+// One meeting of the map: its key and its record.
+struct Listed {
+    const std::string* key;
+    const MeetingRecord* record;
+};
+
+// The meetings in the map's order, or by date (earliest first, those
+// without a valid date last, ties in the map's order).
+std::vector<Listed> ListedMeetings(const MeetingMap& map, bool byDate);
 
 // Prints the meetings of `dir` in the map's order (or by date, earliest
 // first, those without a valid date last), as a table or as JSON; files
@@ -43,5 +60,22 @@ int ShowCommand(const QString& dir, const QString& id, bool json, QTextStream& o
 // The PDF needs a QGuiApplication.
 int ExportCommand(const QString& dir, const QString& id, const QString& format, const QString& target,
                   QTextStream& err);
+
+// Prints the todos of every meeting of `dir` (only the open ones unless
+// `all`), the meetings by date as ListedMeetings orders them and each
+// meeting's todos in their file's order: one a line (the meeting id, the
+// position in the file, the stored priority, done or open, the text,
+// separated by tabs) or as JSON. Damaged when a todo file broke off: the
+// todos before the break are printed and the file is named on `err`.
+int TodosCommand(const QString& dir, bool all, bool json, QTextStream& out, QTextStream& err);
+
+// Makes the follow-up meeting of `id` in `dir`, at `date` or one week after
+// the meeting, and prints the new meeting's id. Usage for an unreadable DIR
+// or an id that cannot name a file; Failed when there is no meeting `id`,
+// it has no date to count a week from, or the new meeting cannot be
+// written (nothing of it is left then); Damaged when the meeting's agenda,
+// attendee or todo file is damaged (nothing is made).
+int FollowupCommand(const QString& dir, const QString& id, const std::optional<OleDateTime>& date,
+                    QTextStream& out, QTextStream& err);
 
 }  // namespace krx::tool

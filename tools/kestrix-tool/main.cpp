@@ -1,6 +1,7 @@
 // kestrix-tool: a command-line companion for scripts, backups and checks.
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
 
@@ -20,6 +21,8 @@ const char kUsage[] =
     "       kestrix-tool check DIR\n"
     "       kestrix-tool show [--json] DIR ID\n"
     "       kestrix-tool export DIR ID --format pdf|html|ics -o FILE\n"
+    "       kestrix-tool todos [--all] [--json] DIR\n"
+    "       kestrix-tool followup DIR ID [--date YYYY-MM-DDTHH:MM]\n"
     "       kestrix-tool --help | --version\n"
     "\n"
     "  list   prints the meetings of DIR in the program's order (--by-date:\n"
@@ -42,7 +45,23 @@ const char kUsage[] =
     "         says so), 2 for a wrong command line, an unreadable DIR or an ID\n"
     "         that cannot name a file, 3 when there is no meeting ID, the\n"
     "         meeting cannot be given in that format (an iCalendar event needs\n"
-    "         a valid date) or FILE cannot be written\n";
+    "         a valid date) or FILE cannot be written\n"
+    "  todos  prints the open todos (--all: every todo) of every meeting of DIR,\n"
+    "         the meetings by date, each one's todos in their file's order, one\n"
+    "         a line: the meeting id, the todo's position in its file (from 0),\n"
+    "         the stored priority, done or open and the text, separated by tabs\n"
+    "         (--json: an array of {meeting, index, priority, done, text}); exit\n"
+    "         status 1 when a todo file is damaged (the todos before the break\n"
+    "         are printed), 2 when DIR cannot be read\n"
+    "  followup  the one command that writes to DIR: adds the follow-up\n"
+    "         of meeting ID (the same title, venue, presided by, icon and\n"
+    "         attendees, its agenda moved with it, its open todos) one week\n"
+    "         later at the same time, or at --date, and prints the new\n"
+    "         meeting's id; ID is not changed; exit status 1 when an agenda,\n"
+    "         attendee or todo file of ID is damaged, 2 for a wrong command\n"
+    "         line or date, an unreadable DIR or an ID that cannot name a file,\n"
+    "         3 when there is no meeting ID, it has no date to count from or\n"
+    "         the new meeting cannot be written (nothing of it is left then)\n";
 
 struct ExportArgs {
     QString dir, id, format, target;
@@ -80,6 +99,44 @@ struct ListArgs {
     QString dir;
 };
 
+struct FollowupArgs {
+    QString dir, id;
+    std::optional<QString> date;
+};
+
+// followup DIR ID [--date D], the option before or after the two.
+std::optional<FollowupArgs> ParseFollowup(const QStringList& args) {
+    if (args.isEmpty() || args[0] != "followup") return std::nullopt;
+    FollowupArgs parsed;
+    QStringList positional;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == "--date" && i + 1 < args.size() && !parsed.date) {
+            parsed.date = args[++i];
+        } else if (!args[i].isEmpty() && !args[i].startsWith('-')) {
+            positional << args[i];
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (positional.size() != 2) return std::nullopt;
+    parsed.dir = positional[0];
+    parsed.id = positional[1];
+    return parsed;
+}
+
+// "YYYY-MM-DDTHH:MM", a date that exists; nothing otherwise.
+std::optional<krx::OleDateTime> ParseMinute(const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2})$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const krx::DateParts parts{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+                               m.captured(4).toInt(), m.captured(5).toInt(), 0};
+    const krx::OleDateTime date = krx::OleDateTime::FromParts(parts);
+    // Fields out of range (a 30th of February) would otherwise roll over.
+    if (!date.isValid() || date.parts() != parts) return std::nullopt;
+    return date;
+}
+
 // A DIR that looks like an option is a mistyped option (a folder named
 // so can still be given as ./-name).
 bool IsDir(const QString& arg) { return !arg.isEmpty() && !arg.startsWith('-'); }
@@ -88,17 +145,19 @@ bool IsDir(const QString& arg) { return !arg.isEmpty() && !arg.startsWith('-'); 
 QStringList OptionsOf(const QString& command) {
     if (command == "list") return {"--json", "--by-date"};
     if (command == "show") return {"--json"};
+    if (command == "todos") return {"--all", "--json"};
     return {};
 }
 
-// list [--json] [--by-date] DIR, the options in either order.
-std::optional<ListArgs> ParseList(const QStringList& args) {
-    if (args.isEmpty() || args[0] != "list") return std::nullopt;
+// list [--json] [--by-date] DIR, and todos [--json] [--all] DIR, the
+// options in either order (`byDate` stands for --all there).
+std::optional<ListArgs> ParseList(const QStringList& args, const QString& command) {
+    if (args.isEmpty() || args[0] != command) return std::nullopt;
     ListArgs parsed;
     qsizetype i = 1;
     for (; i < args.size() && args[i].startsWith('-'); ++i) {
         bool& option = args[i] == "--json" ? parsed.json : parsed.byDate;
-        if (!OptionsOf("list").contains(args[i]) || option) return std::nullopt;
+        if (!OptionsOf(command).contains(args[i]) || option) return std::nullopt;
         option = true;
     }
     if (i + 1 != args.size() || !IsDir(args[i])) return std::nullopt;
@@ -114,14 +173,15 @@ QString Complaint(const QStringList& args) {
     const QStringList options = OptionsOf(args[0]);
     bool leading = true;  // still in the options before the folder
     for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[0] == "export") break;
+        if (args[0] == "export" || args[0] == "followup") break;
         if (i > 0 && !args[i].startsWith('-')) leading = false;
         if (args[i].startsWith('-') && !(i > 0 && leading && options.contains(args[i]))) {
             return QStringLiteral("unknown option '%1'").arg(EscapedArgument(args[i]));
         }
     }
     if (args[0] == "export") return QStringLiteral("'export' takes a folder, a meeting id, --format pdf|html|ics and -o FILE");
-    if (args[0] != "list" && args[0] != "check" && args[0] != "show") {
+    if (args[0] == "followup") return QStringLiteral("'followup' takes a folder, a meeting id and optionally --date YYYY-MM-DDTHH:MM");
+    if (args[0] != "list" && args[0] != "check" && args[0] != "show" && args[0] != "todos") {
         return QStringLiteral("unknown command '%1'").arg(EscapedArgument(args[0]));
     }
     if (args[0] == "show") return QStringLiteral("'show' takes one folder and one meeting id");
@@ -159,8 +219,20 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && args[0] == "check" && IsDir(args[1])) {
         return krx::tool::CheckCommand(args[1], out, err);
     }
-    if (const std::optional<ListArgs> l = ParseList(args)) {
+    if (const std::optional<ListArgs> l = ParseList(args, "list")) {
         return krx::tool::ListCommand(l->dir, l->json, l->byDate, out, err);
+    }
+    if (const std::optional<ListArgs> t = ParseList(args, "todos")) {
+        return krx::tool::TodosCommand(t->dir, t->byDate, t->json, out, err);
+    }
+    if (const std::optional<FollowupArgs> f = ParseFollowup(args)) {
+        std::optional<krx::OleDateTime> date;
+        if (f->date && !(date = ParseMinute(*f->date))) {
+            err << "kestrix-tool: '--date' takes a date as YYYY-MM-DDTHH:MM, not '"
+                << krx::tool::EscapedArgument(*f->date) << "'\n";
+            return krx::tool::Usage;
+        }
+        return krx::tool::FollowupCommand(f->dir, f->id, date, out, err);
     }
     if (args.size() == 3 && args[0] == "show" && IsDir(args[1]) && !args[2].startsWith('-')) {
         return krx::tool::ShowCommand(args[1], args[2], false, out, err);
