@@ -20,7 +20,7 @@ constexpr int kCallTimeoutMs = 5000;
 
 QDBusMessage Call(const QString& method) { return QDBusMessage::createMethodCall(kService, kPath, kInterface, method); }
 
-// The icon as the specification's raw image: width, height, row stride,
+// The icon as the notification service's raw image (its "image-data" hint): width, height, row stride,
 // alpha, bits per sample, channels, RGBA bytes.
 QVariant ImageData(const QImage& icon) {
     const QImage rgba = icon.convertToFormat(QImage::Format_RGBA8888);
