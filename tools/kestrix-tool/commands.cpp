@@ -118,6 +118,23 @@ std::vector<Listed> ListedMeetings(const MeetingMap& map, bool byDate) {
     return listed;
 }
 
+FoundMeeting FindMeeting(MeetingStore& store, const QString& dir, const QString& id, QTextStream& err) {
+    const std::string meetingId = FileNameBytes(id);
+    if (!IsSafeMeetingId(meetingId)) {
+        err << "kestrix-tool: " << EscapedArgument(id) << " cannot be a meeting id (it must not name another file)\n";
+        return {{}, Usage};
+    }
+    if (!LoadFolder(store, dir, err)) return {{}, Usage};
+    // Item files are named after the trimmed id, so a padded one would
+    // otherwise show another meeting's lists under a blank header.
+    FoundMeeting found{store.Lookup(meetingId), Ok};
+    if (found.record.isBlank()) {
+        err << "kestrix-tool: no meeting " << EscapedArgument(id) << " in " << EscapedArgument(dir) << '\n';
+        found.exitCode = Failed;
+    }
+    return found;
+}
+
 bool LoadFolder(MeetingStore& store, const QString& dir, QTextStream& err) {
     store.LoadAll();
     if (!store.loadError().empty()) {

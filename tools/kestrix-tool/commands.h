@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/meeting.h"
 #include "storage/oledate.h"
 
 class QTextStream;
@@ -24,6 +25,16 @@ enum Exit { Ok = 0, Damaged = 1, Usage = 2, Failed = 3 };
 // its "Meeting Files" folder does. False, with the reason on `err`, when
 // `dir` cannot be read.
 bool LoadFolder(MeetingStore& store, const QString& dir, QTextStream& err);
+
+// The meeting `id` of `dir`, looked up exactly (a padded id names no
+// meeting): the id is checked before anything is read, then the folder is
+// loaded into `store`. On failure the record is blank, the reason is on
+// `err` and `exitCode` says how the command ends.
+struct FoundMeeting {
+    MeetingRecord record;
+    int exitCode = Ok;
+};
+FoundMeeting FindMeeting(MeetingStore& store, const QString& dir, const QString& id, QTextStream& err);
 
 // One meeting of the map: its key and its record.
 struct Listed {

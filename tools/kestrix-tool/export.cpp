@@ -12,15 +12,6 @@
 #include "storage/meetingstore.h"
 
 namespace krx::tool {
-namespace {
-
-std::string Utf8(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-}  // namespace
-
 int ExportCommand(const QString& dir, const QString& id, const QString& format, const QString& target,
                   QTextStream& err) {
     const std::optional<ExportFormat> kind = ExportFormatFromWord(format);
@@ -28,24 +19,15 @@ int ExportCommand(const QString& dir, const QString& id, const QString& format, 
         err << "kestrix-tool: unknown format '" << EscapedArgument(format) << "' (pdf, html or ics)\n";
         return Usage;
     }
-    const std::string meetingId = FileNameBytes(id);
-    if (!IsSafeMeetingId(meetingId)) {
-        err << "kestrix-tool: " << EscapedArgument(id) << " cannot be a meeting id (it must not name another file)\n";
-        return Usage;
-    }
     const std::string folder = FileNameBytes(dir);
     MeetingStore store([&] { return folder; });
-    if (!LoadFolder(store, dir, err)) return Usage;
-    const MeetingRecord record = store.Lookup(meetingId);
-    if (record.isBlank()) {
-        err << "kestrix-tool: no meeting " << EscapedArgument(id) << " in " << EscapedArgument(dir) << '\n';
-        return Failed;
-    }
+    const FoundMeeting found = FindMeeting(store, dir, id, err);
+    if (found.record.isBlank()) return found.exitCode;
+    const MeetingRecord& record = found.record;
 
     const ReportItems items{store.ReadAttendees(record.id), store.ReadAgenda(record.id),
                             store.ReadMinutes(record.id), store.ReadTodos(record.id)};
-    const ReportFormatters formatters{[](const OleDateTime& d) { return Utf8(ShortDateText(d)); },
-                                  [](const OleDateTime& d) { return Utf8(ShortTimeText(d)); }};
+    const ReportFormatters formatters{ShortDateUtf8, ShortTimeUtf8};
     const MeetingExport meeting = BuildMeetingExport(record, items, formatters);
     if (const QString refusal = ExportRefusal(meeting, *kind); !refusal.isEmpty()) {
         err << "kestrix-tool: meeting " << EscapedArgument(id) << " cannot be exported as " << format << ": "

@@ -11,19 +11,12 @@ namespace krx::tool {
 
 int FollowupCommand(const QString& dir, const QString& id, const std::optional<OleDateTime>& date,
                     QTextStream& out, QTextStream& err) {
-    const std::string meetingId = FileNameBytes(id);
-    if (!IsSafeMeetingId(meetingId)) {
-        err << "kestrix-tool: " << EscapedArgument(id) << " cannot be a meeting id (it must not name another file)\n";
-        return Usage;
-    }
     const std::string folder = FileNameBytes(dir);
     MeetingStore store([&] { return folder; });
-    if (!LoadFolder(store, dir, err)) return Usage;
-    const MeetingRecord source = store.Lookup(meetingId);
-    if (source.isBlank()) {
-        err << "kestrix-tool: no meeting " << EscapedArgument(id) << " in " << EscapedArgument(dir) << '\n';
-        return Failed;
-    }
+    const FoundMeeting found = FindMeeting(store, dir, id, err);
+    if (found.record.isBlank()) return found.exitCode;
+    const MeetingRecord& source = found.record;
+    const std::string& meetingId = source.id;
     // The notes name the meeting's date as the program shows it.
     const FollowUpResult made = AddFollowUp(store, meetingId, date, ShortDateUtf8(source.date));
     switch (made.problem) {

@@ -49,22 +49,11 @@ void PrintJson(const std::vector<ReportRow>& rows, QTextStream& out) {
 }  // namespace
 
 int ShowCommand(const QString& dir, const QString& id, bool json, QTextStream& out, QTextStream& err) {
-    const std::string meetingId = FileNameBytes(id);
-    if (!IsSafeMeetingId(meetingId)) {
-        err << "kestrix-tool: " << EscapedArgument(id) << " cannot be a meeting id (it must not name another file)\n";
-        return Usage;
-    }
     const std::string folder = FileNameBytes(dir);
     MeetingStore store([&] { return folder; });
-    if (!LoadFolder(store, dir, err)) return Usage;
-
-    // The exact id: item files are named after the trimmed one, so a padded
-    // id would otherwise show another meeting's lists under a blank header.
-    const MeetingRecord record = store.Lookup(meetingId);
-    if (record.isBlank()) {
-        err << "kestrix-tool: no meeting " << EscapedArgument(id) << " in " << EscapedArgument(dir) << '\n';
-        return Failed;
-    }
+    const FoundMeeting found = FindMeeting(store, dir, id, err);
+    if (found.record.isBlank()) return found.exitCode;
+    const MeetingRecord& record = found.record;
     const ReportItems items{store.ReadAttendees(record.id), store.ReadAgenda(record.id),
                             store.ReadMinutes(record.id), store.ReadTodos(record.id)};
     const std::vector<ReportRow> rows = BuildReportRows(record, items,
