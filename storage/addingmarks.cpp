@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <csignal>
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include "storage/archive.h"
@@ -50,18 +49,18 @@ void MeetingStore::FinishAdding(std::string_view id) {
     if (const auto found = adding_.find(trimmed); found != adding_.end()) adding_.erase(found);
 }
 
+void MeetingStore::NoteAddingMarks(const std::vector<std::string>& hiddenNames) {
+    marksSeen_.clear();
+    for (const std::string& name : hiddenNames)
+        if (std::string id = MarkedId(name); !id.empty()) marksSeen_.push_back(std::move(id));
+    std::sort(marksSeen_.begin(), marksSeen_.end());
+}
+
 std::vector<MeetingId> MeetingStore::InterruptedAdds() {
     std::vector<MeetingId> found;
-    DIR* folder = ::opendir(dir_().c_str());
-    if (!folder) return found;
-    std::vector<std::string> ids;
-    while (const dirent* entry = ::readdir(folder)) {
-        if (std::string id = MarkedId(entry->d_name); !id.empty()) ids.push_back(std::move(id));
-    }
-    ::closedir(folder);
-    std::sort(ids.begin(), ids.end());
     const long self = static_cast<long>(::getpid());
-    for (const std::string& id : ids) {
+    // A mark handled since (kept or removed) is gone and is passed over.
+    for (const std::string& id : marksSeen_) {
         std::string text;
         if (!ReadWholeFile(AddingMarkPath(id), text)) continue;
         const long pid = MarkedProcess(text);

@@ -196,6 +196,7 @@ void MeetingStore::LoadAll() {
     if (!folder.handle) {
         loadError_ = std::strerror(errno);
         map_.clear();
+        marksSeen_.clear();
         Notify(StoreChange::Reloaded, {});
         return;
     }
@@ -214,6 +215,7 @@ void MeetingStore::LoadAll() {
         }
         RemoveStaleTemporaryFilesAt(::dirfd(folder.handle), hidden);
     }
+    NoteAddingMarks(hidden);
     {
         // The map is filled anew (as if emptied first, in the same order);
         // meetings read again reuse their entries' memory.

@@ -102,10 +102,13 @@ public:
     // mark outlives the process only when that was killed.
     MeetingId BeginAdding(MeetingRecord record, StoreStatus* status = nullptr);
     void FinishAdding(std::string_view id);
-    // The meetings of the marks whose process is gone, in id order. Marks
+    // The meetings of the marks that the last LoadAll found (its one listing
+    // of the folder serves here too) whose process is gone, in id order. Marks
     // whose meeting was never written (or is not loaded) are removed here.
     // Each one found is to be kept (FinishAdding) or removed (DeleteMeeting).
     std::vector<MeetingId> InterruptedAdds();
+    // Keeps the ids of the adding marks among the hidden names of a listing.
+    void NoteAddingMarks(const std::vector<std::string>& hiddenNames);
 
     // Writes every part of `change` for the meeting `id` as one change: after
     // a failure, or a kill at any moment, the meeting's files are either all
@@ -184,6 +187,7 @@ private:
     // Meetings loaded from a file not named after their id: id -> file name.
     std::unordered_map<std::string, std::string> fileOf_;
     std::set<std::string, std::less<>> adding_;  // marks this process holds
+    std::vector<MeetingId> marksSeen_;             // the ids of the marks LoadAll listed
     CommitStepHook commitHook_;
 };
 
