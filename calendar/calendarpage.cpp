@@ -9,6 +9,7 @@
 #include "calendar/agenda/meetinglistctrl.h"
 #include "calendar/report/meetingreportctrl.h"
 #include "calendar/month/monthlistctrl.h"
+#include "calendar/todos/todosview.h"
 #include "calendar/week/weeklistctrl.h"
 #include "controls/calendartooltip.h"
 #include "controls/helptopic.h"
@@ -26,7 +27,8 @@ CCalendarPage::CCalendarPage(CalendarHost* host, QWidget* parent)
     auto* week = new CWeekListCtrl(host, this);
     auto* month = new CMonthListCtrl(host, this);
     auto* report = new CMeetingReportCtrl(host, this);
-    modes_ = {agenda_, day_, week, month, report};
+    auto* todos = new CTodosView(host, this);
+    modes_ = {agenda_, day_, week, month, report, todos};
     week->setToolTipCtrl(toolTip_);
     month->setToolTipCtrl(toolTip_);
     // A day picked in the month grid opens in day mode, and the picker
@@ -51,7 +53,7 @@ CCalendarPage::CCalendarPage(CalendarHost* host, QWidget* parent)
     for (CModeView* mode : modes_) mode->widget()->hide();
     // F1 opens the guide's page of the mode the keyboard is in.
     const char* const helpPages[kDisplayModeCount] = {"agenda.html", "day.html", "week.html", "month.html",
-                                                      "report.html"};
+                                                      "report.html", "todos.html"};
     for (int m = 0; m < kDisplayModeCount; ++m)
         SetHelpTopic(modes_[static_cast<std::size_t>(m)]->widget(), QString::fromLatin1(helpPages[m]));
     // The day grid already shows the date it dropped a meeting on.
@@ -62,7 +64,7 @@ CCalendarPage::CCalendarPage(CalendarHost* host, QWidget* parent)
     // takes its column width from its first placing.
     const QSize layout = host_ ? host_->layoutSize() : DefaultLayoutSize();
     const QRect area(0, 0, CalendarWidth(layout.width()), layout.height());
-    for (int mode : {ModeDay, ModeWeek, ModeMonth, ModeAgenda, ModeMeeting}) {
+    for (int mode : {ModeDay, ModeWeek, ModeMonth, ModeAgenda, ModeMeeting, ModeTodos}) {
         modes_[mode]->widget()->setGeometry(area);
         modes_[mode]->SetUp();
     }
@@ -128,6 +130,7 @@ void CCalendarPage::ShowMeetingReport(const std::string& id) {
 }
 
 void CCalendarPage::NoteChange(const StoreNotice& notice) {
+    for (CModeView* mode : modes_) mode->Note(notice);
     const CModeView* view = modeView(currentMode_);
     if (!view || !view->Shows(notice)) return;
     // Counted from the control's latest rebuild: a rebuild between two

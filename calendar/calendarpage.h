@@ -1,5 +1,5 @@
 #pragma once
-// The calendar: the current date and display mode, and the five mode controls
+// The calendar: the current date and display mode, and the six mode controls
 // lying on top of each other, exactly one of them visible.
 #include <QWidget>
 #include <array>

@@ -5,6 +5,7 @@
 #include <QString>
 #include <string>
 
+#include "storage/itemfiles.h"
 #include "storage/oledate.h"
 #include "storage/storestatus.h"
 
@@ -26,6 +27,21 @@ public:
     // Moves a meeting to `date` (a drop). A failure is reported to the user;
     // false then, and the meeting keeps its old date.
     virtual bool RescheduleMeeting(const std::string& id, const OleDateTime& date) = 0;
+    // Opens the Modify sheet on the meeting's todo page with its todo
+    // `index` (its place in the file) selected.
+    virtual void ModifyMeetingTodo(const std::string& id, int index) {
+        (void)index;
+        ModifyMeetingById(id);
+    }
+    // Sets the priority and done flag of todo `index` of meeting `id`, as
+    // long as it still holds `was`. A failure is reported to the user; false then.
+    virtual bool SetTodoState(const std::string& id, std::size_t index, const TodoItem& was, std::int32_t priority,
+                              std::int32_t done) {
+        (void)id, (void)index, (void)was, (void)priority, (void)done;
+        return false;
+    }
+    // Opens the Add wizard filled with the follow-up of meeting `id`.
+    virtual void AddFollowUpMeeting(const std::string& id) { (void)id; }
 };
 
 // Where a new meeting opens when the calendar shows `shownDay` and the

@@ -13,6 +13,7 @@ void FillMeetingMenu(QMenu* menu) {
         return a;
     };
     add("&Add", cmd::kAdd);
+    add("New &Follow-up Meeting...", cmd::kFollowUpMeeting);
     add("M&odify", cmd::kModify);
     add("&Delete", cmd::kDelete);
     add("&View", cmd::kView);

@@ -10,7 +10,7 @@ class QMenu;
 
 namespace krx {
 
-// Fills `menu` with "&Add", "M&odify", "&Delete", "&View", "&Export
+// Fills `menu` with "&Add", "New &Follow-up Meeting...", "M&odify", "&Delete", "&View", "&Export
 // Meeting…", a separator and "Add to Quick View", each action's data() holding its command id.
 void FillMeetingMenu(QMenu* menu);
 

@@ -87,8 +87,13 @@ CMeetingSheet::CMeetingSheet(MeetingStore& store, SheetFailureReporter reportFai
     pages_[3] = new CAttendeesPage(*this);
     pages_[4] = new CKrxPage(*this);
     diskBytes_[0] = ReadDiskState(0);
-    if (wizard_) buildWizard();
-    else buildTabbed();
+    if (wizard_) {
+        buildWizard();
+        return;
+    }
+    buildTabbed();
+    todoPage()->setSelectOnLoad(request.todoIndex);
+    if (request.page > 0) setCurrentIndex(request.page);
 }
 
 CMeetingSheet::~CMeetingSheet() = default;

@@ -34,6 +34,10 @@ struct SheetRequest {
     std::string meetingId;
     bool wizard = false;  // true: the Add wizard; false: the "Modify Meeting" sheet
     QString caption;
+    // The Modify sheet opens on this tab (0: details) and, on the todo
+    // page, with the todo at this place in the file selected (-1: none).
+    int page = 0;
+    int todoIndex = -1;
 };
 
 using SheetFailureReporter = std::function<void(const StoreStatus&)>;

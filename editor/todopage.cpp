@@ -109,6 +109,8 @@ void CTodoPage::Load() {
     ItemList<TodoItem> read = store().ReadTodos(meetingId());
     damaged_ = read.damaged;
     list_->setItems(std::move(read.items));
+    // The sort below keeps the current row on its todo.
+    if (selectOnLoad_ >= 0 && selectOnLoad_ < list_->rowCount()) list_->setCurrentRow(selectOnLoad_);
     info_->SetBackgroundColor(kItemRowTint);
     SortWith(kTodoStartSort);
     if (damaged_) ReportDamagedItems(this, QStringLiteral("todo list"), read.error);

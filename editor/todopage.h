@@ -54,6 +54,8 @@ public:
     int sortCode() const { return sortCode_; }
 
     void SortWith(int code);
+    // The todo at `index` in the file is the current row once the page loads.
+    void setSelectOnLoad(int index) { selectOnLoad_ = index; }
     void Add();
     void Mod();
     void Del();
@@ -69,6 +71,7 @@ private:
     CTodoListCtrl* list_;
     CInfoBox* info_;
     int sortCode_;
+    int selectOnLoad_ = -1;
     bool damaged_ = false;
     bool modified_ = false;
 };

@@ -61,7 +61,7 @@ CLeftListView::CLeftListView(SwitchModeFn switchMode, int layoutWidth, QWidget* 
 }
 
 QString CLeftListView::accessibleItemName(int index) const {
-    static const char* const names[leftpane::kEntryCount] = {"Agenda", "Day", "Week", "Month"};
+    static const char* const names[leftpane::kEntryCount] = {"Agenda", "Day", "Week", "Month", "Todos"};
     return index >= 0 && index < leftpane::kEntryCount ? QString::fromLatin1(names[index]) : QString();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The navigation pane: four picture entries (Agenda, Day, Week, Month), one
-// under the other; a click on entry k switches the calendar to mode k.
+// The navigation pane: five picture entries (Agenda, Day, Week, Month,
+// Todos), one under the other; a click on entry k asks for the k-th of them.
 #include <functional>
 
 #include "controls/drawnview.h"
@@ -12,7 +12,7 @@ namespace krx {
 // Entry geometry, shared by painting and clicks. Rectangles are edge
 // coordinates (right and bottom one past the last pixel).
 namespace leftpane {
-inline constexpr int kEntryCount = 4;
+inline constexpr int kEntryCount = 5;
 inline constexpr int kEntryHeight = 90;
 inline constexpr int kPictureWidth = 32;
 inline constexpr int kPictureTop = 10;
@@ -39,7 +39,7 @@ class CLeftListView : public CDrawnView {
     Q_OBJECT
 public:
     using SwitchModeFn = std::function<void(int mode)>;
-    // `switchMode` is called with 0..3; `layoutWidth` is the frame's layout
+    // `switchMode` is called with the entry, 0..4; `layoutWidth` is the frame's layout
     // width, whose seventh is the column's width until the first resize.
     explicit CLeftListView(SwitchModeFn switchMode, int layoutWidth = kDefaultLayoutWidth, QWidget* parent = nullptr);
 
@@ -49,7 +49,7 @@ public:
     // switch to its mode.
     int keyboardEntry() const { return keyboardEntry_; }
 
-    // AccessibleItems: the four entries, named after their modes.
+    // AccessibleItems: the five entries, named after their views.
     QString accessibleName() const override { return QStringLiteral("Calendar views"); }
     QString accessibleDescription() const override {
         return QStringLiteral("Up and Down choose a view; Enter shows it");

@@ -3,7 +3,7 @@
 
 namespace krx::bmp {
 
-inline constexpr int kNavigationPictures = 130;  // the navigation pane's four mode pictures
+inline constexpr int kNavigationPictures = 130;  // the navigation pane's five view pictures
 inline constexpr int kDayBoxPicture = 131;       // the drag handle of a day box
 inline constexpr int kDayDragPicture = 132;      // what follows the pointer while dragging
 inline constexpr int kMonthHeader = 133;

@@ -28,6 +28,10 @@ inline constexpr int kUndo = 32801;
 inline constexpr int kRedo = 32802;
 // The View menu's option of titles in the week and month grids.
 inline constexpr int kShowTitlesInGrids = 32820;
+// The View menu's list of every meeting's todos (Ctrl+5), and the Meeting
+// menu's follow-up of the selected meeting.
+inline constexpr int kShowTodos = 32840;
+inline constexpr int kFollowUpMeeting = 32841;
 inline constexpr int kNextPane = 57680;
 inline constexpr int kPreviousPane = 57681;
 inline constexpr int kAbout = 57664;

@@ -49,6 +49,7 @@ CMainFrame::CMainFrame(std::string* workingDirectory, MeetingStore* store, QWidg
     CreateStatusBar();
     BuildPanes();
     SetUpGridTitles();
+    SetUpTodos();
     CreateReminders();
     BindShortcuts();
     qApp->installEventFilter(this);
@@ -208,6 +209,7 @@ void CMainFrame::BuildPanes() {
         [this](int mode) {
             CCalendarPage* page = calendar();
             if (!page) return;
+            mode = kNavigationModes[mode];
             page->SwitchMode(mode);
             // The pictures take no focus; the keys go to the control now shown.
             if (QWidget* control = page->modeControl(mode)) control->setFocus(Qt::MouseFocusReason);
@@ -295,6 +297,7 @@ void CMainFrame::OnModeChanged(int mode) {
     // The View menu ticks the mode shown (none for a meeting's report).
     for (int m = ModeAgenda; m <= ModeMonth; ++m)
         if (QAction* a = action(cmd::kShowAgenda + m)) a->setChecked(m == mode);
+    if (QAction* a = action(cmd::kShowTodos)) a->setChecked(mode == ModeTodos);
     // Every mode switch removes the "Export Meeting" entry, also a switch to
     // the report itself, which then puts it back once it is built.
     if (!panesReady_ || !right_) return;

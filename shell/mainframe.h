@@ -33,6 +33,7 @@ class CRightListView;
 class CReminders;
 class CDesktopNotifier;
 struct QuickViewActions;
+struct SheetRequest;
 struct ReminderMessage;
 
 class CMainFrame : public QMainWindow, public CalendarHost, public MeetingCommands, public StoreObserver {
@@ -58,6 +59,10 @@ public:
     void AddToQuickView(const std::string& id) override;
     bool RescheduleMeeting(const std::string& id, const OleDateTime& date) override;
     void ExportMeetingById(const std::string& id) override;
+    void ModifyMeetingTodo(const std::string& id, int index) override;
+    bool SetTodoState(const std::string& id, std::size_t index, const TodoItem& was, std::int32_t priority,
+                      std::int32_t done) override;
+    void AddFollowUpMeeting(const std::string& id) override;
 
     // The changes Undo and Redo walk through.
     QUndoStack* undoStack() const { return undo_; }
@@ -135,6 +140,13 @@ private:
     void BuildPanes();
     // The View menu's "Show Titles in Grids", as last saved (mainframe_view.cpp).
     void SetUpGridTitles();
+    // View > Todos and Meeting > New Follow-up Meeting (mainframe_todos.cpp).
+    void SetUpTodos();
+    void OnFollowUpMeeting();
+    // Runs the Add wizard on the new meeting `id` (marked as being added):
+    // Finish keeps it (one change for Undo, named `undoText`), Cancel removes it.
+    void RunAddWizard(const MeetingId& id, const OleDateTime& date, const QString& undoText);
+    void RunModifySheet(const SheetRequest& request);
     void LoadAllMeetings();
     void ScheduleCommandUpdate();
     void FocusPane(int step);

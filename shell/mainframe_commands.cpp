@@ -48,6 +48,10 @@ void CMainFrame::RunCommand(int id) {
     case cmd::kView: OnView(); break;
     case cmd::kAddToQuickView: OnAddToQuickView(); break;
     case cmd::kExportMeeting: ExportSelectedMeeting(); break;
+    case cmd::kFollowUpMeeting: OnFollowUpMeeting(); break;
+    case cmd::kShowTodos:
+        if (CCalendarPage* page = calendar()) page->SwitchMode(ModeTodos);
+        break;
     case cmd::kRefresh: OnRefresh(); break;
     case cmd::kSynchronize: SyncLauncher().Run(); break;
     case cmd::kPreferences: OnPreferences(); break;
@@ -89,6 +93,7 @@ void CMainFrame::UpdateCommandStates() {
     action(cmd::kDelete)->setEnabled(agendaSelection || report);
     action(cmd::kView)->setEnabled(agendaSelection);
     action(cmd::kAddToQuickView)->setEnabled(agendaSelection);
+    if (QAction* followUp = action(cmd::kFollowUpMeeting)) followUp->setEnabled(agendaSelection || report);
     // Export works on the meeting chosen in any view.
     action(cmd::kExportMeeting)->setEnabled(!ChosenMeetingId().empty());
 }
@@ -135,11 +140,15 @@ void CMainFrame::AddMeetingAt(const OleDateTime& date) {
         ReportSaveFailure(this, status);
         return;
     }
+    RunAddWizard(id, date, QStringLiteral("Add Meeting"));
+}
+
+void CMainFrame::RunAddWizard(const MeetingId& id, const OleDateTime& date, const QString& undoText) {
     SheetRequest request{id, true, QString()};
     const SheetResult result = RunMeetingSheet(*store_, [this](const StoreStatus& s) { reportStoreFailure(s); }, request, nullptr);
     if (result == SheetResult::Finish) {
         store_->FinishAdding(id);
-        RecordChange(NoMeetingFiles(id), QStringLiteral("Add Meeting"));
+        RecordChange(NoMeetingFiles(id), undoText);
         if (CCalendarPage* page = calendar()) {
             page->SetDate(date);
             if (page->currentMode() == ModeMeeting) page->SwitchMode(ModeAgenda);
@@ -168,7 +177,11 @@ void CMainFrame::OnModify() {
 }
 
 void CMainFrame::ModifyMeetingById(const std::string& id) {
-    SheetRequest request{id, false, QStringLiteral("Modify Meeting")};
+    RunModifySheet(SheetRequest{id, false, QStringLiteral("Modify Meeting")});
+}
+
+void CMainFrame::RunModifySheet(const SheetRequest& request) {
+    const std::string& id = request.meetingId;
     const MeetingFiles before = store_->SnapshotMeeting(id);
     const SheetResult result =
         RunMeetingSheet(*store_, [this](const StoreStatus& s) { reportStoreFailure(s); }, request, this);

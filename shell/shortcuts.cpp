@@ -18,12 +18,14 @@ const std::vector<ShortcutEntry>& Shortcuts() {
     static const char* const kNav = "Navigation pane";
     static const char* const kReport = "Meeting report";
     static const char* const kQuickView = "Quick View pane";
+    static const char* const kTodos = "Todos list";
     static const std::vector<ShortcutEntry> table = {
         {Keys(Qt::Key_F1), cmd::kContextHelp, kAll, "Opens the guide at the page of the view or dialog in front of you"},
         {Keys(Qt::CTRL | Qt::Key_1), cmd::kShowAgenda, kAll, "Shows the calendar as Agenda"},
         {Keys(Qt::CTRL | Qt::Key_2), cmd::kShowDay, kAll, "Shows the calendar as Day"},
         {Keys(Qt::CTRL | Qt::Key_3), cmd::kShowWeek, kAll, "Shows the calendar as Week"},
         {Keys(Qt::CTRL | Qt::Key_4), cmd::kShowMonth, kAll, "Shows the calendar as Month"},
+        {Keys(Qt::CTRL | Qt::Key_5), cmd::kShowTodos, kAll, "Shows the todos of every meeting"},
         {Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_N), cmd::kQuickAdd, kAll, "Quick Add: a meeting from its title, date and venue"},
         {Keys(Qt::CTRL | Qt::Key_E), cmd::kExportMeeting, kAll, "Export Meeting: saves the selected meeting as a PDF document, web page or iCalendar file"},
         {Keys(Qt::CTRL | Qt::Key_Z), cmd::kUndo, kAll, "Undoes the last add, move, change or delete of a meeting"},
@@ -65,6 +67,11 @@ const std::vector<ShortcutEntry>& Shortcuts() {
 
         {Keys(Qt::Key_Up), 0, kNav, "Frames the view above (Down: below)"},
         {Keys(Qt::Key_Return), 0, kNav, "Shows the framed view (also Space)"},
+
+        {Keys(Qt::Key_Space), 0, kTodos, "Marks the current todo done, or open again"},
+        {Keys(Qt::Key_Plus), 0, kTodos, "Raises the current todo's priority (Minus: lowers it)"},
+        {Keys(keys::kOpenItem), 0, kTodos, "Opens the meeting's todo page with the current todo selected (also a double-click)"},
+        {Keys(keys::kContextMenu), 0, kTodos, "Opens the meeting menu of the current todo's meeting (also the Menu key)"},
 
         {Keys(Qt::Key_Down), 0, kReport, "Scrolls one row (Up, Page Up, Page Down, Home, End alike)"},
 

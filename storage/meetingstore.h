@@ -150,6 +150,11 @@ public:
     StoreStatus WriteAttendees(std::string_view id, const std::vector<std::string>& items);
     StoreStatus WriteMinutes(std::string_view id, const std::vector<std::string>& items);
     StoreStatus WriteTodos(std::string_view id, const std::vector<TodoItem>& items);
+    // Sets the priority and done flag of todo `index` in its file, changing
+    // no other byte of it, provided the entry still holds `expected`: a list
+    // changed or damaged elsewhere is left as it is and the failure returned.
+    StoreStatus WriteTodoState(std::string_view id, std::size_t index, const TodoItem& expected,
+                               std::int32_t priority, std::int32_t done);
 
     const MeetingMap& map() const { return map_; }
     // The meetings in map order, with their dates split into fields, for

@@ -23,6 +23,9 @@ public:
     // Whether a change of the meetings touches what the control shows now
     // (its day, week, month or meeting); a change elsewhere needs no rebuild.
     virtual bool Shows(const StoreNotice& notice) const = 0;
+    // Every change, shown or not, before Shows is asked: for a control that
+    // keeps its own copy of what it shows.
+    virtual void Note(const StoreNotice&) {}
     // The meeting the frame's Modify, Delete, View and Add to Quick View act
     // on in this mode; empty when there is none.
     virtual std::string selectedMeetingId() const { return {}; }

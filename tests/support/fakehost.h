@@ -30,6 +30,16 @@ public:
     void ViewMeeting(const std::string& id) override { calls.push_back("View " + id); }
     void AddToQuickView(const std::string& id) override { calls.push_back("QuickView " + id); }
     void ExportMeetingById(const std::string& id) override { calls.push_back("Export " + id); }
+    void ModifyMeetingTodo(const std::string& id, int index) override {
+        calls.push_back("ModifyTodo " + id + " " + std::to_string(index));
+    }
+    void AddFollowUpMeeting(const std::string& id) override { calls.push_back("FollowUp " + id); }
+    bool SetTodoState(const std::string& id, std::size_t index, const TodoItem& was, std::int32_t priority,
+                      std::int32_t done) override {
+        const StoreStatus status = store_.WriteTodoState(id, index, was, priority, done);
+        if (!status) failures.push_back(status);
+        return status.ok;
+    }
     bool RescheduleMeeting(const std::string& id, const OleDateTime& date) override {
         MeetingRecord record = store_.Lookup(id);
         if (record.isBlank()) return false;

@@ -20,10 +20,10 @@ void Caption(QPainter& p, qreal left, const QString& text) {
     p.drawText(QRectF(left - 4, 36, 40, 16), Qt::AlignHCenter | Qt::AlignVCenter, text);
 }
 
-// The four navigation pictures share one calendar page and differ in what it shows.
+// The five navigation pictures share one calendar page and differ in what it shows.
 void Navigation(QPainter& p) {
-    const char* const captions[] = {"Agenda", "Day", "Week", "Month"};
-    for (int i = 0; i < 4; ++i) {
+    const char* const captions[] = {"Agenda", "Day", "Week", "Month", "Todos"};
+    for (int i = 0; i < 5; ++i) {
         const qreal x = 32 * i;
         const QRectF page(x + 2, 1, 28, 31);
         CalendarPage(p, page);
@@ -51,6 +51,20 @@ void Navigation(QPainter& p) {
                 for (int d = 0; d < 5; ++d)
                     p.fillRect(QRectF(left + d * 4 + 1, top + 1 + r * 4 + 1, 3, 3),
                                r == 2 && d == 3 ? ink::kOrange : ink::kBluePale);
+            break;
+        case 4:  // todos: a list of boxes, the first two ticked
+            for (int r = 0; r < 3; ++r) {
+                const QRectF box(left, top + 1 + r * 6, 5, 5);
+                p.fillRect(box, ink::kPaper);
+                p.setPen(QPen(ink::kOutline, 1));
+                p.drawRect(box.adjusted(0, 0, -1, -1));
+                if (r < 2) {
+                    p.setPen(QPen(ink::kGreen, 1.5));
+                    p.drawLine(QPointF(left + 0.5, top + 3 + r * 6), QPointF(left + 2, top + 5 + r * 6));
+                    p.drawLine(QPointF(left + 2, top + 5 + r * 6), QPointF(left + 5.5, top + r * 6));
+                }
+                p.fillRect(QRectF(left + 8, top + 3 + r * 6, r == 1 ? 10 : 14, 1), r < 2 ? ink::kGreyLight : ink::kOutline);
+            }
             break;
         }
         Caption(p, x, QString::fromLatin1(captions[i]));
@@ -117,7 +131,7 @@ void HeaderBand(QPainter& p) {
 
 void AddPanelPictures(std::vector<Picture>& out) {
     // 130 is drawn over the navigation pane's own white rows, so soft edges are fine.
-    out.push_back({130, QSize(128, 55), Finish::Soft, Navigation});
+    out.push_back({130, QSize(160, 55), Finish::Soft, Navigation});
     out.push_back({140, QSize(350, 100), Finish::Soft, EmptyMonth});
     out.push_back({155, QSize(499, 314), Finish::Soft, Watermark});
     out.push_back({156, QSize(499, 59), Finish::Soft, HeaderBand});
