@@ -1,6 +1,7 @@
 #include "calendar/todos/todomodel.h"
 
 #include <QCollator>
+#include <QColor>
 #include <QIcon>
 #include <algorithm>
 #include <unordered_map>
@@ -185,6 +186,9 @@ QVariant CTodoModel::data(const QModelIndex& index, int role) const {
             return ShortDateText(r.meeting->date) + QLatin1Char(' ') + ShortTimeText(r.meeting->date);
         default: return {};
         }
+    case Qt::ForegroundRole:
+        // The row that says a file is damaged stands out from the todos.
+        return todo ? QVariant() : QVariant(QColor(160, 0, 0));
     case Qt::ToolTipRole:
         return index.column() == TextColumn ? QVariant(textAt(index.row())) : QVariant();
     default: return {};

@@ -7,12 +7,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTableView>
 
 #include "calendar/shared/calendarhost.h"
 #include "calendar/todos/tododelegate.h"
 #include "calendar/todos/todofilter.h"
 #include "calendar/todos/todomodel.h"
+#include "controls/calendarborder.h"
 #include "controls/gridkeys.h"
 #include "controls/meetingmenu.h"
 #include "document/datetext.h"
@@ -113,6 +115,11 @@ void CTodosView::Show(const OleDateTime&, const std::string&) {
 void CTodosView::Note(const StoreNotice& notice) { model_->cache().Note(notice); }
 
 bool CTodosView::Shows(const StoreNotice&) const { return model_->cache().hasPending(); }
+
+void CTodosView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    DrawCalendarBorder(painter, rect());
+}
 
 void CTodosView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);

@@ -50,6 +50,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // The border every control of the calendar wears.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     int currentSourceRow() const;

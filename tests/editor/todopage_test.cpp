@@ -147,6 +147,23 @@ TEST_F(TodoPageTest, OpensSortedByTextAndTheHeaderResorts) {
     EXPECT_EQ(page.list()->items().back().done, 1);
 }
 
+TEST_F(TodoPageTest, ASheetAskedForATodoOpensOnItsPageWithItSelected) {
+    PutDefault();
+    ASSERT_TRUE(host.store().WriteTodos(kId, kMixed).ok);
+    for (int index = 0; index < static_cast<int>(kMixed.size()); ++index) {
+        SheetRequest request{kId, false, "Modify Meeting"};
+        request.page = 2;
+        request.todoIndex = index;
+        sheet = std::make_unique<CMeetingSheet>(host.store(), host.reporter(), request);
+        ASSERT_EQ(sheet->currentIndex(), 2);
+        const CTodoListCtrl& list = *sheet->todoPage()->list();
+        ASSERT_GE(list.currentRow(), 0);
+        // Sorted by text, the selection is on the todo at that place in the file.
+        EXPECT_EQ(list.items()[static_cast<std::size_t>(list.currentRow())].text, kMixed[static_cast<std::size_t>(index)].text)
+            << index;
+    }
+}
+
 TEST_F(TodoPageTest, CellClicksChangeTheTodoWithoutResorting) {
     CTodoPage& page = Page({{"x", High, 0}, {"y", Medium, 0}});
     page.list()->header()->Click(0);  // Low first: y, x

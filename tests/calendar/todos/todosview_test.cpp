@@ -14,6 +14,7 @@
 #include "calendar/todos/todosview.h"
 #include "storage/archive.h"
 #include "tests/calendar/calendar_fixture.h"
+#include "tests/support/probes.h"
 
 namespace krx::test {
 namespace {
@@ -209,6 +210,21 @@ TEST_F(TodosViewTest, FollowsChangesMadeElsewhereAndOpensTheTodoPage) {
     Key(Qt::Key_Return);
     EXPECT_EQ(f.host.calls.back(), "ModifyTodo " + budget + " 2");
     EXPECT_EQ(page.selectedMeetingId(), budget);
+}
+
+TEST_F(TodosViewTest, DrawsTheTodoPagesPicturesInTheDoneAndPriorityCells) {
+    page.show();
+    view().showBox()->setCurrentIndex(1);
+    const QImage shot = Snapshot(page.grab(), "todos.png");
+    QTableView* table = view().table();
+    auto cell = [&](int row, int column) {
+        const QRect r = table->visualRect(view().filter()->index(row, column));
+        return QRect(table->viewport()->mapTo(&page, r.topLeft()), r.size());
+    };
+    // Row 2 ("send minutes", done, low): a picture in each cell, none under the damaged file's row.
+    EXPECT_GT(InkIn(shot, cell(2, CTodoModel::DoneColumn), Pixel(shot, cell(2, 0).left() + 1, cell(2, 0).top() + 1)), 20);
+    EXPECT_GT(InkIn(shot, cell(2, CTodoModel::PriorityColumn), Pixel(shot, cell(2, 1).left() + 1, cell(2, 1).top() + 1)), 20);
+    EXPECT_EQ(InkIn(shot, cell(5, CTodoModel::DoneColumn), Pixel(shot, cell(5, 0).left() + 1, cell(5, 0).top() + 1)), 0);
 }
 
 }  // namespace
