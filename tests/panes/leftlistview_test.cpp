@@ -17,8 +17,8 @@ using namespace leftpane;
 TEST(LeftPaneGeometry, ClickAnywhereInAnEntryPicksIt) {
     struct Case { int y, top, entry; };
     for (const Case c : {Case{0, 0, 0}, {89, 0, 0}, {90, 0, 1}, {2 * 90 + 70, 0, 2}, {2 * 90 + 5, 0, 2},
-                         {359, 0, 3}, {360, 0, -1}, {600, 0, -1}, {-1, 0, -1}, {0, 1, 1}, {269, 1, 3},
-                         {270, 1, -1}}) {
+                         {359, 0, 3}, {360, 0, 4}, {449, 0, 4}, {450, 0, -1}, {600, 0, -1}, {-1, 0, -1},
+                         {0, 1, 1}, {269, 1, 3}, {359, 1, 4}, {360, 1, -1}}) {
         EXPECT_EQ(EntryAt(c.y, c.top), c.entry) << c.y << " top " << c.top;
     }
 }
@@ -29,7 +29,7 @@ TEST(LeftPaneGeometry, PictureCentredTenPixelsDownOnAFillThatSparesTheLastRow) {
     EXPECT_EQ(l.picture, QPoint(55, 190));
     EXPECT_EQ(LayoutEntry(2, 1, 201).picture, QPoint(84, 100));
     EXPECT_EQ(MaxTopIndex(450), 0);
-    EXPECT_EQ(MaxTopIndex(200), 2);
+    EXPECT_EQ(MaxTopIndex(200), 3);
 }
 
 class LeftPaneTest : public ::testing::Test {
@@ -44,13 +44,15 @@ protected:
 };
 
 TEST_F(LeftPaneTest, ClicksSwitchModesAndBelowTheLastEntryNothing) {
+    pane.resize(150, 520);
     QTest::mouseClick(vp(), Qt::LeftButton, {}, QPoint(70, 2 * 90 + 80));  // lower half of Week
     QTest::mouseClick(vp(), Qt::LeftButton, {}, QPoint(5, 2 * 90 + 5));    // upper corner of Week
     QTest::mouseClick(vp(), Qt::LeftButton, {}, QPoint(70, 10));
     QTest::mouseClick(vp(), Qt::LeftButton, {}, QPoint(70, 3 * 90 + 89));
-    QTest::mouseClick(vp(), Qt::LeftButton, {}, QPoint(70, 4 * 90 + 5));   // below Month
+    QTest::mouseClick(vp(), Qt::LeftButton, {}, QPoint(70, 4 * 90 + 5));   // Todos, under Month
+    QTest::mouseClick(vp(), Qt::LeftButton, {}, QPoint(70, 5 * 90 + 5));   // below Todos
     QTest::mouseClick(vp(), Qt::RightButton, {}, QPoint(70, 100));
-    EXPECT_EQ(modes, (std::vector<int>{2, 2, 0, 3}));
+    EXPECT_EQ(modes, (std::vector<int>{2, 2, 0, 3, 4}));
 }
 
 TEST_F(LeftPaneTest, ShortPaneScrollsByWholeEntries) {
@@ -66,14 +68,14 @@ TEST_F(LeftPaneTest, ShortPaneScrollsByWholeEntries) {
 
 TEST_F(LeftPaneTest, PicturesStayCentredWhenThePaneChangesWidth) {
     const ImageList pictures = LoadImageList(130, 32);
-    ASSERT_EQ(pictures.count(), 4);
+    ASSERT_EQ(pictures.count(), 5);
     for (int width : {150, 230, 90}) {
         pane.resize(width, 450);
         QCoreApplication::processEvents();
         EXPECT_EQ(pane.columnWidth(), vp()->width());
         const QImage img = vp()->grab().toImage();
         const int x0 = (vp()->width() - 32) / 2;
-        for (int entry = 0; entry < 4; ++entry) {
+        for (int entry = 0; entry < 5; ++entry) {
             const QImage pic = pictures.image(entry).toImage();
             int compared = 0;
             for (int y = 0; y < pic.height(); y += 2)
@@ -91,10 +93,10 @@ TEST_F(LeftPaneTest, PicturesStayCentredWhenThePaneChangesWidth) {
     }
 }
 
-TEST(LeftPaneGeometry, KeysMoveWithinTheFourEntries) {
+TEST(LeftPaneGeometry, KeysMoveWithinTheFiveEntries) {
     struct Case { int from, key, to; };
-    for (const Case c : {Case{0, Qt::Key_Down, 1}, {3, Qt::Key_Down, 3}, {2, Qt::Key_Up, 1}, {0, Qt::Key_Up, 0},
-                         {2, Qt::Key_Home, 0}, {1, Qt::Key_End, 3}, {2, Qt::Key_Left, 2}}) {
+    for (const Case c : {Case{0, Qt::Key_Down, 1}, {3, Qt::Key_Down, 4}, {4, Qt::Key_Down, 4}, {2, Qt::Key_Up, 1},
+                         {0, Qt::Key_Up, 0}, {2, Qt::Key_Home, 0}, {1, Qt::Key_End, 4}, {2, Qt::Key_Left, 2}}) {
         EXPECT_EQ(EntryAfterKey(c.from, c.key), c.to) << c.from << " " << c.key;
     }
     EXPECT_EQ(FocusFrame(1, 0, 142), QRect(3, 93, 136, 83));

@@ -26,7 +26,8 @@ TEST(Snapshot, NavigationPane) {
         // space between two entries stays empty.
         for (int entry = 0; entry < std::min(leftpane::kEntryCount, size.height() / 90); ++entry) {
             EXPECT_GT(test::InkIn(shot, QRect(2, entry * 90 + 10, size.width() - 4, 55), background), 100) << entry;
-            EXPECT_EQ(test::InkIn(shot, QRect(2, entry * 90 + 72, size.width() - 4, 12), background), 0) << entry;
+            EXPECT_EQ(test::InkIn(shot, QRect(2, entry * 90 + 72, pane.viewport()->width() - 4, 12), background), 0)
+                << entry;
         }
     }
 }

@@ -47,7 +47,7 @@ TEST_F(KeyboardTest, TheViewMenuSwitchesModesWithCtrlOneToFour) {
     EXPECT_EQ(items, (QStringList{"&Toolbar", "&Status Bar", "Show Titles in Grids", "-", "&Calendar"}));
     QStringList modes;
     for (QAction* a : view->actions().last()->menu()->actions()) modes << a->text() + " " + a->shortcut().toString();
-    EXPECT_EQ(modes, (QStringList{"&Agenda Ctrl+1", "&Day Ctrl+2", "&Week Ctrl+3", "&Month Ctrl+4"}));
+    EXPECT_EQ(modes, (QStringList{"&Agenda Ctrl+1", "&Day Ctrl+2", "&Week Ctrl+3", "&Month Ctrl+4", "&Todos Ctrl+5"}));
 
     struct Case { Qt::Key key; int mode; };
     for (const Case c : {Case{Qt::Key_1, ModeAgenda}, {Qt::Key_3, ModeWeek}, {Qt::Key_4, ModeMonth}, {Qt::Key_2, ModeDay}}) {
@@ -90,8 +90,12 @@ TEST_F(KeyboardTest, F6GoesThroughThePanesAndIntoTheCalendarsControl) {
     EXPECT_EQ(QApplication::focusWidget(), Page().visibleControl());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), frame->navigationPane());
-    // The navigation pane takes the keys: End, then Enter switches to Month.
+    // The navigation pane takes the keys: End, then Enter switches to the
+    // last entry, Todos; Up, Enter to Month.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Page().currentMode(), ModeTodos);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(Page().currentMode(), ModeMonth);
 }
