@@ -63,11 +63,20 @@ std::vector<TodoItem> TodosOf(int i) {
             {"Ask about the budget", static_cast<std::int32_t>(Low), i % 3 == 0}};
 }
 
+// Hands every change of the store to the page, as the frame does.
+struct PageFollower : StoreObserver {
+    CCalendarPage* page = nullptr;
+    void StoreChanged(const StoreNotice& notice) override {
+        if (page) page->NoteChange(notice);
+    }
+};
+
 struct Todos {
     MeetingFolder folder{kMeetings};
     MeetingStore store{[this] { return folder.dir; }};
     BenchHost host{store};
     std::unique_ptr<CCalendarPage> page;
+    PageFollower follower;
     std::vector<TodoItem> flat;  // the same todos, in memory
     std::string changed;         // the meeting whose todos the refresh reads again
 
@@ -86,11 +95,14 @@ struct Todos {
         store.LoadAll();
         if (store.map().size() != static_cast<std::size_t>(kMeetings)) std::abort();
         page = std::make_unique<CCalendarPage>(&host);
+        follower.page = page.get();
+        store.AddObserver(&follower);
         page->resize(CalendarWidth(kDefaultLayoutWidth), kDefaultLayoutHeight);
         page->show();
         page->SwitchMode(ModeTodos);  // the first opening fills what the view keeps
         QApplication::processEvents();
     }
+    ~Todos() { store.RemoveObserver(&follower); }
     CTodosView& view() const { return *static_cast<CTodosView*>(page->modeView(ModeTodos)); }
 };
 
@@ -155,10 +167,11 @@ void BM_TodosOpen(benchmark::State& state) {
     if (static_cast<std::size_t>(table->model()->rowCount()) != open)
         state.SkipWithError("the list should show every open todo");
 }
-BENCHMARK(BM_TodosOpen)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TodosOpen)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One meeting's todos written (a todo marked done, then open again), and the
-// list brought up to date as the page's queued update does it.
+// list brought up to date as the page's queued update does it. Only the
+// update is timed; each write waits for the disk, so the count is fixed.
 void BM_TodosRefreshAfterOneChange(benchmark::State& state) {
     Todos& t = TheTodos();
     t.page->SwitchMode(ModeTodos);
@@ -166,6 +179,7 @@ void BM_TodosRefreshAfterOneChange(benchmark::State& state) {
     BesideFloor(state, t, [&] {
         todos[1].done = todos[1].done ? 0 : 1;
         if (!t.store.WriteTodos(t.changed, todos)) std::abort();
+        if (!t.view().model()->cache().hasPending()) std::abort();  // the notice came
         const auto start = Clock::now();
         t.page->Refresh();
         const double s = Seconds(Clock::now() - start);
@@ -174,7 +188,7 @@ void BM_TodosRefreshAfterOneChange(benchmark::State& state) {
     });
     if (t.view().model()->cache().hasPending()) state.SkipWithError("the refresh should take in the change");
 }
-BENCHMARK(BM_TodosRefreshAfterOneChange)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TodosRefreshAfterOneChange)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The first opening: every todo file read once (the files in the page cache).
 void BM_TodosFirstOpen(benchmark::State& state) {
