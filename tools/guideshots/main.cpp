@@ -74,6 +74,8 @@ void Fill(const std::string& folder) {
     store.WriteAttendees(id, {"A. Okafor", "B. Lindqvist", "C. Mendes"});
     store.WriteMinutes(id, {"Spending was 4% under plan.", "The travel budget stays as it is."});
     store.WriteTodos(id, {{"Send the figures to the board", High, 0}, {"Book the room for January", Low, 1}});
+    store.WriteTodos("2026120109000410", {{"Circulate the annual report", Medium, 0}, {"Confirm the auditors", High, 1}});
+    store.WriteTodos("2026120109000510", {{"Draft the first-quarter goals", Medium, 0}, {"Ask each team for its plan", Low, 0}});
 }
 
 }  // namespace
@@ -133,6 +135,9 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         Save(page->visibleControl(), name, 600);
     }
+    page->SwitchMode(ModeTodos);
+    QApplication::processEvents();
+    Save(page->visibleControl(), "todos-list.png", 600);
     frame.ViewMeeting("2026120109000010");
     QApplication::processEvents();
     Save(page->visibleControl(), "report.png", 600);
