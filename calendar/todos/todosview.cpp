@@ -180,7 +180,10 @@ void CTodosView::SortBy(int column) {
 
 void CTodosView::ShowMenu(const QPoint& globalPos) {
     const int command = ExecMeetingMenu(this, globalPos);
-    if (command != 0) RunMeetingCommand(host_->commands(), command, selectedMeetingId(), host_->pickerDateTime());
+    // Add opens where the toolbar's Add would: the list shows no day of its own.
+    if (command != 0)
+        RunMeetingCommand(host_->commands(), command, selectedMeetingId(),
+                          NewMeetingStart(host_->pickerDateTime(), OleDateTime::Now()));
 }
 
 bool CTodosView::eventFilter(QObject* watched, QEvent* event) {

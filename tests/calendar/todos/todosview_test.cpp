@@ -13,7 +13,9 @@
 #include "calendar/todos/todomodel.h"
 #include "calendar/todos/todosview.h"
 #include "storage/archive.h"
+#include "res/commandids.h"
 #include "tests/calendar/calendar_fixture.h"
+#include "tests/support/dialogscript.h"
 #include "tests/support/probes.h"
 
 namespace krx::test {
@@ -210,6 +212,11 @@ TEST_F(TodosViewTest, FollowsChangesMadeElsewhereAndOpensTheTodoPage) {
     Key(Qt::Key_Return);
     EXPECT_EQ(f.host.calls.back(), "ModifyTodo " + budget + " 2");
     EXPECT_EQ(page.selectedMeetingId(), budget);
+    // The menu key offers the meeting commands, the follow-up among them.
+    DialogScript script;
+    script.menu = [](QPoint) { return cmd::kFollowUpMeeting; };
+    Key(Qt::Key_Menu);
+    EXPECT_EQ(f.host.calls.back(), "FollowUp " + budget);
 }
 
 TEST_F(TodosViewTest, DrawsTheTodoPagesPicturesInTheDoneAndPriorityCells) {
