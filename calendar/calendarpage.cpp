@@ -103,7 +103,7 @@ void CCalendarPage::SetShowTitlesInGrids(bool on) {
 }
 
 void CCalendarPage::Refresh() {
-    // Any value outside the five fills the agenda list, which is hidden then.
+    // Any value outside the six fills the agenda list, which is hidden then.
     CModeView* view = modeView(currentMode_);
     if (!view) view = agenda_;
     view->Show(currentDate_, viewedMeetingId_);

@@ -20,7 +20,7 @@ class CModeView;
 class CCalendarPage : public QWidget {
     Q_OBJECT
 public:
-    // Builds the five controls at the calendar width and the layout height,
+    // Builds the six controls at the calendar width and the layout height,
     // sets each up and opens in day mode on today.
     explicit CCalendarPage(CalendarHost* host, QWidget* parent = nullptr);
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the calendar page needs of each display mode's control. The page holds
-// the five by mode and knows nothing else of them.
+// the six by mode and knows nothing else of them.
 #include <string>
 
 #include "storage/oledate.h"
