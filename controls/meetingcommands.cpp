@@ -37,6 +37,7 @@ void RunMeetingCommand(MeetingCommands& commands, int command, const std::string
     case cmd::kView: commands.ViewMeeting(id); break;
     case cmd::kAddToQuickView: commands.AddToQuickView(id); break;
     case cmd::kExportMeeting: commands.ExportMeetingById(id); break;
+    case cmd::kSendByEmail: commands.SendMeetingById(id); break;
     default: break;
     }
 }

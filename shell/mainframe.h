@@ -58,6 +58,7 @@ public:
     void AddToQuickView(const std::string& id) override;
     bool RescheduleMeeting(const std::string& id, const OleDateTime& date) override;
     void ExportMeetingById(const std::string& id) override;
+    void SendMeetingById(const std::string& id) override;
 
     // The changes Undo and Redo walk through.
     QUndoStack* undoStack() const { return undo_; }
@@ -147,6 +148,8 @@ private:
     void ShowReminderInFrame(const ReminderMessage& message);
     void ForgetReminder(const std::string& id);
     void ExportSelectedMeeting();
+    // File > Export Meetings: the shown days' meetings, or a span's, as one book.
+    void ExportMeetings();
     // Puts the change of meeting `before.id` into the undo history.
     void RecordChange(const MeetingFiles& before, const QString& text);
     // The question before a delete, naming the meeting.

@@ -48,6 +48,10 @@ void CMainFrame::RunCommand(int id) {
     case cmd::kView: OnView(); break;
     case cmd::kAddToQuickView: OnAddToQuickView(); break;
     case cmd::kExportMeeting: ExportSelectedMeeting(); break;
+    case cmd::kExportMeetings: ExportMeetings(); break;
+    case cmd::kSendByEmail:
+        if (const std::string chosen = ChosenMeetingId(); !chosen.empty()) SendMeetingById(chosen);
+        break;
     case cmd::kRefresh: OnRefresh(); break;
     case cmd::kSynchronize: SyncLauncher().Run(); break;
     case cmd::kPreferences: OnPreferences(); break;
@@ -91,6 +95,7 @@ void CMainFrame::UpdateCommandStates() {
     action(cmd::kAddToQuickView)->setEnabled(agendaSelection);
     // Export works on the meeting chosen in any view.
     action(cmd::kExportMeeting)->setEnabled(!ChosenMeetingId().empty());
+    action(cmd::kSendByEmail)->setEnabled(!ChosenMeetingId().empty());
 }
 
 void CMainFrame::ScheduleCommandUpdate() {
