@@ -157,7 +157,9 @@ TEST(BookExport, PdfAWhenAsked) {
         MinutesBook book = f.January();
         book.pdfA = pdfA;
         const QString meta = Output("pdfinfo", {"-meta", f.Write(ExportBook(book, BookFormat::Pdf).bytes, "a.pdf")});
-        EXPECT_EQ(meta.contains("pdfaid:part"), pdfA) << meta.toStdString();
+        // PDF/A says so in the document's XMP metadata: part 1, conformance B.
+        EXPECT_EQ(meta.contains("pdfaid:part=\"1\"") && meta.contains("pdfaid:conformance=\"B\""), pdfA)
+            << meta.toStdString();
     }
 }
 
