@@ -16,6 +16,7 @@
 
 #include "calendar/shared/displaymode.h"
 #include "calendar/week/weekslots.h"
+#include "controls/helptopic.h"
 #include "document/datetext.h"
 
 namespace krx {
@@ -53,6 +54,7 @@ ShownSpan ShownSpanOf(int mode, const OleDateTime& date) {
 ExportBookDialog::ExportBookDialog(int mode, const OleDateTime& shownDate, QWidget* parent)
     : QDialog(parent), span_(ShownSpanOf(mode, shownDate)) {
     setWindowTitle(QStringLiteral("Export Meetings"));
+    SetHelpTopic(this, QStringLiteral("export.html"));
 
     auto* meetings = new QGroupBox(QStringLiteral("Meetings"));
     shown_ = new QRadioButton(span_.label);
