@@ -38,6 +38,7 @@ void RunMeetingCommand(MeetingCommands& commands, int command, const std::string
     case cmd::kAddToQuickView: commands.AddToQuickView(id); break;
     case cmd::kExportMeeting: commands.ExportMeetingById(id); break;
     case cmd::kFollowUpMeeting: commands.AddFollowUpMeeting(id); break;
+    case cmd::kSendByEmail: commands.SendMeetingById(id); break;
     default: break;
     }
 }

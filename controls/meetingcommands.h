@@ -24,6 +24,8 @@ public:
     virtual void AddToQuickView(const std::string& id) = 0;
     // Asks where to save the meeting and writes the export there.
     virtual void ExportMeetingById(const std::string& id) = 0;
+    // Hands the meeting as a PDF to the desktop's mail composer.
+    virtual void SendMeetingById(const std::string& id) { (void)id; }
     // Moves a meeting to `date` (a drop). A failure is reported to the user;
     // false then, and the meeting keeps its old date.
     virtual bool RescheduleMeeting(const std::string& id, const OleDateTime& date) = 0;

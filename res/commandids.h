@@ -26,6 +26,10 @@ inline constexpr int kShortcuts = 32796;
 inline constexpr int kExportMeeting = 32800;
 inline constexpr int kUndo = 32801;
 inline constexpr int kRedo = 32802;
+// The File menu's Export Meetings (a span of days as one book) and the
+// Meeting menu's Send by E-mail.
+inline constexpr int kExportMeetings = 32830;
+inline constexpr int kSendByEmail = 32831;
 // The View menu's option of titles in the week and month grids.
 inline constexpr int kShowTitlesInGrids = 32820;
 // The View menu's list of every meeting's todos (Ctrl+5), and the Meeting

@@ -84,6 +84,8 @@ void CMainFrame::CreateActions() {
         {cmd::kShowAgenda, "&Agenda"},  {cmd::kShowDay, "&Day"},
         {cmd::kShowWeek, "&Week"},      {cmd::kShowMonth, "&Month"},
         {cmd::kExportMeeting, "&Export Meeting\u2026"},
+        {cmd::kExportMeetings, "Export &Meetings\u2026"},
+        {cmd::kSendByEmail, "Send by E-&mail\u2026"},
     };
     for (const Def& d : defs) {
         auto* a = new QAction(QString::fromUtf8(d.text), this);
@@ -98,6 +100,10 @@ void CMainFrame::CreateActions() {
     }
     action(cmd::kExportMeeting)->setStatusTip(
         QStringLiteral("Export the selected meeting to a PDF document, a web page or an iCalendar file"));
+    action(cmd::kExportMeetings)->setStatusTip(
+        QStringLiteral("Export the meetings of the shown days or of a span of days as one document"));
+    action(cmd::kSendByEmail)->setStatusTip(
+        QStringLiteral("Open a new e-mail message with the selected meeting attached as a PDF document"));
     // The stack keeps their texts ("Undo Delete Meeting") and enabled states.
     QAction* undo = undo_->createUndoAction(this, QStringLiteral("&Undo"));
     QAction* redo = undo_->createRedoAction(this, QStringLiteral("&Redo"));
@@ -119,8 +125,8 @@ void CMainFrame::CreateMenus() {
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
         return menu;
     };
-    addMenu("&File", {cmd::kExit});
-    addMenu("&Meeting", {cmd::kAdd, cmd::kModify, cmd::kDelete, cmd::kView, cmd::kExportMeeting, 0,
+    addMenu("&File", {cmd::kExportMeetings, 0, cmd::kExit});
+    addMenu("&Meeting", {cmd::kAdd, cmd::kModify, cmd::kDelete, cmd::kView, cmd::kExportMeeting, cmd::kSendByEmail, 0,
                          cmd::kAddToQuickView, 0, cmd::kUndo, cmd::kRedo});
     addMenu("&Tools", {cmd::kRefresh, cmd::kSynchronize, cmd::kPreferences});
     QMenu* view = addMenu("&View", {cmd::kToolbar, cmd::kStatusBar});

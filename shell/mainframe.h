@@ -63,6 +63,7 @@ public:
     bool SetTodoState(const std::string& id, std::size_t index, const TodoItem& was, std::int32_t priority,
                       std::int32_t done) override;
     void AddFollowUpMeeting(const std::string& id) override;
+    void SendMeetingById(const std::string& id) override;
 
     // The changes Undo and Redo walk through.
     QUndoStack* undoStack() const { return undo_; }
@@ -159,6 +160,8 @@ private:
     void ShowReminderInFrame(const ReminderMessage& message);
     void ForgetReminder(const std::string& id);
     void ExportSelectedMeeting();
+    // File > Export Meetings: the shown days' meetings, or a span's, as one book.
+    void ExportMeetings();
     // Puts the change of meeting `before.id` into the undo history.
     void RecordChange(const MeetingFiles& before, const QString& text);
     // The question before a delete, naming the meeting.

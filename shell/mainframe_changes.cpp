@@ -5,7 +5,11 @@
 #include "document/datetext.h"
 #include "controls/text.h"
 #include "res/strings.h"
+#include "calendar/calendarpage.h"
+#include "calendar/shared/displaymode.h"
 #include "shell/exportmeeting.h"
+#include "shell/exportmeetings.h"
+#include "shell/sendmail.h"
 #include "shell/mainframe.h"
 #include "shell/meetinghistory.h"
 #include "shell/settings.h"
@@ -27,6 +31,16 @@ void CMainFrame::ExportMeetingById(const std::string& id) {
     if (!saved.isEmpty())
         statusBar()->showMessage(QStringLiteral("Meeting exported to %1").arg(QDir::toNativeSeparators(saved)));
 }
+
+void CMainFrame::ExportMeetings() {
+    const CCalendarPage* page = calendar();
+    const QString saved = ExportMeetingsToFile(this, *store_, page ? page->currentMode() : ModeMonth,
+                                               page ? page->currentDate() : OleDateTime::Now());
+    if (!saved.isEmpty())
+        statusBar()->showMessage(QStringLiteral("Meetings exported to %1").arg(QDir::toNativeSeparators(saved)));
+}
+
+void CMainFrame::SendMeetingById(const std::string& id) { SendMeetingByEmail(this, *store_, id); }
 
 bool CMainFrame::RescheduleMeeting(const std::string& id, const OleDateTime& date) {
     MeetingRecord record = store_->Lookup(id);

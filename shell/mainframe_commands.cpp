@@ -52,6 +52,10 @@ void CMainFrame::RunCommand(int id) {
     case cmd::kShowTodos:
         if (CCalendarPage* page = calendar()) page->SwitchMode(ModeTodos);
         break;
+    case cmd::kExportMeetings: ExportMeetings(); break;
+    case cmd::kSendByEmail:
+        if (const std::string chosen = ChosenMeetingId(); !chosen.empty()) SendMeetingById(chosen);
+        break;
     case cmd::kRefresh: OnRefresh(); break;
     case cmd::kSynchronize: SyncLauncher().Run(); break;
     case cmd::kPreferences: OnPreferences(); break;
@@ -96,6 +100,7 @@ void CMainFrame::UpdateCommandStates() {
     if (QAction* followUp = action(cmd::kFollowUpMeeting)) followUp->setEnabled(agendaSelection || report);
     // Export works on the meeting chosen in any view.
     action(cmd::kExportMeeting)->setEnabled(!ChosenMeetingId().empty());
+    action(cmd::kSendByEmail)->setEnabled(!ChosenMeetingId().empty());
 }
 
 void CMainFrame::ScheduleCommandUpdate() {

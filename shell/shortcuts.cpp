@@ -34,7 +34,7 @@ const std::vector<ShortcutEntry>& Shortcuts() {
         {Keys(Qt::Key_F6), cmd::kNextPane, kAll, "Moves the keyboard to the next pane"},
         {Keys(Qt::SHIFT | Qt::Key_F6), cmd::kPreviousPane, kAll, "Moves the keyboard to the previous pane"},
         {Keys(Qt::CTRL | Qt::Key_F1), cmd::kShortcuts, kAll, "Shows this list of keys"},
-        {QKeySequence(QStringLiteral("Alt+M")), 0, kAll, "Opens the Meeting menu (Add, Modify, Delete, View, Export Meeting, Add to Quick View, Undo, Redo); Alt with the underlined letter opens the other menus"},
+        {QKeySequence(QStringLiteral("Alt+M")), 0, kAll, "Opens the Meeting menu (Add, Modify, Delete, View, Export Meeting, Send by E-mail, Add to Quick View, Undo, Redo); Alt with the underlined letter opens the other menus"},
 
         {Keys(Qt::Key_Up), 0, kDay, "Selects the hour above (Down: below; Home, End: midnight, 11 PM)"},
         {Keys(keys::kNextBox), 0, kDay, "Moves to the next meeting in the selected hour (Left: the previous one, then the hour itself)"},

@@ -209,8 +209,9 @@ TEST_F(ChangesTest, TheMeetingMenuHasExportUndoAndRedo) {
     ASSERT_NE(meeting, nullptr);
     QStringList items;
     for (QAction* a : meeting->actions()) items << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(items, (QStringList{"&Add", "New &Follow-up Meeting...", "M&odify", "&Delete", "&View", "&Export Meeting\u2026", "-",
-                                  "Add to Quick View", "-", "&Undo", "&Redo"}));
+    EXPECT_EQ(items, (QStringList{"&Add", "New &Follow-up Meeting...", "M&odify", "&Delete", "&View",
+                                  "&Export Meeting\u2026", "Send by E-&mail\u2026", "-", "Add to Quick View", "-",
+                                  "&Undo", "&Redo"}));
     QMenu context;
     FillMeetingMenu(&context);
     QStringList contextItems;

@@ -72,6 +72,22 @@ int ShowCommand(const QString& dir, const QString& id, bool json, QTextStream& o
 int ExportCommand(const QString& dir, const QString& id, const QString& format, const QString& target,
                   QTextStream& err);
 
+// The meetings of the days `from` to `to` (inclusive) of `dir` as one book.
+struct BookRequest {
+    QString dir;
+    DateParts from, to;
+    QString fromText, toText;  // as given, for messages
+    QString format;            // "pdf", "html", "md" or "ics"
+    unsigned sections = 0;
+    bool pdfA = false;
+    QString target;
+};
+// Writes the book to `request.target` as ExportCommand writes a file. Usage
+// for a bad format or an unreadable DIR; Failed when no meeting falls in the
+// days (nothing is written) or the file cannot be written; Damaged when an
+// item file of a meeting in it broke off (the file is written and says so).
+int ExportBookCommand(const BookRequest& request, QTextStream& err);
+
 // Prints the todos of every meeting of `dir` (only the open ones unless
 // `all`), the meetings by date as ListedMeetings orders them and each
 // meeting's todos in their file's order: one a line (the meeting id, the

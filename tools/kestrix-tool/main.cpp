@@ -10,8 +10,10 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "commands.h"
+#include "document/exportbook.h"
 #include "output.h"
 
 namespace {
@@ -21,6 +23,8 @@ const char kUsage[] =
     "       kestrix-tool check DIR\n"
     "       kestrix-tool show [--json] DIR ID\n"
     "       kestrix-tool export DIR ID --format pdf|html|ics -o FILE\n"
+    "       kestrix-tool export DIR --from YYYY-MM-DD --to YYYY-MM-DD --format pdf|html|md|ics\n"
+    "                    [--sections details,notes,attendees,agenda,minutes,todos] [--pdfa] -o FILE\n"
     "       kestrix-tool todos [--all] [--json] DIR\n"
     "       kestrix-tool followup DIR ID [--date YYYY-MM-DDTHH:MM]\n"
     "       kestrix-tool --help | --version\n"
@@ -46,6 +50,12 @@ const char kUsage[] =
     "         that cannot name a file, 3 when there is no meeting ID, the\n"
     "         meeting cannot be given in that format (an iCalendar event needs\n"
     "         a valid date) or FILE cannot be written\n"
+    "         With --from and --to instead of ID: the meetings of those days\n"
+    "         (both included) as one book, in date order: a PDF with a title\n"
+    "         page and contents (--pdfa: PDF/A-1b, for archives), one HTML page,\n"
+    "         Markdown or one iCalendar file; --sections chooses what each\n"
+    "         meeting shows (all by default); exit status 3 when no meeting\n"
+    "         falls in those days (no file is written)\n"
     "  todos  prints the open todos (--all: every todo) of every meeting of DIR,\n"
     "         the meetings by date, each one's todos in their file's order, one\n"
     "         a line: the meeting id, the todo's position in its file (from 0),\n"
@@ -65,15 +75,25 @@ const char kUsage[] =
 
 struct ExportArgs {
     QString dir, id, format, target;
+    // The book form: DIR alone, with the days it covers.
+    std::optional<QString> from, to, sections;
+    bool pdfA = false;
+    bool book() const { return from || to || sections || pdfA; }
 };
 
-// export DIR ID --format F -o FILE, the options in any order after the
+// export DIR ID --format F -o FILE, or export DIR --from D --to D --format F
+// [--sections S] [--pdfa] -o FILE, the options in any order after the
 // command; nothing when the line has another shape.
 std::optional<ExportArgs> ParseExport(const QStringList& args) {
     if (args.isEmpty() || args[0] != "export") return std::nullopt;
     ExportArgs parsed;
     QStringList positional;
     bool format = false, target = false;
+    auto value = [&](qsizetype& i, std::optional<QString>& into) {
+        if (into || i + 1 >= args.size()) return false;
+        into = args[++i];
+        return true;
+    };
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
         if ((a == "--format" || a == "-f") && i + 1 < args.size() && !format) {
@@ -82,16 +102,74 @@ std::optional<ExportArgs> ParseExport(const QStringList& args) {
         } else if ((a == "-o" || a == "--output") && i + 1 < args.size() && !target) {
             parsed.target = args[++i];
             target = !parsed.target.isEmpty();
+        } else if (a == "--from" || a == "--to" || a == "--sections") {
+            if (!value(i, a == "--from" ? parsed.from : a == "--to" ? parsed.to : parsed.sections)) return std::nullopt;
+        } else if (a == "--pdfa" && !parsed.pdfA) {
+            parsed.pdfA = true;
         } else if (!a.isEmpty() && !a.startsWith('-')) {
             positional << a;
         } else {
             return std::nullopt;
         }
     }
-    if (positional.size() != 2 || !format || !target) return std::nullopt;
+    if (!format || !target) return std::nullopt;
+    if (parsed.book()) {
+        if (positional.size() != 1 || !parsed.from || !parsed.to) return std::nullopt;
+        parsed.dir = positional[0];
+        return parsed;
+    }
+    if (positional.size() != 2) return std::nullopt;
     parsed.dir = positional[0];
     parsed.id = positional[1];
     return parsed;
+}
+
+// "YYYY-MM-DD", a day that exists; nothing otherwise.
+std::optional<krx::DateParts> ParseDay(const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const krx::DateParts parts{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), 0, 0, 0};
+    const krx::OleDateTime date = krx::OleDateTime::FromParts(parts);
+    if (!date.isValid() || date.parts() != parts) return std::nullopt;
+    return parts;
+}
+
+// The book form's days and sections checked; the exit status of a wrong one.
+int ExportBook(const ExportArgs& e, QTextStream& err) {
+    using krx::tool::EscapedArgument;
+    krx::tool::BookRequest request;
+    for (const auto& [option, text, into] : {std::tuple{"--from", *e.from, &request.from},
+                                             std::tuple{"--to", *e.to, &request.to}}) {
+        const std::optional<krx::DateParts> day = ParseDay(text);
+        if (!day) {
+            err << "kestrix-tool: '" << option << "' takes a date as YYYY-MM-DD, not '" << EscapedArgument(text) << "'\n";
+            return krx::tool::Usage;
+        }
+        *into = *day;
+    }
+    if (krx::OleDateTime::FromParts(request.to).compare(krx::OleDateTime::FromParts(request.from)) < 0) {
+        err << "kestrix-tool: '--to' must not come before '--from'\n";
+        return krx::tool::Usage;
+    }
+    request.sections = krx::kAllBookSections;
+    if (e.sections) {
+        const std::optional<unsigned> sections = krx::BookSectionsFromWords(*e.sections);
+        if (!sections) {
+            err << "kestrix-tool: '--sections' takes a list of details, notes, attendees, agenda, minutes and todos "
+                   "separated by commas, not '"
+                << EscapedArgument(*e.sections) << "'\n";
+            return krx::tool::Usage;
+        }
+        request.sections = *sections;
+    }
+    request.dir = e.dir;
+    request.fromText = *e.from;
+    request.toText = *e.to;
+    request.format = e.format;
+    request.pdfA = e.pdfA;
+    request.target = e.target;
+    return krx::tool::ExportBookCommand(request, err);
 }
 
 struct ListArgs {
@@ -179,7 +257,7 @@ QString Complaint(const QStringList& args) {
             return QStringLiteral("unknown option '%1'").arg(EscapedArgument(args[i]));
         }
     }
-    if (args[0] == "export") return QStringLiteral("'export' takes a folder, a meeting id, --format pdf|html|ics and -o FILE");
+    if (args[0] == "export") return QStringLiteral("'export' takes a folder, a meeting id, --format pdf|html|ics and -o FILE, or a folder, --from, --to, --format pdf|html|md|ics and -o FILE");
     if (args[0] == "followup") return QStringLiteral("'followup' takes a folder, a meeting id and optionally --date YYYY-MM-DDTHH:MM");
     if (args[0] != "list" && args[0] != "check" && args[0] != "show" && args[0] != "todos") {
         return QStringLiteral("unknown command '%1'").arg(EscapedArgument(args[0]));
@@ -241,6 +319,7 @@ int main(int argc, char** argv) {
         return krx::tool::ShowCommand(args[2], args[3], true, out, err);
     }
     if (const std::optional<ExportArgs> e = ParseExport(args)) {
+        if (e->book()) return ExportBook(*e, err);
         return krx::tool::ExportCommand(e->dir, e->id, e->format, e->target, err);
     }
     err << "kestrix-tool: " << Complaint(args) << "\n\n" << kUsage;
