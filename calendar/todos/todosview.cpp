@@ -28,7 +28,8 @@ CTodosView::CTodosView(CalendarHost* host, QWidget* parent)
       filter_(new CTodoFilter(model_, this)),
       table_(new QTableView(this)),
       show_(new QComboBox(this)),
-      filterEdit_(new QLineEdit(this)) {
+      filterEdit_(new QLineEdit(this)),
+      empty_(new QLabel(table_->viewport())) {
     setAutoFillBackground(true);
     model_->setWriter([this](const MeetingTodos& meeting, std::size_t index, std::int32_t priority,
                              std::int32_t done) {
@@ -91,6 +92,15 @@ CTodosView::CTodosView(CalendarHost* host, QWidget* parent)
         if (index.column() != CTodoModel::DoneColumn && index.column() != CTodoModel::PriorityColumn) OpenCurrent();
     });
     table_->installEventFilter(this);
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    empty_->setForegroundRole(QPalette::PlaceholderText);
+    empty_->hide();
+    table_->viewport()->installEventFilter(this);
+    connect(filter_, &QAbstractItemModel::modelReset, this, &CTodosView::UpdateEmptyText);
+    connect(filter_, &QAbstractItemModel::layoutChanged, this, &CTodosView::UpdateEmptyText);
+    connect(filter_, &QAbstractItemModel::rowsInserted, this, &CTodosView::UpdateEmptyText);
+    connect(filter_, &QAbstractItemModel::rowsRemoved, this, &CTodosView::UpdateEmptyText);
     table_->setContextMenuPolicy(Qt::DefaultContextMenu);
 
     auto* layout = new QVBoxLayout(this);
@@ -125,6 +135,16 @@ void CTodosView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // Hidden by a switch to another mode, not by the window's minimizing.
     if (!event->spontaneous()) reopen_ = true;
+}
+
+void CTodosView::UpdateEmptyText() {
+    const bool none = filter_->rowCount() == 0;
+    empty_->setVisible(none);
+    if (!none) return;
+    empty_->setText(!filter_->text().isEmpty() ? QStringLiteral("No todos hold \u201c%1\u201d").arg(filter_->text())
+                    : filter_->showAll()       ? QStringLiteral("No meeting has a todo")
+                                               : QStringLiteral("No open todos"));
+    empty_->setGeometry(table_->viewport()->rect());
 }
 
 int CTodosView::currentSourceRow() const {
@@ -187,6 +207,10 @@ void CTodosView::ShowMenu(const QPoint& globalPos) {
 }
 
 bool CTodosView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_->viewport()) {
+        if (event->type() == QEvent::Resize) empty_->setGeometry(table_->viewport()->rect());
+        return false;
+    }
     if (watched != table_) return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::ContextMenu) {
         auto* menu = static_cast<QContextMenuEvent*>(event);

@@ -9,6 +9,7 @@
 #include "calendar/shared/modeview.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QTableView;
 
@@ -38,6 +39,8 @@ public:
     QTableView* table() const { return table_; }
     QComboBox* showBox() const { return show_; }
     QLineEdit* filterEdit() const { return filterEdit_; }
+    // Says why the list is empty, over its rows; hidden while it has any.
+    QLabel* emptyText() const { return empty_; }
 
     // What the keys do to the current row.
     void ToggleDone();
@@ -56,6 +59,7 @@ protected:
 private:
     int currentSourceRow() const;
     void ShowMenu(const QPoint& globalPos);
+    void UpdateEmptyText();
 
     CalendarHost* host_;
     CTodoModel* model_;
@@ -63,6 +67,7 @@ private:
     QTableView* table_;
     QComboBox* show_;
     QLineEdit* filterEdit_;
+    QLabel* empty_;
     bool reopen_ = true;
 };
 

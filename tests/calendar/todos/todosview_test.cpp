@@ -1,6 +1,7 @@
 // The list of every meeting's todos: what it shows and in which order, the
 // writes of its keys, and how it follows changes made elsewhere.
 #include <QComboBox>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -206,6 +207,11 @@ TEST_F(TodosViewTest, FollowsChangesMadeElsewhereAndOpensTheTodoPage) {
     QCoreApplication::processEvents();
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Book room", "Call Ann", "new one"}));
     EXPECT_EQ(Cell(0, CTodoModel::MeetingColumn), "Budget 2");
+    EXPECT_FALSE(view().emptyText()->isVisibleTo(&view()));
+    view().filterEdit()->setText("zzz");
+    EXPECT_TRUE(view().emptyText()->isVisibleTo(&view()));
+    EXPECT_EQ(view().emptyText()->text(), "No todos hold \u201czzz\u201d");
+    view().filterEdit()->clear();
 
     // Enter opens the meeting on its todo page at the todo's place in the file.
     Select("Call Ann");
