@@ -59,26 +59,29 @@ void CTodoModel::Rebuild() {
     rows_.clear();
     if (!cache_.filled() || cache_.wholeStale()) {
         cache_.Fill(store_);
+        orderStale_ = true;
     } else {
         for (const std::string& id : cache_.TakePending()) {
             if (std::optional<MeetingTodos> now = TodoCache::Read(store_, id)) cache_.Put(std::move(*now));
             else cache_.Erase(id);
+            orderStale_ = true;
         }
     }
     // The order at rest: by the meeting's date, then its id, then the file.
-    std::vector<MeetingTodos*> meetings;
-    meetings.reserve(cache_.meetings().size());
-    std::size_t rowTotal = 0;
-    for (auto& [id, m] : cache_.meetings()) {
-        meetings.push_back(&m);
-        rowTotal += m.rowCount();
+    if (orderStale_) {
+        order_.clear();
+        order_.reserve(cache_.meetings().size());
+        for (auto& [id, m] : cache_.meetings()) order_.push_back(&m);
+        std::sort(order_.begin(), order_.end(), [](const MeetingTodos* a, const MeetingTodos* b) {
+            const int byDate = a->date.compare(b->date);
+            return byDate != 0 ? byDate < 0 : a->id < b->id;
+        });
+        orderStale_ = false;
     }
-    std::sort(meetings.begin(), meetings.end(), [](const MeetingTodos* a, const MeetingTodos* b) {
-        const int byDate = a->date.compare(b->date);
-        return byDate != 0 ? byDate < 0 : a->id < b->id;
-    });
+    std::size_t rowTotal = 0;
+    for (const MeetingTodos* m : order_) rowTotal += m->rowCount();
     rows_.reserve(rowTotal);
-    for (MeetingTodos* m : meetings) appendRows(*m);
+    for (MeetingTodos* m : order_) appendRows(*m);
     if (!(sortColumn_ == DateColumn && sortOrder_ == Qt::AscendingOrder)) sortRows();
     endResetModel();
 }
@@ -93,6 +96,7 @@ void CTodoModel::ApplyChanges() {
 }
 
 void CTodoModel::applyOne(const std::string& id) {
+    orderStale_ = true;  // its date may have changed, or it came or went
     MeetingTodos* held = cache_.find(id);
     std::optional<MeetingTodos> now = TodoCache::Read(store_, id);
     // Where the meeting's rows are now: one pass over the list.

@@ -73,6 +73,10 @@ private:
     const MeetingStore& store_;
     TodoCache cache_;
     std::vector<Row> rows_;
+    // The meetings by date, then id: the order at rest, kept between
+    // openings until a meeting changes.
+    std::vector<MeetingTodos*> order_;
+    bool orderStale_ = true;
     WriteFn write_;
     ImageList arrows_;  // the todo page's sort header pictures
     int sortColumn_ = DateColumn;
