@@ -190,6 +190,24 @@ void BM_TodosRefreshAfterOneChange(benchmark::State& state) {
 }
 BENCHMARK(BM_TodosRefreshAfterOneChange)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// A word typed into the filter (and taken out again): every todo's text
+// looked at, beside the same walk.
+void BM_TodosFilter(benchmark::State& state) {
+    Todos& t = TheTodos();
+    t.page->SwitchMode(ModeTodos);
+    bool typed = false;
+    BesideFloor(state, t, [&] {
+        typed = !typed;
+        const auto start = Clock::now();
+        t.view().filter()->setText(typed ? QStringLiteral("item 4242") : QString());
+        const double s = Seconds(Clock::now() - start);
+        state.SetIterationTime(s);
+        return s;
+    });
+    t.view().filter()->setText(QString());
+}
+BENCHMARK(BM_TodosFilter)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // The first opening: every todo file read once (the files in the page cache).
 void BM_TodosFirstOpen(benchmark::State& state) {
     Todos& t = TheTodos();
