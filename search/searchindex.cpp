@@ -113,14 +113,17 @@ bool SearchIndex::OpenFile() {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) return false;
     sqlite3_busy_timeout(db_, kBusyMilliseconds);
-    Statement mode(db_, "PRAGMA journal_mode = WAL");
-    const int code = mode.step();
-    if (code != SQLITE_ROW) return false;
-    if (mode.text(0) != "wal") return false;
+    {
+        Statement mode(db_, "PRAGMA journal_mode = WAL");
+        if (mode.step() != SQLITE_ROW || mode.text(0) != "wal") return false;
+    }
     Exec("PRAGMA synchronous = NORMAL");
-    Statement version(db_, "PRAGMA user_version");
-    if (version.step() != SQLITE_ROW) return false;
-    const std::int64_t found = version.int64(0);
+    std::int64_t found = 0;
+    {
+        Statement version(db_, "PRAGMA user_version");
+        if (version.step() != SQLITE_ROW) return false;
+        found = version.int64(0);
+    }
     if (found == 0) return CreateSchema();
     if (found != kSchemaVersion) {
         note_ = "the search index was made by another version and is made again";
