@@ -30,12 +30,13 @@ bool IsItemName(std::string_view name) {
 
 FileStamp StampFrom(const struct stat& info) {
     return FileStamp{static_cast<std::int64_t>(info.st_size),
-                     static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
+                     static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec,
+                     static_cast<std::int64_t>(info.st_ino)};
 }
 
 std::string StampText(const std::optional<FileStamp>& stamp) {
     if (!stamp) return "-";
-    return std::to_string(stamp->size) + '.' + std::to_string(stamp->mtimeNs);
+    return std::to_string(stamp->size) + '.' + std::to_string(stamp->mtimeNs) + '.' + std::to_string(stamp->inode);
 }
 
 template <class Lookup>

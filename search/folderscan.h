@@ -16,6 +16,9 @@ namespace krx::search {
 struct FileStamp {
     std::int64_t size = 0;
     std::int64_t mtimeNs = 0;
+    // A file replaced whole (as every save does) has a new inode, which
+    // tells a change that kept the size within one tick of the clock.
+    std::int64_t inode = 0;
     bool operator==(const FileStamp&) const = default;
 };
 
@@ -32,7 +35,7 @@ FolderScan ScanFolder(const std::string& folder);
 // The stamp of one file of `folder`; nullopt when there is none.
 std::optional<FileStamp> StampOf(const std::string& folder, std::string_view name);
 
-// The four item files of meeting `id` as one text ("size.mtime" each, "-"
+// The four item files of meeting `id` as one text ("size.mtime.inode" each, "-"
 // for a missing file), taken from a scan, or from the files themselves.
 std::string ItemStamps(const FolderScan& scan, std::string_view id);
 std::string ItemStamps(const std::string& folder, std::string_view id);

@@ -53,8 +53,8 @@ public:
           dropMeeting_(db, "DELETE FROM meetings WHERE rowid = ?1"),
           dropTexts_(db, "DELETE FROM texts WHERE rowid = ?1"),
           addMeeting_(db,
-                      "INSERT INTO meetings(id, file, size, mtime, items, date, status, sortkey, title, venue)"
-                      " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
+                      "INSERT INTO meetings(id, file, size, mtime, inode, items, date, status, sortkey, title, venue)"
+                      " VALUES(?1, ?2, ?3, ?4, ?11, ?5, ?6, ?7, ?8, ?9, ?10)"),
           addTexts_(db,
                     "INSERT INTO texts(rowid, title, reference, venue, presided, notes, agenda, attendees, minutes,"
                     " todos) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
@@ -81,6 +81,7 @@ public:
         const MeetingRecord& r = t.record;
         if (!Drop(r.id, file)) return false;
         addMeeting_.bind(1, r.id).bind(2, file).bind(3, stamp.size).bind(4, stamp.mtimeNs).bind(5, items);
+        addMeeting_.bind(11, stamp.inode);
         addMeeting_.bind(6, r.date.value()).bind(7, std::int64_t{r.date.rawStatus()});
         if (const auto key = SortKey(r.date)) addMeeting_.bind(8, *key);
         else addMeeting_.bindNull(8);
@@ -137,10 +138,10 @@ bool SearchIndex::Sync(const std::string& folder, const Progress& progress) {
     }
     std::unordered_map<std::string, Row> rows;
     {
-        Statement all(db_, "SELECT id, file, size, mtime, items FROM meetings");
+        Statement all(db_, "SELECT id, file, size, mtime, inode, items FROM meetings");
         int code;
         while ((code = all.step()) == SQLITE_ROW)
-            rows.emplace(all.text(1), Row{all.text(0), FileStamp{all.int64(2), all.int64(3)}, all.text(4)});
+            rows.emplace(all.text(1), Row{all.text(0), FileStamp{all.int64(2), all.int64(3), all.int64(4)}, all.text(5)});
         NoteError(code);
         if (code != SQLITE_DONE) return rollback();
     }

@@ -26,7 +26,7 @@ const char kSchema[] =
     // One row per meeting: the file it was read from, that file's size and
     // time and the item files' (see ItemStamps), and what a result lists.
     "CREATE TABLE IF NOT EXISTS meetings(rowid INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE,"
-    " file TEXT NOT NULL UNIQUE, size INTEGER, mtime INTEGER, items TEXT,"
+    " file TEXT NOT NULL UNIQUE, size INTEGER, mtime INTEGER, inode INTEGER, items TEXT,"
     " date REAL, status INTEGER, sortkey INTEGER, title TEXT, venue TEXT);"
     "CREATE VIRTUAL TABLE IF NOT EXISTS texts USING fts5(title, reference, venue, presided, notes,"
     " agenda, attendees, minutes, todos, tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3');";
