@@ -1,8 +1,8 @@
-// Answering a search: the matches in date order, their fields and snippets.
+// Answering a search: the matches newest first, their fields and snippets.
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <mutex>
+#include <cstdint>
 
 #include "search/matchquery.h"
 #include "search/searchindex.h"
@@ -47,30 +47,18 @@ bool EnsureFieldsFunction(sqlite3* db) {
            api->xCreateFunction(api, "fields", nullptr, MatchedFields, nullptr) == SQLITE_OK;
 }
 
-struct Match {
-    std::int64_t row;
-    std::optional<std::int64_t> sortKey;
-    std::string id;
-};
-
-// Newest first; meetings without a valid date after all others; equal
-// dates by id, the later first.
-bool Newer(const Match& a, const Match& b) {
-    if (a.sortKey.has_value() != b.sortKey.has_value()) return a.sortKey.has_value();
-    if (a.sortKey != b.sortKey) return *a.sortKey > *b.sortKey;
-    return a.id > b.id;
-}
-
 std::string SnippetColumns() {
     std::string sql;
-    for (int f = 0; f < kFieldCount; ++f)
-        sql += ", snippet(texts, " + std::to_string(f) + ", char(2), char(3), '\u2026', 12)";
+    for (int f = 0; f < kFieldCount; ++f) {
+        if (f) sql += ", ";
+        sql += "snippet(texts, " + std::to_string(f) + ", char(2), char(3), '\u2026', 12)";
+    }
     return sql;
 }
 
 }  // namespace
 
-SearchResults SearchIndex::Search(std::string_view text, std::size_t limit, bool snippets) const {
+SearchResults SearchIndex::Search(std::string_view text, std::size_t limit, std::size_t withSnippets) const {
     SearchResults results;
     const std::string expression = MatchExpression(text);
     if (expression.empty()) return results;
@@ -78,53 +66,51 @@ SearchResults SearchIndex::Search(std::string_view text, std::size_t limit, bool
         results.failed = true;
         return results;
     }
-    std::vector<Match> matches;
+    auto fail = [&](int code) {
+        NoteError(code);
+        results.failed = true;
+        return results;
+    };
     {
-        Statement all(db_,
-                      "SELECT m.rowid, m.sortkey, m.id FROM texts JOIN meetings m ON m.rowid = texts.rowid"
-                      " WHERE texts MATCH ?1");
-        all.bind(1, expression);
-        int code;
-        while ((code = all.step()) == SQLITE_ROW) {
-            matches.push_back(Match{all.int64(0), all.isNull(1) ? std::nullopt : std::optional(all.int64(1)), all.text(2)});
-        }
-        NoteError(code);
-        if (code != SQLITE_DONE) {
-            results.failed = true;
-            return results;
-        }
+        Statement count(db_, "SELECT count(*) FROM texts WHERE texts MATCH ?1");
+        const int code = count.bind(1, expression).step();
+        if (code != SQLITE_ROW) return fail(code);
+        results.total = static_cast<std::size_t>(count.int64(0));
     }
-    results.total = matches.size();
-    const std::size_t shown = std::min(limit, matches.size());
-    std::partial_sort(matches.begin(), matches.begin() + static_cast<std::ptrdiff_t>(shown), matches.end(), Newer);
-    matches.resize(shown);
-
-    Statement one(db_, "SELECT m.id, m.date, m.status, m.title, m.venue, fields(texts)" +
-                           (snippets ? SnippetColumns() : std::string()) +
-                           " FROM texts JOIN meetings m ON m.rowid = texts.rowid"
-                           " WHERE texts MATCH ?1 AND texts.rowid = ?2");
-    results.hits.reserve(shown);
-    for (const Match& match : matches) {
-        one.bind(1, expression).bind(2, match.row);
-        const int code = one.step();
-        NoteError(code);
-        if (code == SQLITE_ROW) {
-            Hit hit;
-            hit.id = one.text(0);
-            hit.date = OleDateTime(one.real(1), static_cast<std::int32_t>(one.int64(2)));
-            hit.title = one.text(3);
-            hit.venue = one.text(4);
-            hit.fields = static_cast<unsigned>(one.int64(5));
-            if (snippets)
-                for (int f = 0; f < kFieldCount; ++f)
-                    if (hit.fields & (1u << f)) hit.snippets[static_cast<std::size_t>(f)] = one.text(6 + f);
-            results.hits.push_back(std::move(hit));
-        } else if (code != SQLITE_DONE) {
-            results.failed = true;
-        }
-        one.reset();
+    if (limit == 0 || results.total == 0) return results;
+    // Rowid order is date order: the newest come first without a sort.
+    Statement top(db_,
+                  "SELECT t.rowid, fields(texts), m.id, m.date, m.status, m.title, m.venue FROM texts t"
+                  " JOIN meetings m ON m.rowid = t.rowid WHERE texts MATCH ?1 ORDER BY t.rowid DESC LIMIT ?2");
+    top.bind(1, expression).bind(2, static_cast<std::int64_t>(std::min<std::size_t>(limit, INT64_MAX)));
+    results.hits.reserve(std::min(limit, results.total));
+    int code;
+    while ((code = top.step()) == SQLITE_ROW) {
+        Hit hit;
+        hit.key = top.int64(0);
+        hit.fields = static_cast<unsigned>(top.int64(1));
+        hit.id = top.text(2);
+        hit.date = OleDateTime(top.real(3), static_cast<std::int32_t>(top.int64(4)));
+        hit.title = top.text(5);
+        hit.venue = top.text(6);
+        results.hits.push_back(std::move(hit));
     }
+    if (code != SQLITE_DONE) return fail(code);
+    for (std::size_t i = 0; i < std::min(withSnippets, results.hits.size()); ++i) FetchSnippets(text, results.hits[i]);
     return results;
+}
+
+bool SearchIndex::FetchSnippets(std::string_view text, Hit& hit) const {
+    const std::string expression = MatchExpression(text);
+    if (expression.empty()) return false;
+    Statement one(db_, "SELECT " + SnippetColumns() + " FROM texts WHERE texts MATCH ?1 AND rowid = ?2");
+    const int code = one.bind(1, expression).bind(2, hit.key).step();
+    NoteError(code);
+    if (code != SQLITE_ROW) return false;
+    for (int f = 0; f < kFieldCount; ++f)
+        if (hit.fields & (1u << f)) hit.snippets[static_cast<std::size_t>(f)] = one.text(f);
+    hit.hasSnippets = true;
+    return true;
 }
 
 }  // namespace krx::search

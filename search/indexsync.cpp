@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "search/folderscan.h"
@@ -50,11 +52,12 @@ class Writer {
 public:
     explicit Writer(sqlite3* db)
         : find_(db, "SELECT rowid FROM meetings WHERE id = ?1 OR file = ?2"),
+          lastOfSecond_(db, "SELECT max(rowid) FROM meetings WHERE rowid BETWEEN ?1 AND ?2"),
           dropMeeting_(db, "DELETE FROM meetings WHERE rowid = ?1"),
           dropTexts_(db, "DELETE FROM texts WHERE rowid = ?1"),
           addMeeting_(db,
-                      "INSERT INTO meetings(id, file, size, mtime, inode, items, date, status, sortkey, title, venue)"
-                      " VALUES(?1, ?2, ?3, ?4, ?11, ?5, ?6, ?7, ?8, ?9, ?10)"),
+                      "INSERT INTO meetings(rowid, id, file, size, mtime, inode, items, date, status, sortkey, title, venue)"
+                      " VALUES(?12, ?1, ?2, ?3, ?4, ?11, ?5, ?6, ?7, ?8, ?9, ?10)"),
           addTexts_(db,
                     "INSERT INTO texts(rowid, title, reference, venue, presided, notes, agenda, attendees, minutes,"
                     " todos) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
@@ -83,16 +86,44 @@ public:
         addMeeting_.bind(1, r.id).bind(2, file).bind(3, stamp.size).bind(4, stamp.mtimeNs).bind(5, items);
         addMeeting_.bind(11, stamp.inode);
         addMeeting_.bind(6, r.date.value()).bind(7, std::int64_t{r.date.rawStatus()});
-        if (const auto key = SortKey(r.date)) addMeeting_.bind(8, *key);
+        const std::optional<std::int64_t> key = SortKey(r.date);
+        if (key) addMeeting_.bind(8, *key);
         else addMeeting_.bindNull(8);
         addMeeting_.bind(9, t.fields[Title]).bind(10, t.fields[Venue]);
+        std::int64_t row = 0;
+        if (!FreeRow(key, row)) return false;
+        addMeeting_.bind(12, row);
         if (!Run(addMeeting_)) return false;
-        addTexts_.bind(1, static_cast<std::int64_t>(sqlite3_last_insert_rowid(db_)));
+        addTexts_.bind(1, row);
         for (int f = 0; f < kFieldCount; ++f) addTexts_.bind(f + 2, t.fields[static_cast<std::size_t>(f)]);
         return Run(addTexts_);
     }
 
 private:
+    // The next free rowid of the meeting's second (see the schema).
+    bool FreeRow(const std::optional<std::int64_t>& key, std::int64_t& row) {
+        const std::int64_t first = key ? *key * kPerSecond : 1;
+        const std::int64_t last = key ? first + kPerSecond - 1 : kUndatedRows;
+        lastOfSecond_.bind(1, first).bind(2, last);
+        const int code = lastOfSecond_.step();
+        const bool none = code == SQLITE_ROW && lastOfSecond_.isNull(0);
+        const std::int64_t used = code == SQLITE_ROW && !none ? lastOfSecond_.int64(0) : 0;
+        lastOfSecond_.reset();
+        if (code != SQLITE_ROW) return Failed(code);
+        // More meetings in one second than the digits tell apart: after
+        // the dated ones (they still list, a little out of order).
+        row = none ? first : used < last ? used + 1 : 0;
+        if (row == 0) {
+            Statement top(db_, "SELECT max(rowid) + 1 FROM meetings");
+            if (top.step() != SQLITE_ROW) return Failed(SQLITE_ERROR);
+            row = top.int64(0);
+        }
+        return true;
+    }
+
+    static constexpr std::int64_t kPerSecond = 1000;
+    static constexpr std::int64_t kUndatedRows = 999999999999;
+
     bool Run(Statement& s) {
         const int code = s.step();
         s.reset();
@@ -103,10 +134,26 @@ private:
         return false;
     }
 
-    Statement find_, dropMeeting_, dropTexts_, addMeeting_, addTexts_;
+    Statement find_, lastOfSecond_, dropMeeting_, dropTexts_, addMeeting_, addTexts_;
     sqlite3* db_;
     int error_ = SQLITE_OK;
 };
+
+// The folder's own time and inode, as Check::FolderFirst compares them.
+std::optional<std::string> FolderStamp(const std::string& folder) {
+    struct stat info{};
+    if (::stat(folder.c_str(), &info) != 0) return std::nullopt;
+    return std::to_string(info.st_mtim.tv_sec) + '.' + std::to_string(info.st_mtim.tv_nsec) + '.' +
+           std::to_string(info.st_ino);
+}
+
+// Whether a folder time is old enough to stand for everything seen after
+// it: a change in the same tick of the file system's clock would not move it.
+bool SettledBefore(const std::string& folder, const timespec& checkStart) {
+    struct stat info{};
+    if (::stat(folder.c_str(), &info) != 0) return false;
+    return info.st_mtim.tv_sec + 2 < checkStart.tv_sec;
+}
 
 struct Row {
     std::string id;
@@ -116,8 +163,16 @@ struct Row {
 
 }  // namespace
 
-bool SearchIndex::Sync(const std::string& folder, const Progress& progress) {
+bool SearchIndex::Sync(const std::string& folder, const Progress& progress, Check check) {
     if (damaged_) Remake("the search index was damaged and is made again");
+    const std::optional<std::string> folderStamp = FolderStamp(folder);
+    timespec checkStart{};
+    ::clock_gettime(CLOCK_REALTIME, &checkStart);
+    if (check == Check::FolderFirst && folderStamp && !damaged_) {
+        Statement settled(db_, "SELECT count(*) FROM meta WHERE (key = 'folder' AND value = ?1) OR (key = 'settled' AND value = ?2)");
+        if (settled.bind(1, AbsoluteFolder(folder)).bind(2, *folderStamp).step() == SQLITE_ROW && settled.int64(0) == 2)
+            return true;
+    }
     const FolderScan scan = ScanFolder(folder);
     if (!scan.ok) return false;
     const FolderFd dir(folder);
@@ -191,6 +246,12 @@ bool SearchIndex::Sync(const std::string& folder, const Progress& progress) {
     }
     Statement mark(db_, "INSERT OR REPLACE INTO meta(key, value) VALUES('folder', ?1)");
     if (mark.bind(1, absolute).step() != SQLITE_DONE) return rollback();
+    if (folderStamp && SettledBefore(folder, checkStart) && FolderStamp(folder) == folderStamp) {
+        Statement settled(db_, "INSERT OR REPLACE INTO meta(key, value) VALUES('settled', ?1)");
+        if (settled.bind(1, *folderStamp).step() != SQLITE_DONE) return rollback();
+    } else if (!Exec("DELETE FROM meta WHERE key = 'settled'")) {
+        return rollback();
+    }
     if (!Exec("COMMIT")) return rollback();
     if (progress) progress(total, total);
     return true;

@@ -25,11 +25,15 @@ const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
     // One row per meeting: the file it was read from, that file's size and
     // time and the item files' (see ItemStamps), and what a result lists.
+    // A meeting's rowid (the same in both tables) is its date as
+    // yyyymmddhhmmss followed by three digits that tell apart meetings of
+    // one second, undated meetings below every dated one: rowid order is
+    // date order, so the newest matches come first without sorting.
     "CREATE TABLE IF NOT EXISTS meetings(rowid INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE,"
     " file TEXT NOT NULL UNIQUE, size INTEGER, mtime INTEGER, inode INTEGER, items TEXT,"
     " date REAL, status INTEGER, sortkey INTEGER, title TEXT, venue TEXT);"
     "CREATE VIRTUAL TABLE IF NOT EXISTS texts USING fts5(title, reference, venue, presided, notes,"
-    " agenda, attendees, minutes, todos, tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3');";
+    " agenda, attendees, minutes, todos, tokenize = 'unicode61 remove_diacritics 2');";
 
 std::uint64_t Fnv1a(std::string_view text) {
     std::uint64_t hash = 1469598103934665603ULL;

@@ -31,14 +31,16 @@ std::string IndexPathFor(const std::string& folder, const std::string& cacheFold
 std::string DefaultCacheFolder();
 
 struct Hit {
+    std::int64_t key = 0;  // the meeting's row in the index
     std::string id;
     OleDateTime date;
     std::string title;  // UTF-8
     std::string venue;
     unsigned fields = 0;  // bit (1 << Field) for each field the words matched in
     // For each matched field, a short piece of it around the matches, the
-    // matched words between kMarkOpen and kMarkClose (only when asked for).
+    // matched words between kMarkOpen and kMarkClose (once fetched).
     std::array<std::string, kFieldCount> snippets;
+    bool hasSnippets = false;
 };
 
 struct SearchResults {
@@ -69,11 +71,19 @@ public:
     const std::string& note() const { return note_; }
     const std::string& path() const { return path_; }
 
+    // How Sync knows what changed: every meeting and item file's size, time
+    // and inode compared with what the index holds; or, first, the folder's
+    // own time: every save replaces a file whole, which changes the folder,
+    // so a folder unchanged since a complete check needs no other look (a
+    // file rewritten in place by another program is only seen by the next
+    // check of every file).
+    enum class Check { EveryFile, FolderFirst };
+
     // Brings the index up to date with `folder`: meetings whose files are
     // gone are dropped, new ones and those with a file of another size or
     // time read. False when the folder cannot be listed, the index cannot
     // be written or `progress` stopped it.
-    bool Sync(const std::string& folder, const Progress& progress = {});
+    bool Sync(const std::string& folder, const Progress& progress = {}, Check check = Check::EveryFile);
     // Reads meeting file `fileName` of `folder` and its item files again
     // (after the meeting or an item file was written); a file that is gone
     // or holds no meeting takes its meeting out.
@@ -81,8 +91,11 @@ public:
     bool RemoveMeeting(std::string_view id);
 
     // The meetings matching `text` (see MatchExpression), newest first; the
-    // first `limit` of them with their fields (and snippets when asked).
-    SearchResults Search(std::string_view text, std::size_t limit, bool snippets = false) const;
+    // first `limit` of them with their fields, the first `withSnippets` of
+    // those with their snippets too.
+    SearchResults Search(std::string_view text, std::size_t limit, std::size_t withSnippets = 0) const;
+    // Fetches the snippets of one hit of a search for `text`.
+    bool FetchSnippets(std::string_view text, Hit& hit) const;
 
     std::size_t meetingCount() const;
     // Whether the index has been brought up to date with a folder at least

@@ -90,6 +90,35 @@ TEST(IndexUpkeepTest, CatchesUpWithChangesMadeWhileClosed) {
     EXPECT_TRUE(Find(index, "costs").empty());
 }
 
+TEST(IndexUpkeepTest, TrustsAFolderUnchangedSinceACompleteCheck) {
+    SearchFolder folder;
+    const std::string& dir = folder.dir.path();
+    // The folder last changed an hour ago: old enough to stand for its files.
+    const timespec hourAgo[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.c_str(), hourAgo, 0), 0);
+    SearchIndex index(folder.IndexPath());
+    ASSERT_TRUE(index.Sync(dir, {}, SearchIndex::Check::FolderFirst));
+    EXPECT_EQ(Find(index, "garden"), std::vector<std::string>{kOld});
+
+    // Rewritten in place, the folder's time put back: only a check of every file sees it.
+    const std::string file = folder.dir.file("meeting" + std::string(kOld) + ".mtg");
+    std::string bytes = ReadFile(file);
+    bytes.replace(bytes.find("Garden"), 6, "Meadow");
+    WriteFile(file, bytes);
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.c_str(), hourAgo, 0), 0);
+    ASSERT_TRUE(index.Sync(dir, {}, SearchIndex::Check::FolderFirst));
+    EXPECT_EQ(Find(index, "garden"), std::vector<std::string>{kOld});
+    ASSERT_TRUE(index.Sync(dir, {}, SearchIndex::Check::EveryFile));
+    EXPECT_EQ(Find(index, "meadow"), std::vector<std::string>{kOld});
+
+    // A save replaces the file, which changes the folder.
+    MeetingRecord r = folder.store.Lookup(kOld);
+    r.title = "Orchard";
+    ASSERT_TRUE(folder.store.ModifyMeeting(r));
+    ASSERT_TRUE(index.Sync(dir, {}, SearchIndex::Check::FolderFirst));
+    EXPECT_EQ(Find(index, "orchard"), std::vector<std::string>{kOld});
+}
+
 // Sets the index file's schema version as another release of the program would.
 void SetUserVersion(const std::string& path, int version) {
     sqlite3* db = nullptr;

@@ -75,7 +75,7 @@ TEST_F(SearchQueryTest, FindsWhatEachQueryNamesNewestFirst) {
 }
 
 TEST_F(SearchQueryTest, SaysWhereTheWordsMatchedAndMarksThem) {
-    const search::SearchResults r = index.Search("bud quarterly", 500, true);
+    const search::SearchResults r = index.Search("bud quarterly", 500, 1);
     ASSERT_EQ(Ids(r), std::vector<std::string>{kMid});
     const search::Hit& hit = r.hits[0];
     EXPECT_EQ(hit.fields, (1u << search::Title) | (1u << search::Agenda));
@@ -85,7 +85,7 @@ TEST_F(SearchQueryTest, SaysWhereTheWordsMatchedAndMarksThem) {
     EXPECT_NE(hit.snippets[search::Agenda].find("\x02Quarterly\x03 forecast"), std::string::npos);
     EXPECT_TRUE(hit.snippets[search::Notes].empty());
 
-    const search::SearchResults garden = index.Search("budgie", 500, false);
+    const search::SearchResults garden = index.Search("budgie", 500, 0);
     ASSERT_EQ(garden.hits.size(), 1u);
     EXPECT_EQ(garden.hits[0].fields, 1u << search::Attendees);
     EXPECT_TRUE(garden.hits[0].snippets[search::Attendees].empty());

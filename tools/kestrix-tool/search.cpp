@@ -63,7 +63,7 @@ int SearchCommand(const QString& dir, const QStringList& words, bool json, QText
     }
     search::SearchIndex index(search::IndexPathFor(folder, search::DefaultCacheFolder()));
     if (!index.note().empty()) err << "kestrix-tool: " << QString::fromStdString(index.note()) << '\n';
-    if (!index.Sync(folder)) {
+    if (!index.Sync(folder, {}, search::SearchIndex::Check::FolderFirst)) {
         err << "kestrix-tool: the search index of " << EscapedArgument(dir) << " cannot be brought up to date\n";
         return Failed;
     }
