@@ -46,7 +46,12 @@ QVariant CSearchResultsModel::data(const QModelIndex& index, int role) const {
     case TimeColumn: return ShortTimeText(hit.date);
     case TitleColumn: return QString::fromStdString(hit.title);
     case VenueColumn: return QString::fromStdString(hit.venue);
-    case FoundColumn: return FoundInText(hit.fields) + QStringLiteral(": ") + PlainSnippet(snippet);
+    case FoundColumn: {
+        QString text = SnippetLabel(hit) + QStringLiteral(": ") + PlainSnippet(snippet);
+        const QString others = OtherFieldsText(hit);
+        if (!others.isEmpty()) text += QStringLiteral(" (also %1)").arg(others);
+        return text;
+    }
     default: return {};
     }
 }

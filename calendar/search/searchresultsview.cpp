@@ -35,7 +35,7 @@ CSearchResultsView::CSearchResultsView(QWidget* parent)
     QHeaderView* header = list_->header();
     header->setStretchLastSection(true);
     header->setSectionsMovable(false);
-    const int widths[] = {90, 60, 200, 120};
+    const int widths[] = {80, 78, 180, 100};
     for (int c = 0; c < 4; ++c) header->resizeSection(c, widths[c]);
     list_->installEventFilter(this);
     connect(list_, &QTreeView::doubleClicked, this, [this] { OpenCurrent(); });

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "calendar/search/searchresultsmodel.h"
 #include "calendar/search/snippettext.h"
 
@@ -22,6 +24,16 @@ int DrawPiece(QPainter* painter, const QRect& cell, int x, const QString& text, 
     painter->setFont(font);
     painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     return shown.size() < text.size() ? right : x + width;
+}
+
+// The last few words of the text before a match, after an ellipsis.
+QString LeadIn(const QString& text) {
+    constexpr int kKeep = 16;
+    if (text.size() <= kKeep) return text;
+    qsizetype from = text.size() - kKeep;
+    const qsizetype blank = text.indexOf(QLatin1Char(' '), from);
+    if (blank >= 0 && blank + 1 < text.size()) from = blank + 1;
+    return QStringLiteral("\u2026") + text.mid(from);
 }
 
 }  // namespace
@@ -53,15 +65,30 @@ void CSnippetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int right = cell.right() - 2;
     QFont plain = option.font, bold = option.font;
     bold.setBold(true);
+    // The other fields go at the end, so the snippet gets the room first.
+    const QString others = OtherFieldsText(hit);
+    const QString also = others.isEmpty() ? QString() : QStringLiteral("  (also %1)").arg(others);
+    const int alsoWidth = std::min(QFontMetrics(plain).horizontalAdvance(also), cell.width() / 3);
     painter->setPen(dim);
-    int x = DrawPiece(painter, cell, cell.left() + 2, FoundInText(hit.fields) + QStringLiteral(": "), plain, right, nullptr);
+    int x = DrawPiece(painter, cell, cell.left() + 2, SnippetLabel(hit) + QStringLiteral(": "), plain,
+                      right - alsoWidth, nullptr);
     const int field = SnippetField(hit);
     if (field >= 0) {
-        for (const SnippetRun& run : SnippetRuns(hit.snippets[static_cast<std::size_t>(field)])) {
+        std::vector<SnippetRun> runs = SnippetRuns(hit.snippets[static_cast<std::size_t>(field)]);
+        int width = 0;
+        for (const SnippetRun& run : runs) width += QFontMetrics(run.marked ? bold : plain).horizontalAdvance(run.text);
+        // Too long for the room: the text before the first match is
+        // shortened, so that the matched words are what shows.
+        if (x + width > right - alsoWidth && runs.size() > 1 && !runs[0].marked)
+            runs[0].text = LeadIn(runs[0].text);
+        for (const SnippetRun& run : runs) {
             painter->setPen(run.marked && !selected ? QColor(Qt::black) : text);
-            x = DrawPiece(painter, cell, x, run.text, run.marked ? bold : plain, right, run.marked ? &marker : nullptr);
+            x = DrawPiece(painter, cell, x, run.text, run.marked ? bold : plain, right - alsoWidth,
+                          run.marked ? &marker : nullptr);
         }
     }
+    painter->setPen(dim);
+    DrawPiece(painter, cell, x, also, plain, right, nullptr);
     painter->restore();
 }
 

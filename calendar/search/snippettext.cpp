@@ -14,6 +14,16 @@ QString FoundInText(unsigned fields) {
     return labels.join(QStringLiteral(", "));
 }
 
+QString SnippetLabel(const search::Hit& hit) {
+    const int field = SnippetField(hit);
+    return field < 0 ? QString() : FoundInText(1u << field);
+}
+
+QString OtherFieldsText(const search::Hit& hit) {
+    const int field = SnippetField(hit);
+    return FoundInText(field < 0 ? hit.fields : hit.fields & ~(1u << field));
+}
+
 int SnippetField(const search::Hit& hit) {
     for (int f = search::Title + 1; f < search::kFieldCount; ++f)
         if (hit.fields & (1u << f)) return f;

@@ -17,6 +17,10 @@ struct SnippetRun {
 
 // "Title, Agenda": the labels of the matched fields, in field order.
 QString FoundInText(unsigned fields);
+// The label of the field whose snippet is shown, and the others matched
+// ("Agenda", "Title, Attendees"), empty when there are none.
+QString SnippetLabel(const search::Hit& hit);
+QString OtherFieldsText(const search::Hit& hit);
 // The field whose snippet is shown: the first matched one other than the
 // title (which has a column of its own), else the title; -1 for none.
 int SnippetField(const search::Hit& hit);
