@@ -25,7 +25,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kMeetings = 100000;
+// 100,000 unless KRX_BENCH_MEETINGS says otherwise (for a quick look).
+const int kMeetings = std::getenv("KRX_BENCH_MEETINGS") ? std::atoi(std::getenv("KRX_BENCH_MEETINGS")) : 100000;
 
 // Made-up words, 4000 of them, each in about one meeting in twenty.
 std::string Word(unsigned n) {
@@ -206,6 +207,7 @@ BENCHMARK(BM_ScanInMemory)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 void BM_WarmCheckVsLoadAll(benchmark::State& state) {
     SearchFolder& folder = Folder();
     krx::search::SearchIndex& index = WarmIndex();
+    index.Sync(folder.meetings.dir, {}, krx::search::SearchIndex::Check::FolderFirst);
     for (auto _ : state) {
         const auto t0 = Clock::now();
         krx::MeetingStore store([&] { return folder.meetings.dir; });

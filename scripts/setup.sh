@@ -9,7 +9,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-color-emoji
   desktop-file-utils appstream
   dpkg-dev file lintian
-  libical-dev ccache
+  libical-dev libsqlite3-dev ccache
   dbus-daemon  # dbus-run-session: a private session bus for the reminder tests
 )
 # The export tests read iCalendar files back with ical.js (a pinned version,

@@ -13,7 +13,17 @@ namespace {
 
 // An FTS5 function, fields(texts): a bit for each column holding a match
 // of the row, from the match positions FTS5 already has (no text is read).
-void MatchedFields(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* result, int, sqlite3_value**) {
+//
+// fields(texts, budget) with a budget (a pointer bound as "krx_budget")
+// answers only while the budget lasts, then NULL: one pass over every match
+// counts them all and takes the fields of the first ones.
+void MatchedFields(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* result, int argc,
+                   sqlite3_value** argv) {
+    if (argc > 0) {
+        auto* budget = static_cast<std::size_t*>(sqlite3_value_pointer(argv[0], "krx_budget"));
+        if (!budget || *budget == 0) return;  // NULL
+        --*budget;
+    }
     int count = 0;
     if (api->xInstCount(fts, &count) != SQLITE_OK) {
         sqlite3_result_error(result, "fields: no match positions", -1);
@@ -71,46 +81,60 @@ SearchResults SearchIndex::Search(std::string_view text, std::size_t limit, std:
         results.failed = true;
         return results;
     };
-    {
-        Statement count(db_, "SELECT count(*) FROM texts WHERE texts MATCH ?1");
-        const int code = count.bind(1, expression).step();
-        if (code != SQLITE_ROW) return fail(code);
-        results.total = static_cast<std::size_t>(count.int64(0));
-    }
-    if (limit == 0 || results.total == 0) return results;
-    // Rowid order is date order: the newest come first without a sort.
-    Statement top(db_,
-                  "SELECT t.rowid, fields(texts), m.id, m.date, m.status, m.title, m.venue FROM texts t"
-                  " JOIN meetings m ON m.rowid = t.rowid WHERE texts MATCH ?1 ORDER BY t.rowid DESC LIMIT ?2");
-    top.bind(1, expression).bind(2, static_cast<std::int64_t>(std::min<std::size_t>(limit, INT64_MAX)));
-    results.hits.reserve(std::min(limit, results.total));
+    // Rowid order is date order: the newest come first without a sort. The
+    // meetings are looked up after, one by one: joined in the same
+    // statement, the planner may walk the meetings and ask the text index
+    // about each.
+    Statement all(db_, "SELECT rowid, fields(texts, ?2) FROM texts WHERE texts MATCH ?1 ORDER BY rowid DESC");
+    Statement meeting(db_, "SELECT id, date, status, title, venue FROM meetings WHERE rowid = ?1");
+    std::size_t budget = limit;
+    all.bind(1, expression);
+    sqlite3_bind_pointer(all.get(), 2, &budget, "krx_budget", nullptr);
     int code;
-    while ((code = top.step()) == SQLITE_ROW) {
+    while ((code = all.step()) == SQLITE_ROW) {
+        ++results.total;
+        if (all.isNull(1)) continue;
         Hit hit;
-        hit.key = top.int64(0);
-        hit.fields = static_cast<unsigned>(top.int64(1));
-        hit.id = top.text(2);
-        hit.date = OleDateTime(top.real(3), static_cast<std::int32_t>(top.int64(4)));
-        hit.title = top.text(5);
-        hit.venue = top.text(6);
+        hit.key = all.int64(0);
+        hit.fields = static_cast<unsigned>(all.int64(1));
+        const int found = meeting.bind(1, hit.key).step();
+        if (found == SQLITE_ROW) {
+            hit.id = meeting.text(0);
+            hit.date = OleDateTime(meeting.real(1), static_cast<std::int32_t>(meeting.int64(2)));
+            hit.title = meeting.text(3);
+            hit.venue = meeting.text(4);
+        }
+        meeting.reset();
+        if (found != SQLITE_ROW) return fail(found == SQLITE_DONE ? SQLITE_CORRUPT : found);
         results.hits.push_back(std::move(hit));
     }
     if (code != SQLITE_DONE) return fail(code);
-    for (std::size_t i = 0; i < std::min(withSnippets, results.hits.size()); ++i) FetchSnippets(text, results.hits[i]);
+    FetchSnippets(text, results.hits.data(), std::min(withSnippets, results.hits.size()));
     return results;
 }
 
-bool SearchIndex::FetchSnippets(std::string_view text, Hit& hit) const {
+bool SearchIndex::FetchSnippets(std::string_view text, Hit* hits, std::size_t count) const {
+    if (count == 0) return true;
     const std::string expression = MatchExpression(text);
     if (expression.empty()) return false;
-    Statement one(db_, "SELECT " + SnippetColumns() + " FROM texts WHERE texts MATCH ?1 AND rowid = ?2");
-    const int code = one.bind(1, expression).bind(2, hit.key).step();
+    // One pass over the rows from the last hit's to the first's (the hits
+    // are in rowid order, newest first): the match is worked out once.
+    Statement rows(db_, "SELECT rowid, " + SnippetColumns() +
+                            " FROM texts WHERE texts MATCH ?1 AND rowid BETWEEN ?2 AND ?3 ORDER BY rowid DESC");
+    rows.bind(1, expression).bind(2, hits[count - 1].key).bind(3, hits[0].key);
+    std::size_t next = 0;
+    int code;
+    while ((code = rows.step()) == SQLITE_ROW && next < count) {
+        const std::int64_t key = rows.int64(0);
+        while (next < count && hits[next].key > key) ++next;
+        if (next == count || hits[next].key != key) continue;
+        Hit& hit = hits[next++];
+        for (int f = 0; f < kFieldCount; ++f)
+            if (hit.fields & (1u << f)) hit.snippets[static_cast<std::size_t>(f)] = rows.text(f + 1);
+        hit.hasSnippets = true;
+    }
     NoteError(code);
-    if (code != SQLITE_ROW) return false;
-    for (int f = 0; f < kFieldCount; ++f)
-        if (hit.fields & (1u << f)) hit.snippets[static_cast<std::size_t>(f)] = one.text(f);
-    hit.hasSnippets = true;
-    return true;
+    return code == SQLITE_DONE || code == SQLITE_ROW;
 }
 
 }  // namespace krx::search

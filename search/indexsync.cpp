@@ -1,6 +1,8 @@
 // Bringing the index up to date with the meeting files.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <unordered_map>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include "search/folderscan.h"
+#include "search/readahead.h"
 #include "search/searchindex.h"
 #include "search/statement.h"
 #include "storage/archive.h"
@@ -22,7 +25,7 @@ namespace {
 
 // Meetings read per transaction: short enough that another writer waits
 // little, long enough that commits cost little.
-constexpr std::size_t kBatch = 500;
+constexpr std::size_t kBatch = 4000;
 
 std::string AbsoluteFolder(const std::string& folder) {
     char resolved[PATH_MAX];
@@ -75,6 +78,7 @@ public:
         find_.reset();
         if (code != SQLITE_DONE) return Failed(code);
         for (const std::int64_t row : rows) {
+            std::erase_if(pending_, [row](const Pending& p) { return p.row == row; });
             if (!Run(dropTexts_.bind(1, row)) || !Run(dropMeeting_.bind(1, row))) return false;
         }
         return true;
@@ -94,9 +98,23 @@ public:
         if (!FreeRow(key, row)) return false;
         addMeeting_.bind(12, row);
         if (!Run(addMeeting_)) return false;
-        addTexts_.bind(1, row);
-        for (int f = 0; f < kFieldCount; ++f) addTexts_.bind(f + 2, t.fields[static_cast<std::size_t>(f)]);
-        return Run(addTexts_);
+        pending_.push_back(Pending{row, t.fields});
+        return true;
+    }
+
+    // Writes the texts of the meetings put since the last call, in rowid
+    // order: the text index keeps what it is given in memory only while the
+    // rowids rise, and writes it out at every step back, which would make a
+    // build of many meetings write (and then merge) one small piece each.
+    bool Flush() {
+        std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) { return a.row < b.row; });
+        for (const Pending& p : pending_) {
+            addTexts_.bind(1, p.row);
+            for (int f = 0; f < kFieldCount; ++f) addTexts_.bind(f + 2, p.fields[static_cast<std::size_t>(f)]);
+            if (!Run(addTexts_)) return false;
+        }
+        pending_.clear();
+        return true;
     }
 
 private:
@@ -134,7 +152,12 @@ private:
         return false;
     }
 
+    struct Pending {
+        std::int64_t row;
+        std::array<std::string, kFieldCount> fields;
+    };
     Statement find_, lastOfSecond_, dropMeeting_, dropTexts_, addMeeting_, addTexts_;
+    std::vector<Pending> pending_;
     sqlite3* db_;
     int error_ = SQLITE_OK;
 };
@@ -221,14 +244,22 @@ bool SearchIndex::Sync(const std::string& folder, const Progress& progress, Chec
     }
     rows.clear();
     const std::size_t total = work.size();
+    std::vector<std::string> names;
+    names.reserve(total);
+    for (const auto* entry : work) names.push_back(entry->first);
+    ReadAhead reader(dir.fd, std::move(names));
     for (std::size_t done = 0; done < total; ++done) {
         if (done % kBatch == 0 && done > 0) {
+            if (!writer.Flush()) {
+                NoteError(writer.lastError());
+                return rollback();
+            }
             if (!Exec("COMMIT")) return rollback();
             if (progress && !progress(done, total)) return false;
             if (!Exec("BEGIN IMMEDIATE")) return false;
         }
         const std::string& file = work[done]->first;
-        const std::optional<MeetingTexts> texts = ReadMeetingTexts(dir.fd, file);
+        const std::optional<MeetingTexts> texts = reader.Next();
         bool written;
         if (!texts) {
             written = writer.Drop({}, file);
@@ -243,6 +274,10 @@ bool SearchIndex::Sync(const std::string& folder, const Progress& progress, Chec
             NoteError(writer.lastError());
             return rollback();
         }
+    }
+    if (!writer.Flush()) {
+        NoteError(writer.lastError());
+        return rollback();
     }
     Statement mark(db_, "INSERT OR REPLACE INTO meta(key, value) VALUES('folder', ?1)");
     if (mark.bind(1, absolute).step() != SQLITE_DONE) return rollback();
@@ -274,7 +309,9 @@ bool SearchIndex::UpdateMeeting(const std::string& folder, const std::string& fi
     }
     if (!Exec("BEGIN IMMEDIATE")) return false;
     Writer writer(db_);
-    const bool written = writer.ok() && (texts ? writer.Put(fileName, *stamp, items, *texts) : writer.Drop({}, fileName));
+    const bool written = writer.ok() &&
+                         (texts ? writer.Put(fileName, *stamp, items, *texts) : writer.Drop({}, fileName)) &&
+                         writer.Flush();
     if (!written) {
         NoteError(writer.lastError());
         Exec("ROLLBACK");

@@ -35,6 +35,11 @@ const char kSchema[] =
     "CREATE VIRTUAL TABLE IF NOT EXISTS texts USING fts5(title, reference, venue, presided, notes,"
     " agenda, attendees, minutes, todos, tokenize = 'unicode61 remove_diacritics 2');";
 
+const char kTuning[] =
+    "INSERT INTO texts(texts, rank) VALUES('pgsz', 8000);"
+    "INSERT INTO texts(texts, rank) VALUES('automerge', 16);"
+    "INSERT INTO texts(texts, rank) VALUES('crisismerge', 64);";
+
 std::uint64_t Fnv1a(std::string_view text) {
     std::uint64_t hash = 1469598103934665603ULL;
     for (unsigned char c : text) {
@@ -103,10 +108,14 @@ void SearchIndex::NoteError(int code) const {
 }
 
 bool SearchIndex::CreateSchema() {
+    // Larger pages, and segments merged less eagerly while the index fills:
+    // a build of many meetings spends most of its time merging.
+    Exec("PRAGMA page_size = 8192");
     // Two programs opening a new index at once: one makes it, the other
     // waits and finds it made.
     if (!Exec("BEGIN IMMEDIATE")) return false;
-    if (!Exec(kSchema) || !Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str())) {
+    if (!Exec(kSchema) || !Exec(kTuning) ||
+        !Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str())) {
         Exec("ROLLBACK");
         return false;
     }
@@ -122,6 +131,8 @@ bool SearchIndex::OpenFile() {
         if (mode.step() != SQLITE_ROW || mode.text(0) != "wal") return false;
     }
     Exec("PRAGMA synchronous = NORMAL");
+    // Filling the index merges its segments over and over: room for them.
+    Exec("PRAGMA cache_size = -32768");
     std::int64_t found = 0;
     {
         Statement version(db_, "PRAGMA user_version");

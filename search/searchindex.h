@@ -94,8 +94,9 @@ public:
     // first `limit` of them with their fields, the first `withSnippets` of
     // those with their snippets too.
     SearchResults Search(std::string_view text, std::size_t limit, std::size_t withSnippets = 0) const;
-    // Fetches the snippets of one hit of a search for `text`.
-    bool FetchSnippets(std::string_view text, Hit& hit) const;
+    // Fetches the snippets of `count` hits of one search for `text`, in
+    // the order the search gave them (one look at the index for all).
+    bool FetchSnippets(std::string_view text, Hit* hits, std::size_t count) const;
 
     std::size_t meetingCount() const;
     // Whether the index has been brought up to date with a folder at least

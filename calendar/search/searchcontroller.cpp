@@ -62,7 +62,8 @@ void CSearchController::SearchNow() {
         view_->ShowBuilding(service_->builtCount(), service_->buildTotal());
         return;
     }
-    view_->model()->setSnippetFetch([this, text](search::Hit& hit) { service_->FetchSnippets(text, hit); });
+    view_->model()->setSnippetFetch(
+        [this, text](search::Hit* hits, std::size_t count) { service_->FetchSnippets(text, hits, count); });
     view_->ShowResults(service_->Search(text, CSearchResultsView::kMaxListed));
 }
 

@@ -19,8 +19,11 @@ std::string CSearchResultsModel::meetingId(int row) const {
 const search::Hit& CSearchResultsModel::hit(int row) const {
     search::Hit& h = results_.hits[static_cast<std::size_t>(row)];
     if (!h.hasSnippets && fetch_) {
-        fetch_(h);
-        h.hasSnippets = true;  // once, also when the fetch failed
+        const std::size_t first = static_cast<std::size_t>(row / kSnippetBlock * kSnippetBlock);
+        const std::size_t count = std::min<std::size_t>(kSnippetBlock, results_.hits.size() - first);
+        fetch_(&results_.hits[first], count);
+        // Once, also when the fetch failed.
+        for (std::size_t i = first; i < first + count; ++i) results_.hits[i].hasSnippets = true;
     }
     return h;
 }

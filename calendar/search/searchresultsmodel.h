@@ -18,8 +18,10 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Fetches the snippets of a hit that came without them, when it is shown.
-    using SnippetFetch = std::function<void(search::Hit&)>;
+    // Fetches the snippets of hits that came without them, a block of rows
+    // at a time, when one of them is shown.
+    using SnippetFetch = std::function<void(search::Hit* hits, std::size_t count)>;
+    static constexpr int kSnippetBlock = 60;
     void setSnippetFetch(SnippetFetch fetch) { fetch_ = std::move(fetch); }
 
     void setResults(search::SearchResults results);

@@ -108,12 +108,12 @@ void CSearchService::StoreChanged(const StoreNotice& notice) {
 search::SearchResults CSearchService::Search(const QString& text, std::size_t limit) const {
     if (!ready()) return {};
     // About a screenful; the model asks for the others as they are shown.
-    constexpr std::size_t kFirstSnippets = 50;
+    constexpr std::size_t kFirstSnippets = 60;
     return index_->Search(text.toStdString(), limit, kFirstSnippets);
 }
 
-bool CSearchService::FetchSnippets(const QString& text, search::Hit& hit) const {
-    return ready() && index_->FetchSnippets(text.toStdString(), hit);
+bool CSearchService::FetchSnippets(const QString& text, search::Hit* hits, std::size_t count) const {
+    return ready() && index_->FetchSnippets(text.toStdString(), hits, count);
 }
 
 }  // namespace krx

@@ -40,7 +40,7 @@ public:
     // Empty results (and ready() false) while the index is being built.
     // The first hits come with their snippets, the rest fetch theirs when shown.
     search::SearchResults Search(const QString& text, std::size_t limit) const;
-    bool FetchSnippets(const QString& text, search::Hit& hit) const;
+    bool FetchSnippets(const QString& text, search::Hit* hits, std::size_t count) const;
 
     // Waits for the build running now (tests).
     void WaitForBuild();
