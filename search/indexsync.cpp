@@ -26,6 +26,8 @@ namespace {
 // Meetings read per transaction: short enough that another writer waits
 // little, long enough that commits cost little.
 constexpr std::size_t kBatch = 4000;
+// How often a long check says how far it is (and may be stopped).
+constexpr std::size_t kProgressStep = 500;
 
 std::string AbsoluteFolder(const std::string& folder) {
     char resolved[PATH_MAX];
@@ -248,14 +250,18 @@ bool SearchIndex::Sync(const std::string& folder, const Progress& progress, Chec
     names.reserve(total);
     for (const auto* entry : work) names.push_back(entry->first);
     ReadAhead reader(dir.fd, std::move(names));
+    auto commit = [&] {
+        if (writer.Flush()) return Exec("COMMIT");
+        NoteError(writer.lastError());
+        return false;
+    };
     for (std::size_t done = 0; done < total; ++done) {
-        if (done % kBatch == 0 && done > 0) {
-            if (!writer.Flush()) {
-                NoteError(writer.lastError());
-                return rollback();
-            }
-            if (!Exec("COMMIT")) return rollback();
-            if (progress && !progress(done, total)) return false;
+        if (done > 0 && done % kProgressStep == 0 && progress && !progress(done, total)) {
+            // Stopped: what is read so far is kept.
+            return commit() || rollback();
+        }
+        if (done > 0 && done % kBatch == 0) {
+            if (!commit()) return rollback();
             if (!Exec("BEGIN IMMEDIATE")) return false;
         }
         const std::string& file = work[done]->first;

@@ -29,7 +29,8 @@ void CMainFrame::CreateSearch() {
 
     searchPane_ = new QLabel(this);
     searchPane_->hide();
-    statusBar()->insertPermanentWidget(0, searchPane_);
+    // Before the lock-key panes (the index counts the idle text too).
+    statusBar()->insertPermanentWidget(1, searchPane_);
 
     searchService_ = new CSearchService(store_, search::DefaultCacheFolder(), this);
     searchController_ = new CSearchController(searchField_, view_, searchService_, this);

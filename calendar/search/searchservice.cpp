@@ -17,6 +17,8 @@ CSearchService::~CSearchService() {
     store_->RemoveObserver(this);
     cancel_ = true;
     buildAgain_ = false;
+    // Whoever listens may be gone already (the window's other children).
+    blockSignals(true);
     if (worker_) {
         worker_->wait();
         // The handover of the index made so far, so that it is freed.
