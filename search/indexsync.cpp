@@ -250,6 +250,20 @@ bool SearchIndex::Sync(const std::string& folder, const Progress& progress, Chec
     names.reserve(total);
     for (const auto* entry : work) names.push_back(entry->first);
     ReadAhead reader(dir.fd, std::move(names));
+    // Many meetings to read: the log is copied into the index (and flushed
+    // to disk) every few steps instead of at nearly every one.
+    struct Checkpoints {
+        SearchIndex& index;
+        bool spaced;
+        Checkpoints(SearchIndex& i, bool many) : index(i), spaced(many) {
+            if (spaced) index.Exec("PRAGMA wal_autocheckpoint = 25000");
+        }
+        ~Checkpoints() {
+            if (!spaced) return;
+            index.Exec("PRAGMA wal_autocheckpoint = 1000");
+            index.Exec("PRAGMA wal_checkpoint(PASSIVE)");
+        }
+    } checkpoints(*this, total > kBatch);
     auto commit = [&] {
         if (writer.Flush()) return Exec("COMMIT");
         NoteError(writer.lastError());
