@@ -97,6 +97,17 @@ TEST_F(SearchQueryTest, ListsOnlyTheFirstOnesButCountsAll) {
     EXPECT_EQ(Ids(r), (std::vector<std::string>{kNew, kMid}));
 }
 
+TEST_F(SearchQueryTest, FetchesTheSnippetsOfABlockOfHitsLater) {
+    search::SearchResults r = index.Search("bud", 500, 1);
+    ASSERT_EQ(Ids(r), (std::vector<std::string>{kNew, kMid, kOld}));
+    EXPECT_TRUE(r.hits[0].hasSnippets);
+    EXPECT_FALSE(r.hits[1].hasSnippets);
+    ASSERT_TRUE(index.FetchSnippets("bud", &r.hits[1], 2));
+    EXPECT_EQ(r.hits[1].snippets[search::Title], "Caf\xC3\xA9 \x02" "budget\x03 review");
+    EXPECT_EQ(r.hits[2].snippets[search::Attendees], "\x02" "Budgie\x03 Fan");
+    EXPECT_TRUE(r.hits[1].hasSnippets && r.hits[2].hasSnippets);
+}
+
 TEST(MatchExpressionTest, QuotesEveryWordAndKeepsPhrases) {
     EXPECT_EQ(search::MatchExpression("a OR b"), "\"a\"* \"OR\"* \"b\"*");
     EXPECT_EQ(search::MatchExpression(" \"x  y\" z\" w"), "\"x  y\"* \"z\"* \"w\"*");
