@@ -50,6 +50,7 @@ CMainFrame::CMainFrame(std::string* workingDirectory, MeetingStore* store, QWidg
     BuildPanes();
     SetUpGridTitles();
     CreateReminders();
+    CreateSearch();
     BindShortcuts();
     qApp->installEventFilter(this);
     UpdateCommandStates();
