@@ -17,6 +17,22 @@ CCalendarView::CCalendarView(CalendarHost* host, QWidget* parent)
 void CCalendarView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     page_->setGeometry(QRect(QPoint(0, 0), event->size()));
+    if (instead_) instead_->setGeometry(QRect(QPoint(0, 0), event->size()));
+}
+
+void CCalendarView::ShowInstead(QWidget* widget) {
+    if (instead_ && instead_ != widget) instead_->hide();
+    instead_ = widget;
+    widget->setGeometry(rect());
+    widget->show();
+    widget->raise();
+    page_->hide();
+}
+
+void CCalendarView::ShowPage() {
+    if (instead_) instead_->hide();
+    instead_ = nullptr;
+    page_->show();
 }
 
 }  // namespace krx

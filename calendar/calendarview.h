@@ -15,11 +15,18 @@ public:
 
     CCalendarPage* page() const { return page_; }
 
+    // Shows `widget` (a child of this pane) in the page's place, at the
+    // pane's size, and the page again; the page keeps its view meanwhile.
+    void ShowInstead(QWidget* widget);
+    void ShowPage();
+    QWidget* shownInstead() const { return instead_; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     CCalendarPage* page_;
+    QWidget* instead_ = nullptr;
 };
 
 }  // namespace krx

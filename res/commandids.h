@@ -32,10 +32,12 @@ inline constexpr int kExportMeetings = 32830;
 inline constexpr int kSendByEmail = 32831;
 // The View menu's option of titles in the week and month grids.
 inline constexpr int kShowTitlesInGrids = 32820;
+// The toolbar's search field (Ctrl+F puts the cursor in it).
+inline constexpr int kFindMeetings = 32840;
 // The View menu's list of every meeting's todos (Ctrl+5), and the Meeting
 // menu's follow-up of the selected meeting.
-inline constexpr int kShowTodos = 32840;
-inline constexpr int kFollowUpMeeting = 32841;
+inline constexpr int kShowTodos = 32850;
+inline constexpr int kFollowUpMeeting = 32851;
 inline constexpr int kNextPane = 57680;
 inline constexpr int kPreviousPane = 57681;
 inline constexpr int kAbout = 57664;

@@ -9,7 +9,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-color-emoji
   desktop-file-utils appstream
   dpkg-dev file lintian
-  libical-dev ccache
+  libical-dev libsqlite3-dev ccache
   dbus-daemon  # dbus-run-session: a private session bus for the reminder tests
   xdg-utils  # xdg-email: Send by E-mail opens the desktop's mail composer
   python3-markdown  # the Markdown export's tests read it back with Debian's Python reader

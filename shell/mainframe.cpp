@@ -51,6 +51,7 @@ CMainFrame::CMainFrame(std::string* workingDirectory, MeetingStore* store, QWidg
     SetUpGridTitles();
     SetUpTodos();
     CreateReminders();
+    CreateSearch();
     BindShortcuts();
     qApp->installEventFilter(this);
     UpdateCommandStates();

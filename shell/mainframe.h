@@ -18,6 +18,7 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QTimer;
 class QUndoStack;
 
@@ -32,6 +33,8 @@ class CLeftListView;
 class CRightListView;
 class CReminders;
 class CDesktopNotifier;
+class CSearchController;
+class CSearchService;
 struct QuickViewActions;
 struct SheetRequest;
 struct ReminderMessage;
@@ -106,6 +109,14 @@ public:
     // Gives the keyboard to the calendar's visible control.
     void FocusCalendar();
 
+    // The toolbar's search field, its results and the index behind them
+    // (mainframe_search.cpp); Ctrl+F puts the cursor in the field.
+    QLineEdit* searchField() const { return searchField_; }
+    CSearchController* search() const { return searchController_; }
+    CSearchService* searchIndex() const { return searchService_; }
+    QLabel* searchPane() const { return searchPane_; }
+    void FocusSearch();
+
     // The CAP, NUM and SCRL panes of the status bar, and reading them again.
     const std::array<QLabel*, 3>& lockKeyPanes() const { return lockPanes_; }
     void UpdateLockKeys();
@@ -156,6 +167,7 @@ private:
     QuickViewActions QuickViewPaneActions();
     void ExportShownMeeting();
     void CreateReminders();
+    void CreateSearch();
     void GiveReminder(const MeetingRecord& record);
     void ShowReminderInFrame(const ReminderMessage& message);
     void ForgetReminder(const std::string& id);
@@ -200,6 +212,10 @@ private:
     QUndoStack* undo_ = nullptr;
     QTimer* paneSave_ = nullptr;  // a bar's release, saved once the drags settle
     bool settingsFailureShown_ = false;
+    QLineEdit* searchField_ = nullptr;
+    CSearchService* searchService_ = nullptr;
+    CSearchController* searchController_ = nullptr;
+    QLabel* searchPane_ = nullptr;
 };
 
 }  // namespace krx

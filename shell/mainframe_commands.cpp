@@ -65,6 +65,7 @@ void CMainFrame::RunCommand(int id) {
     case cmd::kNextPane: FocusPane(1); break;
     case cmd::kPreviousPane: FocusPane(-1); break;
     case cmd::kAbout: OnAbout(); break;
+    case cmd::kFindMeetings: FocusSearch(); break;
     case cmd::kShowAgenda:
     case cmd::kShowDay:
     case cmd::kShowWeek:

@@ -18,6 +18,7 @@ const std::vector<ShortcutEntry>& Shortcuts() {
     static const char* const kNav = "Navigation pane";
     static const char* const kReport = "Meeting report";
     static const char* const kQuickView = "Quick View pane";
+    static const char* const kSearch = "Search results";
     static const char* const kTodos = "Todos list";
     static const std::vector<ShortcutEntry> table = {
         {Keys(Qt::Key_F1), cmd::kContextHelp, kAll, "Opens the guide at the page of the view or dialog in front of you"},
@@ -34,6 +35,7 @@ const std::vector<ShortcutEntry>& Shortcuts() {
         {Keys(Qt::Key_F6), cmd::kNextPane, kAll, "Moves the keyboard to the next pane"},
         {Keys(Qt::SHIFT | Qt::Key_F6), cmd::kPreviousPane, kAll, "Moves the keyboard to the previous pane"},
         {Keys(Qt::CTRL | Qt::Key_F1), cmd::kShortcuts, kAll, "Shows this list of keys"},
+        {Keys(Qt::CTRL | Qt::Key_F), cmd::kFindMeetings, kAll, "Puts the cursor in the search field: the meetings holding the words typed there take the calendar's place"},
         {QKeySequence(QStringLiteral("Alt+M")), 0, kAll, "Opens the Meeting menu (Add, Modify, Delete, View, Export Meeting, Send by E-mail, Add to Quick View, Undo, Redo); Alt with the underlined letter opens the other menus"},
 
         {Keys(Qt::Key_Up), 0, kDay, "Selects the hour above (Down: below; Home, End: midnight, 11 PM)"},
@@ -74,6 +76,10 @@ const std::vector<ShortcutEntry>& Shortcuts() {
         {Keys(keys::kContextMenu), 0, kTodos, "Opens the meeting menu of the current todo's meeting (also the Menu key)"},
 
         {Keys(Qt::Key_Down), 0, kReport, "Scrolls one row (Up, Page Up, Page Down, Home, End alike)"},
+
+        {Keys(Qt::Key_Return), 0, kSearch, "Opens the report of the chosen meeting (also a double-click)"},
+        {Keys(Qt::Key_Escape), 0, kSearch, "Clears the search and brings back the view you came from (also in the search field)"},
+        {Keys(Qt::Key_Down), 0, kSearch, "In the search field: moves to the list of results"},
 
         {Keys(Qt::Key_Up), 0, kQuickView, "Moves to the entry above (Down: below; Home, End: first, last)"},
         {Keys(Qt::Key_Return), 0, kQuickView, "Opens the current entry (also Space)"},

@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
     setenv("LANG", "en_US.UTF-8", 1);
     QTemporaryDir configHome;
     setenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit().constData(), 1);
+    // The search indexes the frame makes go to a private cache folder too.
+    QTemporaryDir cacheHome;
+    setenv("XDG_CACHE_HOME", cacheHome.path().toLocal8Bit().constData(), 1);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -105,4 +105,15 @@ int TodosCommand(const QString& dir, bool all, bool json, QTextStream& out, QTex
 int FollowupCommand(const QString& dir, const QString& id, const std::optional<OleDateTime>& date,
                     QTextStream& out, QTextStream& err);
 
+// Prints the meetings of `dir` whose texts hold every one of `words` (each
+// the start of a word, case and diacritics ignored; an argument with blanks
+// in it is a phrase), newest first, one a line: the id, the date as
+// "YYYY-MM-DD HH:MM", the title and the fields that matched, separated by
+// tabs (or as JSON). The index in the cache folder is brought up to date
+// first, reading only the meetings whose files changed. Ok with or without
+// matches; Usage when DIR cannot be read; Failed when the index cannot be.
+int SearchCommand(const QString& dir, const QStringList& words, bool json, QTextStream& out, QTextStream& err);
+// The query the words make (see SearchCommand).
+QString SearchText(const QStringList& words);
+
 }  // namespace krx::tool

@@ -27,6 +27,7 @@ const char kUsage[] =
     "                    [--sections details,notes,attendees,agenda,minutes,todos] [--pdfa] -o FILE\n"
     "       kestrix-tool todos [--all] [--json] DIR\n"
     "       kestrix-tool followup DIR ID [--date YYYY-MM-DDTHH:MM]\n"
+    "       kestrix-tool search DIR WORDS... [--json]\n"
     "       kestrix-tool --help | --version\n"
     "\n"
     "  list   prints the meetings of DIR in the program's order (--by-date:\n"
@@ -71,7 +72,17 @@ const char kUsage[] =
     "         attendee or todo file of ID is damaged, 2 for a wrong command\n"
     "         line or date, an unreadable DIR or an ID that cannot name a file,\n"
     "         3 when there is no meeting ID, it has no date to count from or\n"
-    "         the new meeting cannot be written (nothing of it is left then)\n";
+    "         the new meeting cannot be written (nothing of it is left then)\n"
+    "  search prints the meetings of DIR whose texts (title, Meeting Id, venue,\n"
+    "         presided by, notes, agenda, attendees, minutes, todos) hold every\n"
+    "         word (as the start of a word, case and accents ignored; words in\n"
+    "         double quotes, or one argument with blanks, next to each other),\n"
+    "         newest first, one a line: the id, the date as YYYY-MM-DD HH:MM,\n"
+    "         the title and the fields that matched, separated by tabs (--json:\n"
+    "         an array of {id, date, title, fields}); every other character is\n"
+    "         text; uses an index in the cache folder, brought up to date\n"
+    "         first; exit status 0 with or without matches, 2 for a wrong\n"
+    "         command line or an unreadable DIR, 3 when the index cannot be read\n";
 
 struct ExportArgs {
     QString dir, id, format, target;
@@ -177,6 +188,31 @@ struct ListArgs {
     QString dir;
 };
 
+struct SearchArgs {
+    QString dir;
+    QStringList words;
+    bool json = false;
+};
+
+// search DIR WORDS... [--json]: --json anywhere after the command, "--"
+// ending the options (so that "--json" can be searched for); every other
+// argument after DIR is a word, also one that starts with "-".
+std::optional<SearchArgs> ParseSearch(const QStringList& args) {
+    if (args.isEmpty() || args[0] != "search") return std::nullopt;
+    SearchArgs parsed;
+    QStringList rest;
+    bool options = true;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (options && args[i] == "--") options = false;
+        else if (options && args[i] == "--json" && !parsed.json) parsed.json = true;
+        else rest << args[i];
+    }
+    if (rest.size() < 2 || rest[0].isEmpty() || rest[0].startsWith('-')) return std::nullopt;
+    parsed.dir = rest.takeFirst();
+    parsed.words = rest;
+    return parsed;
+}
+
 struct FollowupArgs {
     QString dir, id;
     std::optional<QString> date;
@@ -251,7 +287,7 @@ QString Complaint(const QStringList& args) {
     const QStringList options = OptionsOf(args[0]);
     bool leading = true;  // still in the options before the folder
     for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[0] == "export" || args[0] == "followup") break;
+        if (args[0] == "export" || args[0] == "followup" || args[0] == "search") break;
         if (i > 0 && !args[i].startsWith('-')) leading = false;
         if (args[i].startsWith('-') && !(i > 0 && leading && options.contains(args[i]))) {
             return QStringLiteral("unknown option '%1'").arg(EscapedArgument(args[i]));
@@ -259,6 +295,7 @@ QString Complaint(const QStringList& args) {
     }
     if (args[0] == "export") return QStringLiteral("'export' takes a folder, a meeting id, --format pdf|html|ics and -o FILE, or a folder, --from, --to, --format pdf|html|md|ics and -o FILE");
     if (args[0] == "followup") return QStringLiteral("'followup' takes a folder, a meeting id and optionally --date YYYY-MM-DDTHH:MM");
+    if (args[0] == "search") return QStringLiteral("'search' takes a folder and at least one word, and optionally --json");
     if (args[0] != "list" && args[0] != "check" && args[0] != "show" && args[0] != "todos") {
         return QStringLiteral("unknown command '%1'").arg(EscapedArgument(args[0]));
     }
@@ -317,6 +354,9 @@ int main(int argc, char** argv) {
     }
     if (args.size() == 4 && args[0] == "show" && args[1] == "--json" && IsDir(args[2]) && !args[3].startsWith('-')) {
         return krx::tool::ShowCommand(args[2], args[3], true, out, err);
+    }
+    if (const std::optional<SearchArgs> s = ParseSearch(args)) {
+        return krx::tool::SearchCommand(s->dir, s->words, s->json, out, err);
     }
     if (const std::optional<ExportArgs> e = ParseExport(args)) {
         if (e->book()) return ExportBook(*e, err);

@@ -1,0 +1,121 @@
+// The toolbar's search field and its results in the calendar page's place.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTest>
+#include <QTreeView>
+
+#include "calendar/calendarpage.h"
+#include "calendar/calendarview.h"
+#include "calendar/search/searchcontroller.h"
+#include "calendar/search/searchresultsmodel.h"
+#include "calendar/search/searchresultsview.h"
+#include "calendar/search/searchservice.h"
+#include "calendar/shared/displaymode.h"
+#include "shell_fixture.h"
+
+namespace krx::test {
+namespace {
+
+class SearchFieldTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        store = std::make_unique<MeetingStore>([this] { return workingDirectory; });
+        MeetingChange budget;
+        budget.record = Meeting("Budget review", 2024, 5, 10, 10, 0);
+        budget.record->id = kBudget;
+        budget.minutes = std::vector<std::string>{"Cut the caf\xC3\xA9 budget"};
+        ASSERT_TRUE(store->CommitMeeting(kBudget, budget));
+        MeetingChange later;
+        later.record = Meeting("Budget planning", 2025, 1, 15, 9, 30);
+        later.record->id = kLater;
+        ASSERT_TRUE(store->CommitMeeting(kLater, later));
+        frame = std::make_unique<CMainFrame>(&workingDirectory, store.get());
+        frame->resize(1000, 700);
+        frame->show();
+        QApplication::setActiveWindow(frame.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    }
+    CSearchResultsView& Results() { return *frame->search()->resultsView(); }
+    bool ResultsShown() { return frame->search()->resultsShown(); }
+
+    static constexpr const char* kBudget = "2024051010000010";
+    static constexpr const char* kLater = "2025011509300010";
+    std::unique_ptr<MeetingStore> store;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(SearchFieldTest, TypingListsMatchesInThePagesPlaceAndEnterOpensOne) {
+    frame->searchIndex()->WaitForBuild();
+    frame->calendar()->SwitchMode(ModeMonth);
+    QTest::keyClick(frame.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(frame->searchField()->hasFocus());
+
+    QTest::keyClicks(frame->searchField(), "CAFE");
+    EXPECT_FALSE(ResultsShown());  // not before the pause
+    QTRY_VERIFY_WITH_TIMEOUT(ResultsShown(), 2000);
+    EXPECT_FALSE(frame->calendar()->isVisible());
+    EXPECT_EQ(Results().summary()->text(), "1 meeting found");
+    ASSERT_EQ(Results().model()->rowCount(), 1);
+    EXPECT_EQ(Results().model()->meetingId(0), kBudget);
+    EXPECT_EQ(Results().model()->data(Results().model()->index(0, CSearchResultsModel::FoundColumn)).toString(),
+              QStringLiteral("Minutes: Cut the caf\u00e9 budget"));
+
+    frame->searchField()->setText("budget");
+    frame->search()->SearchNow();
+    ASSERT_EQ(Results().model()->rowCount(), 2);
+    EXPECT_EQ(Results().model()->meetingId(0), kLater);  // newest first
+    // Down moves to the list; Enter there opens the chosen meeting's report.
+    QTest::keyClick(frame->searchField(), Qt::Key_Down);
+    EXPECT_TRUE(Results().list()->hasFocus());
+    QTest::keyClick(Results().list(), Qt::Key_Down);
+    QTest::keyClick(Results().list(), Qt::Key_Return);
+    EXPECT_FALSE(ResultsShown());
+    EXPECT_EQ(frame->calendar()->currentMode(), ModeMeeting);
+    EXPECT_EQ(frame->calendar()->viewedMeetingId(), kBudget);
+}
+
+TEST_F(SearchFieldTest, EscapeClearsTheSearchAndBringsBackTheView) {
+    frame->searchIndex()->WaitForBuild();
+    frame->calendar()->SwitchMode(ModeWeek);
+    frame->FocusSearch();
+    QTest::keyClicks(frame->searchField(), "plan");
+    frame->search()->SearchNow();
+    ASSERT_TRUE(ResultsShown());
+    QTest::keyClick(Results().list(), Qt::Key_Escape);
+    EXPECT_FALSE(ResultsShown());
+    EXPECT_TRUE(frame->searchField()->text().isEmpty());
+    EXPECT_EQ(frame->calendar()->currentMode(), ModeWeek);
+    EXPECT_TRUE(frame->calendar()->isVisible());
+
+    QTest::keyClicks(frame->searchField(), "plan");
+    frame->search()->SearchNow();
+    QTest::keyClick(frame->searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(ResultsShown());
+    EXPECT_TRUE(frame->searchField()->text().isEmpty());
+}
+
+TEST_F(SearchFieldTest, ResultsFollowChangesAndSayWhileTheIndexIsBuilt) {
+    // Before the build's handover the index answers nothing yet.
+    frame->searchField()->setText("budget");
+    frame->search()->SearchNow();
+    EXPECT_TRUE(Results().summary()->text().startsWith("The search index is still being built"));
+    frame->searchIndex()->WaitForBuild();
+    QTRY_COMPARE_WITH_TIMEOUT(Results().model()->rowCount(), 2, 2000);
+
+    // A change made through the store reaches the list.
+    ASSERT_TRUE(store->DeleteMeeting(kLater));
+    QTRY_COMPARE_WITH_TIMEOUT(Results().model()->rowCount(), 1, 2000);
+    MeetingRecord r = store->Lookup(kBudget);
+    r.title = "Budget review, second round";
+    ASSERT_TRUE(store->ModifyMeeting(r));
+    frame->search()->SearchNow();
+    frame->searchField()->setText("second");
+    frame->search()->SearchNow();
+    EXPECT_EQ(Results().model()->rowCount(), 1);
+}
+
+}  // namespace
+}  // namespace krx::test
