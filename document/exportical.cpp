@@ -3,8 +3,9 @@
 #include <libical/ical.h>
 
 #include <cstdlib>
-#include <memory>
 #include <optional>
+
+#include "document/icalbuild.h"
 
 namespace krx {
 
@@ -26,11 +27,6 @@ int ExportTodoPriority(std::int32_t priority) {
 }
 
 namespace {
-
-struct ComponentFree {
-    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
-using Component = std::unique_ptr<icalcomponent, ComponentFree>;
 
 icaltimetype FloatingTime(const DateParts& p) {
     icaltimetype t = icaltime_null_time();
@@ -76,17 +72,18 @@ std::string ExportICalendarRefusal(const MeetingExport& m) {
     return "its stored date is not a valid date, and a calendar event must have a start";
 }
 
-std::string ExportICalendar(const MeetingExport& m, std::time_t now) {
-    if (!m.start) return {};
-    const icaltimetype stamp = icaltime_from_timet_with_zone(now, 0, icaltimezone_get_utc_timezone());
-    Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Halcyra//Kestrix 4.0 Beta//EN"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
+icalcomponent* NewExportCalendar() {
+    icalcomponent* calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
+    icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar, icalproperty_new_prodid("-//Halcyra//Kestrix 4.0 Beta//EN"));
+    icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
+    return calendar;
+}
 
-    const std::string eventUid = ExportEventUid(m.id);
+icalcomponent* NewExportEvent(const MeetingExport& m, const std::string& uid, std::time_t now) {
+    const icaltimetype stamp = icaltime_from_timet_with_zone(now, 0, icaltimezone_get_utc_timezone());
     icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-    icalcomponent_add_property(event, icalproperty_new_uid(eventUid.c_str()));
+    icalcomponent_add_property(event, icalproperty_new_uid(uid.c_str()));
     icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
     const icaltimetype start = FloatingTime(*m.start);
     icalcomponent_add_property(event, icalproperty_new_dtstart(start));
@@ -101,12 +98,15 @@ std::string ExportICalendar(const MeetingExport& m, std::time_t now) {
         icalproperty_add_parameter(attendee, icalparameter_new_rsvp(ICAL_RSVP_FALSE));
         icalcomponent_add_property(event, attendee);
     }
-    icalcomponent_add_component(calendar.get(), event);
+    return event;
+}
 
+void AddExportTodos(icalcomponent* calendar, const MeetingExport& m, const std::string& eventUid, std::time_t now) {
+    const icaltimetype stamp = icaltime_from_timet_with_zone(now, 0, icaltimezone_get_utc_timezone());
     for (std::size_t i = 0; i < m.todos.size(); ++i) {
         const ExportTodoEntry& t = m.todos[i];
         icalcomponent* todo = icalcomponent_new(ICAL_VTODO_COMPONENT);
-        icalcomponent_add_property(todo, icalproperty_new_uid(ExportTodoUid(m.id, i).c_str()));
+        icalcomponent_add_property(todo, icalproperty_new_uid((eventUid + "-todo-" + std::to_string(i + 1)).c_str()));
         icalcomponent_add_property(todo, icalproperty_new_dtstamp(stamp));
         icalcomponent_add_property(todo, icalproperty_new_summary(t.text.c_str()));
         icalcomponent_add_property(todo, icalproperty_new_relatedto(eventUid.c_str()));
@@ -115,13 +115,27 @@ std::string ExportICalendar(const MeetingExport& m, std::time_t now) {
         }
         icalcomponent_add_property(todo, icalproperty_new_status(t.done ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION));
         if (t.done) icalcomponent_add_property(todo, icalproperty_new_percentcomplete(100));
-        icalcomponent_add_component(calendar.get(), todo);
+        icalcomponent_add_component(calendar, todo);
     }
+}
 
-    char* text = icalcomponent_as_ical_string_r(calendar.get());
+std::string TakeCalendarText(icalcomponent* calendar) {
+    char* text = icalcomponent_as_ical_string_r(calendar);
+    // The tree goes before the text is copied: a large meeting is then held
+    // twice at most, not three times.
+    icalcomponent_free(calendar);
     std::string out = text ? text : "";
     std::free(text);
     return out;
+}
+
+std::string ExportICalendar(const MeetingExport& m, std::time_t now) {
+    if (!m.start) return {};
+    icalcomponent* calendar = NewExportCalendar();
+    const std::string eventUid = ExportEventUid(m.id);
+    icalcomponent_add_component(calendar, NewExportEvent(m, eventUid, now));
+    AddExportTodos(calendar, m, eventUid, now);
+    return TakeCalendarText(calendar);
 }
 
 }  // namespace krx
