@@ -23,6 +23,7 @@ const char kUsage[] =
     "       kestrix-tool export DIR ID --format pdf|html|ics -o FILE\n"
     "       kestrix-tool todos [--all] [--json] DIR\n"
     "       kestrix-tool followup DIR ID [--date YYYY-MM-DDTHH:MM]\n"
+    "       kestrix-tool import DIR FILE.ics [--json]\n"
     "       kestrix-tool --help | --version\n"
     "\n"
     "  list   prints the meetings of DIR in the program's order (--by-date:\n"
@@ -61,7 +62,14 @@ const char kUsage[] =
     "         attendee or todo file of ID is damaged, 2 for a wrong command\n"
     "         line or date, an unreadable DIR or an ID that cannot name a file,\n"
     "         3 when there is no meeting ID, it has no date to count from or\n"
-    "         the new meeting cannot be written (nothing of it is left then)\n";
+    "         the new meeting cannot be written (nothing of it is left then)\n"
+    "  import adds the events of the iCalendar FILE to DIR as meetings (an event\n"
+    "         imported before updates the meeting it made), one line per\n"
+    "         meeting: added, updated or skipped, a tab, and the meeting id or\n"
+    "         the reason (--json: {added, updated, skipped, unknownZones,\n"
+    "         meetings: [{result, id or reason}]}); exit status 0 when every\n"
+    "         event was imported, 1 when some were skipped, 2 for a wrong\n"
+    "         command line, an unreadable DIR or a FILE that is not iCalendar\n";
 
 struct ExportArgs {
     QString dir, id, format, target;
@@ -91,6 +99,27 @@ std::optional<ExportArgs> ParseExport(const QStringList& args) {
     if (positional.size() != 2 || !format || !target) return std::nullopt;
     parsed.dir = positional[0];
     parsed.id = positional[1];
+    return parsed;
+}
+
+struct ImportArgs {
+    QString dir, file;
+    bool json = false;
+};
+
+// import DIR FILE [--json], the option anywhere after the command.
+std::optional<ImportArgs> ParseImport(const QStringList& args) {
+    if (args.isEmpty() || args[0] != "import") return std::nullopt;
+    ImportArgs parsed;
+    QStringList positional;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == "--json" && !parsed.json) parsed.json = true;
+        else if (!args[i].isEmpty() && !args[i].startsWith('-')) positional << args[i];
+        else return std::nullopt;
+    }
+    if (positional.size() != 2) return std::nullopt;
+    parsed.dir = positional[0];
+    parsed.file = positional[1];
     return parsed;
 }
 
@@ -173,13 +202,14 @@ QString Complaint(const QStringList& args) {
     const QStringList options = OptionsOf(args[0]);
     bool leading = true;  // still in the options before the folder
     for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[0] == "export" || args[0] == "followup") break;
+        if (args[0] == "export" || args[0] == "followup" || args[0] == "import") break;
         if (i > 0 && !args[i].startsWith('-')) leading = false;
         if (args[i].startsWith('-') && !(i > 0 && leading && options.contains(args[i]))) {
             return QStringLiteral("unknown option '%1'").arg(EscapedArgument(args[i]));
         }
     }
     if (args[0] == "export") return QStringLiteral("'export' takes a folder, a meeting id, --format pdf|html|ics and -o FILE");
+    if (args[0] == "import") return QStringLiteral("'import' takes a folder, an iCalendar file and optionally --json");
     if (args[0] == "followup") return QStringLiteral("'followup' takes a folder, a meeting id and optionally --date YYYY-MM-DDTHH:MM");
     if (args[0] != "list" && args[0] != "check" && args[0] != "show" && args[0] != "todos") {
         return QStringLiteral("unknown command '%1'").arg(EscapedArgument(args[0]));
@@ -233,6 +263,9 @@ int main(int argc, char** argv) {
             return krx::tool::Usage;
         }
         return krx::tool::FollowupCommand(f->dir, f->id, date, out, err);
+    }
+    if (const std::optional<ImportArgs> i = ParseImport(args)) {
+        return krx::tool::ImportCommand(i->dir, i->file, i->json, out, err);
     }
     if (args.size() == 3 && args[0] == "show" && IsDir(args[1]) && !args[2].startsWith('-')) {
         return krx::tool::ShowCommand(args[1], args[2], false, out, err);
