@@ -100,8 +100,8 @@ void BM_AddThroughStore(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kEvents);
 }
 
-BENCHMARK(BM_ImportEvents)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AddThroughStore)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportEvents)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_AddThroughStore)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
