@@ -3,8 +3,9 @@
 #include <libical/ical.h>
 
 #include <cstdlib>
-#include <memory>
 #include <optional>
+
+#include "document/icalbuild.h"
 
 namespace krx {
 
@@ -26,11 +27,6 @@ int ExportTodoPriority(std::int32_t priority) {
 }
 
 namespace {
-
-struct ComponentFree {
-    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
-using Component = std::unique_ptr<icalcomponent, ComponentFree>;
 
 icaltimetype FloatingTime(const DateParts& p) {
     icaltimetype t = icaltime_null_time();
@@ -76,17 +72,18 @@ std::string ExportICalendarRefusal(const MeetingExport& m) {
     return "its stored date is not a valid date, and a calendar event must have a start";
 }
 
-std::string ExportICalendar(const MeetingExport& m, std::time_t now) {
-    if (!m.start) return {};
-    const icaltimetype stamp = icaltime_from_timet_with_zone(now, 0, icaltimezone_get_utc_timezone());
-    Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Halcyra//Kestrix 4.0 Beta//EN"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
+icalcomponent* NewExportCalendar() {
+    icalcomponent* calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
+    icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar, icalproperty_new_prodid("-//Halcyra//Kestrix 4.0 Beta//EN"));
+    icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
+    return calendar;
+}
 
-    const std::string eventUid = ExportEventUid(m.id);
+icalcomponent* NewExportEvent(const MeetingExport& m, const std::string& uid, std::time_t now) {
+    const icaltimetype stamp = icaltime_from_timet_with_zone(now, 0, icaltimezone_get_utc_timezone());
     icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-    icalcomponent_add_property(event, icalproperty_new_uid(eventUid.c_str()));
+    icalcomponent_add_property(event, icalproperty_new_uid(uid.c_str()));
     icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
     const icaltimetype start = FloatingTime(*m.start);
     icalcomponent_add_property(event, icalproperty_new_dtstart(start));
@@ -94,19 +91,32 @@ std::string ExportICalendar(const MeetingExport& m, std::time_t now) {
     icalcomponent_add_property(event, icalproperty_new_summary(m.title.c_str()));
     if (!m.venue.empty()) icalcomponent_add_property(event, icalproperty_new_location(m.venue.c_str()));
     icalcomponent_add_property(event, icalproperty_new_description(ExportPlainText(m).c_str()));
+    return event;
+}
+
+void AppendProperty(std::string& out, icalproperty* property) {
+    char* text = icalproperty_as_ical_string_r(property);
+    if (text) out += text;
+    std::free(text);
+    icalproperty_free(property);
+}
+
+void AppendExportAttendees(std::string& out, const MeetingExport& m) {
     for (std::size_t i = 0; i < m.attendees.size(); ++i) {
         icalproperty* attendee = icalproperty_new_attendee(ExportAttendeeAddress(i).c_str());
         icalproperty_add_parameter(attendee, icalparameter_new_cn(OneLineTitle(m.attendees[i]).c_str()));
         icalproperty_add_parameter(attendee, icalparameter_new_cutype(ICAL_CUTYPE_INDIVIDUAL));
         icalproperty_add_parameter(attendee, icalparameter_new_rsvp(ICAL_RSVP_FALSE));
-        icalcomponent_add_property(event, attendee);
+        AppendProperty(out, attendee);
     }
-    icalcomponent_add_component(calendar.get(), event);
+}
 
+void AppendExportTodos(std::string& out, const MeetingExport& m, const std::string& eventUid, std::time_t now) {
+    const icaltimetype stamp = icaltime_from_timet_with_zone(now, 0, icaltimezone_get_utc_timezone());
     for (std::size_t i = 0; i < m.todos.size(); ++i) {
         const ExportTodoEntry& t = m.todos[i];
         icalcomponent* todo = icalcomponent_new(ICAL_VTODO_COMPONENT);
-        icalcomponent_add_property(todo, icalproperty_new_uid(ExportTodoUid(m.id, i).c_str()));
+        icalcomponent_add_property(todo, icalproperty_new_uid((eventUid + "-todo-" + std::to_string(i + 1)).c_str()));
         icalcomponent_add_property(todo, icalproperty_new_dtstamp(stamp));
         icalcomponent_add_property(todo, icalproperty_new_summary(t.text.c_str()));
         icalcomponent_add_property(todo, icalproperty_new_relatedto(eventUid.c_str()));
@@ -115,12 +125,43 @@ std::string ExportICalendar(const MeetingExport& m, std::time_t now) {
         }
         icalcomponent_add_property(todo, icalproperty_new_status(t.done ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION));
         if (t.done) icalcomponent_add_property(todo, icalproperty_new_percentcomplete(100));
-        icalcomponent_add_component(calendar.get(), todo);
+        char* text = icalcomponent_as_ical_string_r(todo);
+        if (text) out += text;
+        std::free(text);
+        icalcomponent_free(todo);
     }
+}
 
-    char* text = icalcomponent_as_ical_string_r(calendar.get());
-    std::string out = text ? text : "";
+std::pair<std::string, std::string> OpenComponentText(icalcomponent* component) {
+    char* text = icalcomponent_as_ical_string_r(component);
+    icalcomponent_free(component);
+    std::string whole = text ? text : "";
     std::free(text);
+    // The last line is the END line: what follows goes before it.
+    std::size_t end = whole.size() >= 2 ? whole.rfind("\r\n", whole.size() - 3) : std::string::npos;
+    end = end == std::string::npos ? 0 : end + 2;
+    return {whole.substr(0, end), whole.substr(end)};
+}
+
+void ExportCalendarText(std::string& out, const MeetingExport& m, const std::string& uid, std::time_t now,
+                        bool withTodos, const std::function<void(std::string&)>& moreEventProperties) {
+    // Written a part at a time, each freed once it is text: a meeting with
+    // long lists never has them as a tree of components and as text at once.
+    auto [calendarHead, calendarEnd] = OpenComponentText(NewExportCalendar());
+    auto [eventHead, eventEnd] = OpenComponentText(NewExportEvent(m, uid, now));
+    out += calendarHead;
+    out += eventHead;
+    AppendExportAttendees(out, m);
+    if (moreEventProperties) moreEventProperties(out);
+    out += eventEnd;
+    if (withTodos) AppendExportTodos(out, m, uid, now);
+    out += calendarEnd;
+}
+
+std::string ExportICalendar(const MeetingExport& m, std::time_t now) {
+    if (!m.start) return {};
+    std::string out;
+    ExportCalendarText(out, m, ExportEventUid(m.id), now, true, {});
     return out;
 }
 

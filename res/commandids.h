@@ -30,6 +30,8 @@ inline constexpr int kRedo = 32802;
 // Meeting menu's Send by E-mail.
 inline constexpr int kExportMeetings = 32830;
 inline constexpr int kSendByEmail = 32831;
+// The File menu's Import iCalendar.
+inline constexpr int kImportICalendar = 32860;
 // The View menu's option of titles in the week and month grids.
 inline constexpr int kShowTitlesInGrids = 32820;
 // The toolbar's search field (Ctrl+F puts the cursor in it).

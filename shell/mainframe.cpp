@@ -54,6 +54,7 @@ CMainFrame::CMainFrame(std::string* workingDirectory, MeetingStore* store, QWidg
     CreateSearch();
     BindShortcuts();
     qApp->installEventFilter(this);
+    setAcceptDrops(true);
     UpdateCommandStates();
 }
 
@@ -87,6 +88,7 @@ void CMainFrame::CreateActions() {
         {cmd::kExportMeeting, "&Export Meeting\u2026"},
         {cmd::kExportMeetings, "Export &Meetings\u2026"},
         {cmd::kSendByEmail, "Send by E-&mail\u2026"},
+        {cmd::kImportICalendar, "&Import iCalendar..."},
     };
     for (const Def& d : defs) {
         auto* a = new QAction(QString::fromUtf8(d.text), this);
@@ -99,6 +101,8 @@ void CMainFrame::CreateActions() {
         if (d.id != cmd::kToolbar && d.id != cmd::kStatusBar)
             connect(a, &QAction::triggered, this, [this, id = d.id] { RunCommand(id); });
     }
+    action(cmd::kImportICalendar)->setStatusTip(
+        QStringLiteral("Add the events of an iCalendar file as meetings, or update the ones an earlier import made"));
     action(cmd::kExportMeeting)->setStatusTip(
         QStringLiteral("Export the selected meeting to a PDF document, a web page or an iCalendar file"));
     action(cmd::kExportMeetings)->setStatusTip(
@@ -126,7 +130,7 @@ void CMainFrame::CreateMenus() {
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
         return menu;
     };
-    addMenu("&File", {cmd::kExportMeetings, 0, cmd::kExit});
+    addMenu("&File", {cmd::kImportICalendar, cmd::kExportMeetings, 0, cmd::kExit});
     addMenu("&Meeting", {cmd::kAdd, cmd::kModify, cmd::kDelete, cmd::kView, cmd::kExportMeeting, cmd::kSendByEmail, 0,
                          cmd::kAddToQuickView, 0, cmd::kUndo, cmd::kRedo});
     addMenu("&Tools", {cmd::kRefresh, cmd::kSynchronize, cmd::kPreferences});

@@ -56,6 +56,7 @@ void CMainFrame::RunCommand(int id) {
     case cmd::kSendByEmail:
         if (const std::string chosen = ChosenMeetingId(); !chosen.empty()) SendMeetingById(chosen);
         break;
+    case cmd::kImportICalendar: ImportICalendarCommand(); break;
     case cmd::kRefresh: OnRefresh(); break;
     case cmd::kSynchronize: SyncLauncher().Run(); break;
     case cmd::kPreferences: OnPreferences(); break;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "storage/archive.h"
+#include "storage/uidmap.h"
 
 namespace krx {
 
@@ -122,7 +123,7 @@ int PublishWithoutReplacing(const std::string& tempPath, const std::string& path
 bool IsOwnTarget(std::string_view target) {
     // The hidden records kept beside the meetings are written the same way.
     if (target.size() > 1 && target.front() == '.' &&
-        (target.ends_with(kJournalSuffix) || target.ends_with(kAddingMarkSuffix)))
+        (target.ends_with(kJournalSuffix) || target.ends_with(kAddingMarkSuffix) || target == kUidMapFileName))
         return true;
     if (target.size() < 5) return false;
     std::string ext(target.substr(target.size() - 4));
@@ -170,6 +171,15 @@ bool CommitNewBytes(const std::string& path, std::string_view bytes, bool* taken
         return true;
     }
     ::unlink(tempPath.c_str());
+    if (err == EEXIST && taken) *taken = true;
+    if (error) *error = Describe("cannot create", path, err);
+    return false;
+}
+
+bool PublishStagedNew(const std::string& tempPath, const std::string& path, bool* taken, std::string* error) {
+    if (taken) *taken = false;
+    const int err = PublishWithoutReplacing(tempPath, path);
+    if (err == 0) return true;
     if (err == EEXIST && taken) *taken = true;
     if (error) *error = Describe("cannot create", path, err);
     return false;

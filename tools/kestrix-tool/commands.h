@@ -116,4 +116,11 @@ int SearchCommand(const QString& dir, const QStringList& words, bool json, QText
 // The query the words make (see SearchCommand).
 QString SearchText(const QStringList& words);
 
+// Imports the iCalendar file `file` into `dir` and prints one line per
+// meeting: "added", "updated" or "skipped", a tab, and the meeting id or
+// the reason (or all of it as JSON). Ok when every event was imported,
+// Damaged when some were skipped, Usage for an unreadable DIR or a file
+// that cannot be read or is not iCalendar.
+int ImportCommand(const QString& dir, const QString& file, bool json, QTextStream& out, QTextStream& err);
+
 }  // namespace krx::tool

@@ -28,6 +28,7 @@ const char kUsage[] =
     "       kestrix-tool todos [--all] [--json] DIR\n"
     "       kestrix-tool followup DIR ID [--date YYYY-MM-DDTHH:MM]\n"
     "       kestrix-tool search DIR WORDS... [--json]\n"
+    "       kestrix-tool import DIR FILE.ics [--json]\n"
     "       kestrix-tool --help | --version\n"
     "\n"
     "  list   prints the meetings of DIR in the program's order (--by-date:\n"
@@ -82,7 +83,14 @@ const char kUsage[] =
     "         an array of {id, date, title, fields}); every other character is\n"
     "         text; uses an index in the cache folder, brought up to date\n"
     "         first; exit status 0 with or without matches, 2 for a wrong\n"
-    "         command line or an unreadable DIR, 3 when the index cannot be read\n";
+    "         command line or an unreadable DIR, 3 when the index cannot be read\n"
+    "  import adds the events of the iCalendar FILE to DIR as meetings (an event\n"
+    "         imported before updates the meeting it made), one line per\n"
+    "         meeting: added, updated or skipped, a tab, and the meeting id or\n"
+    "         the reason (--json: {added, updated, skipped, unknownZones,\n"
+    "         meetings: [{result, id or reason}]}); exit status 0 when every\n"
+    "         event was imported, 1 when some were skipped, 2 for a wrong\n"
+    "         command line, an unreadable DIR or a FILE that is not iCalendar\n";
 
 struct ExportArgs {
     QString dir, id, format, target;
@@ -181,6 +189,27 @@ int ExportBook(const ExportArgs& e, QTextStream& err) {
     request.pdfA = e.pdfA;
     request.target = e.target;
     return krx::tool::ExportBookCommand(request, err);
+}
+
+struct ImportArgs {
+    QString dir, file;
+    bool json = false;
+};
+
+// import DIR FILE [--json], the option anywhere after the command.
+std::optional<ImportArgs> ParseImport(const QStringList& args) {
+    if (args.isEmpty() || args[0] != "import") return std::nullopt;
+    ImportArgs parsed;
+    QStringList positional;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == "--json" && !parsed.json) parsed.json = true;
+        else if (!args[i].isEmpty() && !args[i].startsWith('-')) positional << args[i];
+        else return std::nullopt;
+    }
+    if (positional.size() != 2) return std::nullopt;
+    parsed.dir = positional[0];
+    parsed.file = positional[1];
+    return parsed;
 }
 
 struct ListArgs {
@@ -287,13 +316,14 @@ QString Complaint(const QStringList& args) {
     const QStringList options = OptionsOf(args[0]);
     bool leading = true;  // still in the options before the folder
     for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[0] == "export" || args[0] == "followup" || args[0] == "search") break;
+        if (args[0] == "export" || args[0] == "followup" || args[0] == "search" || args[0] == "import") break;
         if (i > 0 && !args[i].startsWith('-')) leading = false;
         if (args[i].startsWith('-') && !(i > 0 && leading && options.contains(args[i]))) {
             return QStringLiteral("unknown option '%1'").arg(EscapedArgument(args[i]));
         }
     }
     if (args[0] == "export") return QStringLiteral("'export' takes a folder, a meeting id, --format pdf|html|ics and -o FILE, or a folder, --from, --to, --format pdf|html|md|ics and -o FILE");
+    if (args[0] == "import") return QStringLiteral("'import' takes a folder, an iCalendar file and optionally --json");
     if (args[0] == "followup") return QStringLiteral("'followup' takes a folder, a meeting id and optionally --date YYYY-MM-DDTHH:MM");
     if (args[0] == "search") return QStringLiteral("'search' takes a folder and at least one word, and optionally --json");
     if (args[0] != "list" && args[0] != "check" && args[0] != "show" && args[0] != "todos") {
@@ -348,6 +378,9 @@ int main(int argc, char** argv) {
             return krx::tool::Usage;
         }
         return krx::tool::FollowupCommand(f->dir, f->id, date, out, err);
+    }
+    if (const std::optional<ImportArgs> i = ParseImport(args)) {
+        return krx::tool::ImportCommand(i->dir, i->file, i->json, out, err);
     }
     if (args.size() == 3 && args[0] == "show" && IsDir(args[1]) && !args[2].startsWith('-')) {
         return krx::tool::ShowCommand(args[1], args[2], false, out, err);
