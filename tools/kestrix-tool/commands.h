@@ -18,7 +18,7 @@ struct MeetingRecord;
 namespace krx::tool {
 
 // Exit statuses shared by the commands.
-enum Exit { Ok = 0, Damaged = 1, Usage = 2, Failed = 3 };
+enum Exit { Ok = 0, Damaged = 1, Usage = 2, Failed = 3, Unreachable = 4 };
 
 // Loads the meetings of `dir` into `store`; files it skipped go to `err`
 // (names escaped), and so does a hint when `dir` holds no meeting files but
@@ -88,5 +88,18 @@ int TodosCommand(const QString& dir, bool all, bool json, QTextStream& out, QTex
 // attendee or todo file is damaged (nothing is made).
 int FollowupCommand(const QString& dir, const QString& id, const std::optional<OleDateTime>& date,
                     QTextStream& out, QTextStream& err);
+
+struct SyncArgs {
+    QString dir, url, user, passwordFile, caFile;
+};
+
+// Syncs the meetings of `dir` with the calendar collection at `url` and
+// prints what it did: one line per meeting sent, received, deleted here or
+// there, each conflict copy and each server resource not taken, then the
+// counts. Unreachable when the server cannot be reached or refuses the
+// login; Usage for an unusable URL, folder or password file, or a URL that
+// is not a calendar collection; Failed when some meetings could not be
+// synced (named on `err`) or the sync's own files cannot be written.
+int SyncCommand(const SyncArgs& args, QTextStream& out, QTextStream& err);
 
 }  // namespace krx::tool

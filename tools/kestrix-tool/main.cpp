@@ -23,6 +23,7 @@ const char kUsage[] =
     "       kestrix-tool export DIR ID --format pdf|html|ics -o FILE\n"
     "       kestrix-tool todos [--all] [--json] DIR\n"
     "       kestrix-tool followup DIR ID [--date YYYY-MM-DDTHH:MM]\n"
+    "       kestrix-tool sync DIR --url URL [--user NAME] [--password-file FILE] [--ca-file FILE]\n"
     "       kestrix-tool --help | --version\n"
     "\n"
     "  list   prints the meetings of DIR in the program's order (--by-date:\n"
@@ -61,7 +62,16 @@ const char kUsage[] =
     "         attendee or todo file of ID is damaged, 2 for a wrong command\n"
     "         line or date, an unreadable DIR or an ID that cannot name a file,\n"
     "         3 when there is no meeting ID, it has no date to count from or\n"
-    "         the new meeting cannot be written (nothing of it is left then)\n";
+    "         the new meeting cannot be written (nothing of it is left then)\n"
+    "  sync   WRITES TO DIR: brings DIR and the CalDAV calendar collection at\n"
+    "         URL to the same meetings and prints what it did (sent, received,\n"
+    "         deleted here, deleted there, conflict copies); the password is\n"
+    "         the first line of FILE, sent only over https or to this machine;\n"
+    "         --ca-file adds a certificate authority (PEM) for https; exit\n"
+    "         status 2 for a wrong command line, an unreadable DIR or FILE or a\n"
+    "         URL that is not a calendar collection, 3 when some meetings could\n"
+    "         not be synced, 4 when the server cannot be reached or refuses\n"
+    "         the login\n";
 
 struct ExportArgs {
     QString dir, id, format, target;
@@ -91,6 +101,34 @@ std::optional<ExportArgs> ParseExport(const QStringList& args) {
     if (positional.size() != 2 || !format || !target) return std::nullopt;
     parsed.dir = positional[0];
     parsed.id = positional[1];
+    return parsed;
+}
+
+// sync DIR --url URL [--user NAME] [--password-file FILE] [--ca-file FILE],
+// the options in any order after the command, each at most once.
+std::optional<krx::tool::SyncArgs> ParseSync(const QStringList& args) {
+    if (args.isEmpty() || args[0] != "sync") return std::nullopt;
+    krx::tool::SyncArgs parsed;
+    QStringList positional;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        QString* option = args[i] == "--url"             ? &parsed.url
+                          : args[i] == "--user"          ? &parsed.user
+                          : args[i] == "--password-file" ? &parsed.passwordFile
+                          : args[i] == "--ca-file"       ? &parsed.caFile
+                                                         : nullptr;
+        if (option && i + 1 < args.size() && option->isEmpty() && !args[i + 1].isEmpty()) {
+            *option = args[++i];
+        } else if (!option && !args[i].isEmpty() && !args[i].startsWith('-')) {
+            positional << args[i];
+        } else {
+            return std::nullopt;
+        }
+    }
+    // A password without a name (or a name without a password) is a mistake.
+    if (positional.size() != 1 || parsed.url.isEmpty() || parsed.user.isEmpty() != parsed.passwordFile.isEmpty()) {
+        return std::nullopt;
+    }
+    parsed.dir = positional[0];
     return parsed;
 }
 
@@ -173,7 +211,7 @@ QString Complaint(const QStringList& args) {
     const QStringList options = OptionsOf(args[0]);
     bool leading = true;  // still in the options before the folder
     for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[0] == "export" || args[0] == "followup") break;
+        if (args[0] == "export" || args[0] == "followup" || args[0] == "sync") break;
         if (i > 0 && !args[i].startsWith('-')) leading = false;
         if (args[i].startsWith('-') && !(i > 0 && leading && options.contains(args[i]))) {
             return QStringLiteral("unknown option '%1'").arg(EscapedArgument(args[i]));
@@ -181,6 +219,9 @@ QString Complaint(const QStringList& args) {
     }
     if (args[0] == "export") return QStringLiteral("'export' takes a folder, a meeting id, --format pdf|html|ics and -o FILE");
     if (args[0] == "followup") return QStringLiteral("'followup' takes a folder, a meeting id and optionally --date YYYY-MM-DDTHH:MM");
+    if (args[0] == "sync") {
+        return QStringLiteral("'sync' takes a folder and --url URL, and --user NAME with --password-file FILE together");
+    }
     if (args[0] != "list" && args[0] != "check" && args[0] != "show" && args[0] != "todos") {
         return QStringLiteral("unknown command '%1'").arg(EscapedArgument(args[0]));
     }
@@ -239,6 +280,9 @@ int main(int argc, char** argv) {
     }
     if (args.size() == 4 && args[0] == "show" && args[1] == "--json" && IsDir(args[2]) && !args[3].startsWith('-')) {
         return krx::tool::ShowCommand(args[2], args[3], true, out, err);
+    }
+    if (const std::optional<krx::tool::SyncArgs> s = ParseSync(args)) {
+        return krx::tool::SyncCommand(*s, out, err);
     }
     if (const std::optional<ExportArgs> e = ParseExport(args)) {
         return krx::tool::ExportCommand(e->dir, e->id, e->format, e->target, err);
