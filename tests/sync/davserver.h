@@ -1,0 +1,65 @@
+#pragma once
+// A real CalDAV server for the tests, from its Debian package: started on a
+// free loopback port with a temporary store, stopped when the object goes.
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+namespace krx::test {
+
+enum class ServerKind { Radicale, Xandikos };
+
+const char* ServerName(ServerKind kind);
+// Why this server cannot be run here (its program is not installed); empty
+// when it can.
+std::string MissingServer(ServerKind kind);
+
+struct HttpAnswer {
+    int status = 0;  // 0: no answer
+    QByteArray body;
+    QByteArray etag;
+};
+
+// One request as a foreign client makes it, with curl.
+HttpAnswer Curl(const QByteArray& verb, const QString& url, const QByteArray& body = {},
+                const QString& user = {}, const QString& password = {});
+
+class DavServer {
+public:
+    explicit DavServer(ServerKind kind) : kind_(kind) {}
+    ~DavServer() { Stop(); }
+    DavServer(const DavServer&) = delete;
+    DavServer& operator=(const DavServer&) = delete;
+
+    // Starts the server with an empty store; with `user`, Radicale asks for
+    // that login (an htpasswd file). False with the reason in `error`.
+    bool Start(std::string* error, const QString& user = {}, const QString& password = {});
+    // Starts it again on the same port with the same store.
+    bool Restart(std::string* error);
+    void Stop();
+    bool running() const { return process_ && process_->state() == QProcess::Running; }
+
+    // "http://127.0.0.1:PORT"
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+    // A new, empty calendar collection; its URL (empty when it could not be made).
+    QString NewCalendar(const QString& name);
+    // A new WebDAV collection that is not a calendar; its URL.
+    QString NewPlainCollection(const QString& name);
+    // How many calendar objects the collection at `url` holds (-1 on failure).
+    int CountObjects(const QString& url);
+
+private:
+    bool Launch(std::string* error);
+    QString HomePath() const;
+
+    ServerKind kind_;
+    std::unique_ptr<QTemporaryDir> store_;
+    std::unique_ptr<QProcess> process_;
+    int port_ = 0;
+    QString user_, password_;
+};
+
+}  // namespace krx::test
