@@ -169,10 +169,9 @@ QString DavServer::NewCalendar(const QString& name) {
     return Curl("MKCALENDAR", url, {}, user_, password_).status == 201 ? url : QString();
 }
 
-QString DavServer::NewPlainCollection(const QString& name) {
+QString DavServer::HomeUrl() {
     Curl("MKCOL", base() + HomePath(), {}, user_, password_);
-    const QString url = base() + HomePath() + name + '/';
-    return Curl("MKCOL", url, {}, user_, password_).status == 201 ? url : QString();
+    return base() + HomePath();
 }
 
 int DavServer::CountObjects(const QString& url) {

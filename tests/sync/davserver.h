@@ -46,8 +46,8 @@ public:
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
     // A new, empty calendar collection; its URL (empty when it could not be made).
     QString NewCalendar(const QString& name);
-    // A new WebDAV collection that is not a calendar; its URL.
-    QString NewPlainCollection(const QString& name);
+    // The collection that holds the user's calendars (not a calendar itself).
+    QString HomeUrl();
     // How many calendar objects the collection at `url` holds (-1 on failure).
     int CountObjects(const QString& url);
 
