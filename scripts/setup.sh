@@ -11,6 +11,7 @@ PACKAGES=(
   dpkg-dev file lintian
   libical-dev ccache
   dbus-daemon  # dbus-run-session: a private session bus for the reminder tests
+  python3-radicale xandikos apache2-utils curl  # the sync tests' CalDAV servers, logins and foreign client
 )
 # The export tests read iCalendar files back with ical.js (a pinned version,
 # installed below under .deps/) run by node; a node installed otherwise will do.

@@ -20,7 +20,7 @@ struct DavOptions {
     QString user;        // empty: no authentication
     QString password;
     QString caFile;      // extra certificate authorities (PEM) for https
-    int timeoutMs = 30000;
+    int timeoutMs = 120000;  // no byte for this long: the server is taken as gone
 };
 
 // Why a request failed, as far as a sync cares.

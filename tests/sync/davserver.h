@@ -42,6 +42,8 @@ public:
     void Stop();
     bool running() const { return process_ && process_->state() == QProcess::Running; }
 
+    // Where Radicale keeps the collections of `user` (for filling one fast).
+    QString RadicaleFolder(const QString& user) const { return store_->filePath(QStringLiteral("collections/collection-root/") + user); }
     // "http://127.0.0.1:PORT"
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
     // A new, empty calendar collection; its URL (empty when it could not be made).
