@@ -27,14 +27,22 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+krx::test::DavServer& Server();
+
+// Stops the server too: exiting does not run the destructor of a static.
+[[noreturn]] void Fail(const std::string& why) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    Server().Stop();
+    std::exit(1);
+}
+
 krx::test::DavServer& Server() {
     static krx::test::DavServer server(krx::test::ServerKind::Radicale);
-    if (!server.running()) {
+    static bool started = false;
+    if (!started) {
+        started = true;
         std::string error;
-        if (!server.Start(&error)) {
-            std::fprintf(stderr, "Radicale did not start: %s\n", error.c_str());
-            std::abort();
-        }
+        if (!server.Start(&error)) Fail("Radicale did not start: " + error);
     }
     return server;
 }
@@ -79,8 +87,7 @@ struct NoOpFixture {
             const krx::sync::SyncResult r = krx::sync::RunSync(store, client);
             if (r.outcome != krx::sync::SyncOutcome::Done || !r.summary.errors.empty() || !r.summary.sent.empty() ||
                 !r.summary.received.empty()) {
-                std::fprintf(stderr, "the first sync did not match the events: %s\n", r.message.toStdString().c_str());
-                std::abort();
+                Fail("the first sync did not match the events: " + r.message.toStdString());
             }
         }
     }
@@ -188,5 +195,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Server().Stop();
     return 0;
 }

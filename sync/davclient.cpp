@@ -51,9 +51,9 @@ DavClient::DavClient(DavOptions options) : options_(std::move(options)), network
         if (authorities.isEmpty()) {
             setupError_ = QStringLiteral("no certificate could be read from the CA file");
         } else {
-            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-            tls.addCaCertificates(authorities);
-            QSslConfiguration::setDefaultConfiguration(tls);
+            // This client's requests only: other connections of the process keep their own trust.
+            tls_ = std::make_unique<QSslConfiguration>(QSslConfiguration::defaultConfiguration());
+            tls_->addCaCertificates(authorities);
         }
     }
     if (!options_.user.isEmpty()) {
@@ -88,6 +88,7 @@ DavReply DavClient::Send(const QByteArray& verb, const QString& path, const QByt
     QNetworkRequest request(UrlOf(path));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(options_.timeoutMs);
+    if (tls_) request.setSslConfiguration(*tls_);
     if (!authorization_.isEmpty()) request.setRawHeader("Authorization", authorization_);
     for (const auto& [name, value] : headers) request.setRawHeader(name, value);
     QNetworkReply* reply = network_->sendCustomRequest(request, verb, body);

@@ -6,6 +6,7 @@
 // QNetworkAccessManager keeps its connections open between calls.
 #include <QByteArray>
 #include <QNetworkAccessManager>
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 #include <memory>
@@ -106,6 +107,7 @@ private:
     DavOptions options_;
     QString setupError_;
     std::unique_ptr<QNetworkAccessManager> network_;
+    std::unique_ptr<QSslConfiguration> tls_;  // set when a CA file adds authorities
     QByteArray authorization_;
 };
 

@@ -78,6 +78,7 @@ private:
     std::string dir_;
     UidMap uids_;
     SyncState state_;
+    SyncState loaded_;  // as the last sync left it
     SyncResult result_;
     QString newToken_;
     std::map<std::string, std::string> etags_;     // server path -> ETag now
@@ -109,7 +110,8 @@ SyncResult SyncRun::Run() {
         // The token moves on only when every change it covers was taken.
         if (result_.summary.errors.empty()) state_.token = Utf8(newToken_);
         SaveUids();
-        SaveState();
+        // A sync with nothing to do writes nothing.
+        if (state_ != loaded_) SaveState();
     } catch (const Abort& abort) {
         result_.outcome = abort.outcome;
         result_.message = abort.message;
@@ -129,6 +131,7 @@ void SyncRun::Prepare() {
     std::string error;
     if (!uids_.Load(&error)) throw Abort{SyncOutcome::LocalFailure, QStringLiteral("the UID file cannot be read: %1").arg(FromUtf8(error))};
     state_ = LoadSyncState(dir_, &error);
+    loaded_ = state_;
     const std::string url = Utf8(client_.collectionUrl());
     if (state_.url != url) state_ = SyncState{url, {}, {}, {}};
     for (const auto& [id, rec] : state_.records) pathToId_[rec.path] = id;
@@ -473,7 +476,8 @@ void SyncRun::DoSend(const MeetingId& id, bool fresh, bool& retry) {
     const std::string uid = UidFor(id);
     const std::string body = MeetingToICalendar(files, uid, false);
     if (body.empty()) {
-        Fail(id, QStringLiteral("not sent: the meeting has no valid date"));
+        // An event needs a start: such a meeting stays here only.
+        result_.summary.skipped.push_back(id + ": not sent, it has no valid date");
         return;
     }
     const auto rec = state_.records.find(id);

@@ -39,12 +39,13 @@ std::string MissingServer(ServerKind kind) {
 }
 
 HttpAnswer Curl(const QByteArray& verb, const QString& url, const QByteArray& body, const QString& user,
-                const QString& password) {
+                const QString& password, bool insecure) {
     QTemporaryDir scratch;
     const QString headers = scratch.filePath(QStringLiteral("headers"));
     QStringList args{QStringLiteral("-s"), QStringLiteral("-X"), QString::fromLatin1(verb), QStringLiteral("-D"), headers,
                      QStringLiteral("-w"), QStringLiteral("\n%{http_code}")};
     if (!user.isEmpty()) args << QStringLiteral("-u") << user + ':' + password;
+    if (insecure) args << QStringLiteral("-k");
     if (!body.isEmpty() || verb == "PUT") {
         args << QStringLiteral("--data-binary") << QStringLiteral("@-");
         args << QStringLiteral("-H") << (verb == "PUT" ? QStringLiteral("Content-Type: text/calendar; charset=utf-8")
@@ -109,6 +110,10 @@ bool DavServer::Launch(std::string* error) {
             args << QStringLiteral("-m") << QStringLiteral("radicale") << QStringLiteral("--config") << QString()
                  << QStringLiteral("--server-hosts") << QStringLiteral("127.0.0.1:%1").arg(port)
                  << QStringLiteral("--storage-filesystem-folder") << store_->filePath(QStringLiteral("collections"));
+            if (!certificate_.isEmpty()) {
+                args << QStringLiteral("--server-ssl") << QStringLiteral("True") << QStringLiteral("--server-certificate")
+                     << certificate_ << QStringLiteral("--server-key") << key_;
+            }
             if (user_.isEmpty()) {
                 args << QStringLiteral("--auth-type") << QStringLiteral("none");
             } else {
@@ -133,7 +138,7 @@ bool DavServer::Launch(std::string* error) {
         // Up once it answers at all (any HTTP status).
         const QDeadlineTimer deadline(20000);
         while (!deadline.hasExpired() && process_->state() == QProcess::Running) {
-            if (Curl("OPTIONS", base() + '/').status != 0) return true;
+            if (Curl("OPTIONS", base() + '/', {}, {}, {}, !certificate_.isEmpty()).status != 0) return true;
             QThread::msleep(100);
         }
         process_->kill();
@@ -164,9 +169,10 @@ QString DavServer::HomePath() const {
 }
 
 QString DavServer::NewCalendar(const QString& name) {
-    Curl("MKCOL", base() + HomePath(), {}, user_, password_);  // Radicale's home, once
+    const bool tls = !certificate_.isEmpty();
+    Curl("MKCOL", base() + HomePath(), {}, user_, password_, tls);  // Radicale's home, once
     const QString url = base() + HomePath() + name + '/';
-    return Curl("MKCALENDAR", url, {}, user_, password_).status == 201 ? url : QString();
+    return Curl("MKCALENDAR", url, {}, user_, password_, tls).status == 201 ? url : QString();
 }
 
 QString DavServer::HomeUrl() {
@@ -177,7 +183,7 @@ QString DavServer::HomeUrl() {
 int DavServer::CountObjects(const QString& url) {
     const HttpAnswer answer = Curl("PROPFIND", url,
                                    "<?xml version=\"1.0\"?><propfind xmlns=\"DAV:\"><prop><getetag/></prop></propfind>",
-                                   user_, password_);
+                                   user_, password_, !certificate_.isEmpty());
     if (answer.status != 207) return -1;
     static const QRegularExpression ics(QStringLiteral("<[^>]*href>[^<]*\\.ics</"));
     return static_cast<int>(QString::fromUtf8(answer.body).count(ics));

@@ -24,8 +24,9 @@ struct HttpAnswer {
 };
 
 // One request as a foreign client makes it, with curl.
+// `insecure`: trust any certificate (the fixture's own https server).
 HttpAnswer Curl(const QByteArray& verb, const QString& url, const QByteArray& body = {},
-                const QString& user = {}, const QString& password = {});
+                const QString& user = {}, const QString& password = {}, bool insecure = false);
 
 class DavServer {
 public:
@@ -34,6 +35,11 @@ public:
     DavServer(const DavServer&) = delete;
     DavServer& operator=(const DavServer&) = delete;
 
+    // Serves https with this certificate and key (Radicale only); call before Start.
+    void setTls(const QString& certificate, const QString& key) {
+        certificate_ = certificate;
+        key_ = key;
+    }
     // Starts the server with an empty store; with `user`, Radicale asks for
     // that login (an htpasswd file). False with the reason in `error`.
     bool Start(std::string* error, const QString& user = {}, const QString& password = {});
@@ -44,8 +50,10 @@ public:
 
     // Where Radicale keeps the collections of `user` (for filling one fast).
     QString RadicaleFolder(const QString& user) const { return store_->filePath(QStringLiteral("collections/collection-root/") + user); }
-    // "http://127.0.0.1:PORT"
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+    // "http://127.0.0.1:PORT" (https with a certificate)
+    QString base() const {
+        return QStringLiteral("%1://127.0.0.1:%2").arg(certificate_.isEmpty() ? "http" : "https").arg(port_);
+    }
     // A new, empty calendar collection; its URL (empty when it could not be made).
     QString NewCalendar(const QString& name);
     // The collection that holds the user's calendars (not a calendar itself).
@@ -62,6 +70,7 @@ private:
     std::unique_ptr<QProcess> process_;
     int port_ = 0;
     QString user_, password_;
+    QString certificate_, key_;
 };
 
 }  // namespace krx::test

@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -90,6 +91,46 @@ TEST(ToolSync, LoginAndExitStatuses) {
                            .arg(QString::fromStdString(id)));
     EXPECT_FALSE((run.out + run.err).contains(secret));
     EXPECT_EQ(server.CountObjects(url), 1);
+}
+
+// Runs openssl; false when it fails.
+bool OpenSsl(const QStringList& args, const QString& dir) {
+    QProcess openssl;
+    openssl.setWorkingDirectory(dir);
+    openssl.start(QStringLiteral("openssl"), args);
+    return openssl.waitForFinished(60000) && openssl.exitCode() == 0;
+}
+
+// https checks the server's certificate; a private authority is trusted
+// only when given with --ca-file.
+TEST(ToolSync, HttpsTrustsOnlyKnownAuthorities) {
+    if (const std::string missing = MissingServer(ServerKind::Radicale); !missing.empty()) GTEST_SKIP() << missing;
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()) GTEST_SKIP() << "openssl is not installed";
+    TempDir pki;
+    const QString dir = QString::fromStdString(pki.path());
+    WriteFile(pki.file("san"), "subjectAltName=IP:127.0.0.1\n");
+    ASSERT_TRUE(OpenSsl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
+                         "-subj", "/CN=Kestrix Test Authority"}, dir));
+    ASSERT_TRUE(OpenSsl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj",
+                         "/CN=127.0.0.1"}, dir));
+    ASSERT_TRUE(OpenSsl({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+                         "-out", "server.pem", "-days", "2", "-extfile", "san"}, dir));
+    DavServer server(ServerKind::Radicale);
+    server.setTls(dir + "/server.pem", dir + "/server.key");
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    const QString url = server.NewCalendar(QStringLiteral("team"));
+    ASSERT_TRUE(url.startsWith("https://")) << url.toStdString();
+
+    SyncFolder folder;
+    folder.Add("Budget");
+    const QString meetings = QString::fromStdString(folder.path());
+    const ToolRun untrusted = RunTool({"sync", meetings, "--url", url});
+    EXPECT_EQ(untrusted.exitCode, 4) << untrusted.out.toStdString();
+    EXPECT_EQ(server.CountObjects(url), 0);
+    EXPECT_EQ(RunTool({"sync", meetings, "--url", url, "--ca-file", dir + "/san"}).exitCode, 2);  // no certificate in it
+    const ToolRun trusted = RunTool({"sync", meetings, "--url", url, "--ca-file", dir + "/ca.pem"});
+    EXPECT_EQ(trusted.exitCode, 0) << trusted.err.toStdString();
 }
 
 // A sync killed at any moment leaves every file here whole, and the next one
