@@ -147,6 +147,7 @@ TEST(ToolSync, KilledAtAnyMomentTheNextSyncFinishesWithoutDuplicates) {
 
     for (SyncFolder* folder : {&a, &b}) {
         const QString dir = QString::fromStdString(folder->path());
+        int cutShort = 0;
         for (int delayMs : {15, 40, 80, 150, 250, 400, 600}) {
             QProcess tool;
             tool.start(QStringLiteral(KRX_TOOL_PATH), {"sync", dir, "--url", url});
@@ -154,9 +155,11 @@ TEST(ToolSync, KilledAtAnyMomentTheNextSyncFinishesWithoutDuplicates) {
             QThread::msleep(static_cast<unsigned long>(delayMs));
             tool.kill();
             tool.waitForFinished();
+            cutShort += tool.exitStatus() == QProcess::CrashExit;
             const ToolRun check = RunTool({"check", dir});
             EXPECT_EQ(check.exitCode, 0) << delayMs << " ms: " << check.out.toStdString();
         }
+        EXPECT_GT(cutShort, 0) << "every sync ended before its kill";
         const ToolRun finish = RunTool({"sync", dir, "--url", url});
         EXPECT_EQ(finish.exitCode, 0) << finish.err.toStdString();
         EXPECT_EQ(server.CountObjects(url), kMeetings);
