@@ -12,6 +12,7 @@ SyncResult SyncRun::Run() {
         PlaceNewcomers();
         Plan();
         while (!work_.empty()) {
+            if (markChecked_.count(work_.front()) == 0) MarkAhead();
             const MeetingId id = work_.front();
             work_.pop_front();
             Execute(id);

@@ -123,29 +123,39 @@ void SyncRun::Plan() {
     for (const auto& [id, hash] : localHash_) ids.insert(id);
     for (const auto& [id, rec] : state_.records) ids.insert(id);
     for (const auto& [id, in] : incoming_) ids.insert(id);
-    bool marked = false;
     planned_ = true;
     for (const MeetingId& id : ids) {
         const Action action = DecideFor(id);
         if (action == Action::None) continue;
         work_.push_back(id);
         if (action == Action::SendNew) UidFor(id);  // kept before the PUT, so a rerun PUTs the same UID
+    }
+    SaveUids();
+}
+
+void SyncRun::MarkAhead() {
+    // The writes here of the next steps are marked just before they are
+    // made, a batch at a time: a write cut short is finished by the next
+    // sync, not taken for a change made here. (Marking them all at the start
+    // would let a sync cut off early claim meetings edited here afterwards.)
+    bool marked = false;
+    int looked = 0;
+    for (const MeetingId& id : work_) {
+        if (looked++ >= options_.saveEvery) break;
+        if (!markChecked_.insert(id).second) continue;
+        const Action action = DecideFor(id);
         if (action != Action::Receive && action != Action::Conflict) continue;
-        // Marked before any of them is written: a write cut short is finished
-        // by the next sync, not taken for a change made here.
         SyncRecord& rec = state_.records[id];
         const Incoming& in = incoming_.at(id);
         if (rec.path.empty()) rec = SyncRecord{in.uid, in.path, {}, {}, {}, {}, {}, {}};
-        const MeetingFiles files = IncomingFiles(id);
         rec.pendingEtag = in.etag;
-        rec.pendingHash = HashFiles(files);
+        rec.pendingHash = HashFiles(IncomingFiles(id));
         if (action == Action::Conflict) {
             rec.copyId = NextFreeId(id);
             rec.copyHash = HashFiles(CopyFiles(store_.SnapshotMeeting(id), rec.copyId));
         }
         marked = true;
     }
-    SaveUids();
     if (marked) SaveState();
 }
 

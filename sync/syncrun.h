@@ -52,6 +52,7 @@ private:
     void Take(const QString& path, const QString& etag, const QByteArray& data);
     void PlaceNewcomers();
     void Plan();
+    void MarkAhead();
     void Execute(const MeetingId& id);
     bool Step(const MeetingId& id, Action action);  // false: decide again (412)
 
@@ -91,6 +92,7 @@ private:
     std::vector<Incoming> newcomers_;              // ... of events new here
     std::set<MeetingId, std::less<>> reserved_;    // ids given out in this sync
     std::deque<MeetingId> work_;
+    std::set<MeetingId, std::less<>> markChecked_;  // steps MarkAhead has looked at
     int sinceSave_ = 0;
     bool uidsDirty_ = false;
     bool planned_ = false;  // from here on the state and the UID file record work done
