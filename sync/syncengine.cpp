@@ -16,7 +16,7 @@ SyncResult SyncRun::Run() {
             const MeetingId id = work_.front();
             work_.pop_front();
             Execute(id);
-            if (++sinceSave_ >= options_.saveEvery) SaveState();
+            if (++sinceSave_ >= Batch()) SaveState();
         }
         // The token moves on only when every change it covers was taken.
         if (result_.summary.errors.empty()) state_.token = Utf8(newToken_);

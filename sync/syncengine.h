@@ -23,7 +23,8 @@ struct SyncOptions {
     bool useSyncReport = true;
     // Calendar objects fetched per calendar-multiget request.
     int fetchBatch = 200;
-    // Steps done between two saves of the sync state.
+    // Steps done between two saves of the sync state (at least; a sixteenth
+    // of the meetings when that is more).
     int saveEvery = 64;
 };
 

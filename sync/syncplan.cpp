@@ -141,7 +141,7 @@ void SyncRun::MarkAhead() {
     bool marked = false;
     int looked = 0;
     for (const MeetingId& id : work_) {
-        if (looked++ >= options_.saveEvery) break;
+        if (looked++ >= Batch()) break;
         if (!markChecked_.insert(id).second) continue;
         const Action action = DecideFor(id);
         if (action != Action::Receive && action != Action::Conflict) continue;

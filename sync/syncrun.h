@@ -53,6 +53,9 @@ private:
     void PlaceNewcomers();
     void Plan();
     void MarkAhead();
+    // Steps between two saves of the state: the whole state is written each
+    // time, so a large one is written less often.
+    int Batch() const { return std::max(options_.saveEvery, static_cast<int>(state_.records.size() / 16)); }
     void Execute(const MeetingId& id);
     bool Step(const MeetingId& id, Action action);  // false: decide again (412)
 

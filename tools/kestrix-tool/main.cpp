@@ -23,7 +23,7 @@ const char kUsage[] =
     "       kestrix-tool export DIR ID --format pdf|html|ics -o FILE\n"
     "       kestrix-tool todos [--all] [--json] DIR\n"
     "       kestrix-tool followup DIR ID [--date YYYY-MM-DDTHH:MM]\n"
-    "       kestrix-tool sync DIR --url URL [--user NAME] [--password-file FILE] [--ca-file FILE]\n"
+    "       kestrix-tool sync DIR --url URL [--user NAME --password-file FILE] [--ca-file FILE]\n"
     "       kestrix-tool --help | --version\n"
     "\n"
     "  list   prints the meetings of DIR in the program's order (--by-date:\n"
@@ -104,7 +104,7 @@ std::optional<ExportArgs> ParseExport(const QStringList& args) {
     return parsed;
 }
 
-// sync DIR --url URL [--user NAME] [--password-file FILE] [--ca-file FILE],
+// sync DIR --url URL [--user NAME --password-file FILE] [--ca-file FILE],
 // the options in any order after the command, each at most once.
 std::optional<krx::tool::SyncArgs> ParseSync(const QStringList& args) {
     if (args.isEmpty() || args[0] != "sync") return std::nullopt;
