@@ -14,6 +14,7 @@
 
 #include "document/exporthtml.h"
 #include "document/exportical.h"
+#include "document/icalmapping.h"
 #include "res/icons/meetingicons.h"
 #include "storage/filecommit.h"
 
@@ -63,11 +64,16 @@ QByteArray ExportHtmlBytes(const MeetingExport& meeting) {
     return QByteArray::fromStdString(ExportHtml(meeting, source));
 }
 
-QByteArray ExportBytes(const MeetingExport& meeting, ExportFormat format, std::time_t now) {
+QByteArray ExportBytes(const MeetingExport& meeting, ExportFormat format, std::time_t now, const MeetingFiles* files) {
     switch (format) {
     case ExportFormat::Pdf: return ExportPdfBytes(meeting);
     case ExportFormat::Html: return ExportHtmlBytes(meeting);
-    case ExportFormat::ICalendar: return QByteArray::fromStdString(ExportICalendar(meeting, now));
+    case ExportFormat::ICalendar:
+        if (files && files->meeting) {
+            const std::string text = MeetingToICalendar(*files, ExportEventUid(meeting.id), true, now);
+            return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+        }
+        return QByteArray::fromStdString(ExportICalendar(meeting, now));
     }
     return {};
 }

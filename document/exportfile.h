@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "document/exportdocument.h"
+#include "storage/meetingstore.h"
 
 namespace krx {
 
@@ -27,8 +28,11 @@ QByteArray ExportHtmlBytes(const MeetingExport& meeting);
 // numbers at the foot of every page; the text stays extractable.
 QByteArray ExportPdfBytes(const MeetingExport& meeting);
 
-// The file's bytes in `format`; `now` stamps the iCalendar file.
-QByteArray ExportBytes(const MeetingExport& meeting, ExportFormat format, std::time_t now);
+// The file's bytes in `format`; `now` stamps the iCalendar file. Given the
+// meeting's `files` (as the store holds them), the iCalendar file also
+// carries the whole record, so that importing it gives the same meeting.
+QByteArray ExportBytes(const MeetingExport& meeting, ExportFormat format, std::time_t now,
+                       const MeetingFiles* files = nullptr);
 
 // Why `meeting` cannot be exported as `format`, or empty when it can: an
 // iCalendar event needs the start that a stored date that is not valid

@@ -109,19 +109,7 @@ MeetingFiles WithMeetingId(const MeetingFiles& files, const MeetingId& id) {
     MeetingFiles out = files;
     out.id = id;
     if (!files.meeting) return out;
-    // The id is the first value: its bytes (prefix included) give way to the
-    // new id's, the rest stays as it was.
-    try {
-        ArchiveReader reader(ArchiveReader::Borrowed{}, *files.meeting);
-        reader.readString();
-        ArchiveWriter writer;
-        writer.writeString(id);
-        out.meeting = writer.bytes() + files.meeting->substr(reader.position());
-    } catch (const ArchiveEndOfFile&) {
-        MeetingRecord record;
-        record.id = id;
-        out.meeting = EncodeMeeting(record);
-    }
+    out.meeting = MeetingBytesWithId(*files.meeting, id);
     return out;
 }
 

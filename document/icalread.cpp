@@ -102,11 +102,20 @@ std::string Named(icalcomponent* c) {
     return out.empty() ? std::string("an event") : "\"" + out + (name.size() > 60 ? "...\"" : "\"");
 }
 
+// No event of a calendar comes near this; parsing one this large would
+// take many times its size.
+constexpr std::size_t kMaxComponentBytes = std::size_t{4} << 20;
+
+std::string TooLarge(std::string_view kind) {
+    return "a " + std::string(kind) + " of more than " + std::to_string(kMaxComponentBytes >> 20) + " MB";
+}
+
 class Reader {
 public:
     explicit Reader(ICalendarRead& out) : out_(out) {}
 
     Component Parse(std::string_view text, icalcomponent_kind kind) {
+        if (text.size() > kMaxComponentBytes) return nullptr;
         buffer_.assign(text);
         Component c(icalparser_parse_string(buffer_.c_str()));
         if (c && icalcomponent_isa(c.get()) != kind) c.reset();
@@ -124,7 +133,7 @@ public:
     void ReadEvent(std::string_view text) {
         Component c = Parse(text, ICAL_VEVENT_COMPONENT);
         if (!c) {
-            out_.skipped.push_back("a VEVENT that cannot be read");
+            out_.skipped.push_back(text.size() > kMaxComponentBytes ? TooLarge("VEVENT") : "a VEVENT that cannot be read");
             return;
         }
         icalcomponent* event = c.get();
@@ -172,7 +181,7 @@ public:
     void ReadTodo(std::string_view text) {
         Component c = Parse(text, ICAL_VTODO_COMPONENT);
         if (!c) {
-            out_.skipped.push_back("a VTODO that cannot be read");
+            out_.skipped.push_back(text.size() > kMaxComponentBytes ? TooLarge("VTODO") : "a VTODO that cannot be read");
             return;
         }
         const icalproperty* related = icalcomponent_get_first_property(c.get(), ICAL_RELATEDTO_PROPERTY);

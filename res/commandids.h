@@ -26,6 +26,8 @@ inline constexpr int kShortcuts = 32796;
 inline constexpr int kExportMeeting = 32800;
 inline constexpr int kUndo = 32801;
 inline constexpr int kRedo = 32802;
+// The File menu's Import iCalendar.
+inline constexpr int kImportICalendar = 32840;
 // The View menu's option of titles in the week and month grids.
 inline constexpr int kShowTitlesInGrids = 32820;
 inline constexpr int kNextPane = 57680;

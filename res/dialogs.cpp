@@ -53,6 +53,10 @@ QString Dialogs::SaveFile(QWidget* parent, const QString& caption, const QString
     return QFileDialog::getSaveFileName(parent, caption, startPath, filters, chosenFilter);
 }
 
+QString Dialogs::OpenFile(QWidget* parent, const QString& caption, const QString& startPath, const QString& filters) {
+    return QFileDialog::getOpenFileName(parent, caption, startPath, filters);
+}
+
 void Dialogs::OpenUrl(const QUrl& url) {
     QDesktopServices::openUrl(url);  // a missing viewer is not reported
 }

@@ -37,6 +37,9 @@ public:
     // empty when cancelled.
     virtual QString SaveFile(QWidget* parent, const QString& caption, const QString& startPath,
                              const QString& filters, QString* chosenFilter);
+    // An open dialog for one existing file; the chosen path, empty when cancelled.
+    virtual QString OpenFile(QWidget* parent, const QString& caption, const QString& startPath,
+                             const QString& filters);
     // Shows a window that does not block the program; it deletes itself
     // when closed.
     virtual void ShowModeless(QDialog* window);

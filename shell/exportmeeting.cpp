@@ -112,7 +112,9 @@ QString ExportMeetingToFile(QWidget* parent, const MeetingStore& store, const st
                         MessageKind::Error, parent);
         return {};
     }
-    if (!WriteExportFile(target.path, ExportBytes(meeting, target.format, std::time(nullptr)), &error)) {
+    const MeetingFiles files =
+        target.format == ExportFormat::ICalendar ? store.SnapshotMeeting(id) : MeetingFiles{};
+    if (!WriteExportFile(target.path, ExportBytes(meeting, target.format, std::time(nullptr), &files), &error)) {
         dialogs.Message(QStringLiteral("The meeting could not be exported to %1:\n%2")
                             .arg(QDir::toNativeSeparators(target.path), error),
                         MessageKind::Error, parent);

@@ -52,6 +52,7 @@ CMainFrame::CMainFrame(std::string* workingDirectory, MeetingStore* store, QWidg
     CreateReminders();
     BindShortcuts();
     qApp->installEventFilter(this);
+    setAcceptDrops(true);
     UpdateCommandStates();
 }
 
@@ -83,6 +84,7 @@ void CMainFrame::CreateActions() {
         {cmd::kShowAgenda, "&Agenda"},  {cmd::kShowDay, "&Day"},
         {cmd::kShowWeek, "&Week"},      {cmd::kShowMonth, "&Month"},
         {cmd::kExportMeeting, "&Export Meeting\u2026"},
+        {cmd::kImportICalendar, "&Import iCalendar..."},
     };
     for (const Def& d : defs) {
         auto* a = new QAction(QString::fromUtf8(d.text), this);
@@ -95,6 +97,8 @@ void CMainFrame::CreateActions() {
         if (d.id != cmd::kToolbar && d.id != cmd::kStatusBar)
             connect(a, &QAction::triggered, this, [this, id = d.id] { RunCommand(id); });
     }
+    action(cmd::kImportICalendar)->setStatusTip(
+        QStringLiteral("Add the events of an iCalendar file as meetings, or update the ones an earlier import made"));
     action(cmd::kExportMeeting)->setStatusTip(
         QStringLiteral("Export the selected meeting to a PDF document, a web page or an iCalendar file"));
     // The stack keeps their texts ("Undo Delete Meeting") and enabled states.
@@ -118,7 +122,7 @@ void CMainFrame::CreateMenus() {
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
         return menu;
     };
-    addMenu("&File", {cmd::kExit});
+    addMenu("&File", {cmd::kImportICalendar, 0, cmd::kExit});
     addMenu("&Meeting", {cmd::kAdd, cmd::kModify, cmd::kDelete, cmd::kView, cmd::kExportMeeting, 0,
                          cmd::kAddToQuickView, 0, cmd::kUndo, cmd::kRedo});
     addMenu("&Tools", {cmd::kRefresh, cmd::kSynchronize, cmd::kPreferences});

@@ -122,6 +122,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // iCalendar files dropped on the window are imported (mainframe_import.cpp).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -129,6 +132,13 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();
+public:
+    // File > Import iCalendar, and the files of a drop: each imported and
+    // reported, then the day of the first meeting imported is shown.
+    void ImportICalendarCommand();
+    void ImportICalendarFiles(const QStringList& paths);
+
+private:
     // The keys of the shortcut table, F1 included (mainframe_keys.cpp).
     void BindShortcuts();
     void OnContextHelp();

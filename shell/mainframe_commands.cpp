@@ -48,6 +48,7 @@ void CMainFrame::RunCommand(int id) {
     case cmd::kView: OnView(); break;
     case cmd::kAddToQuickView: OnAddToQuickView(); break;
     case cmd::kExportMeeting: ExportSelectedMeeting(); break;
+    case cmd::kImportICalendar: ImportICalendarCommand(); break;
     case cmd::kRefresh: OnRefresh(); break;
     case cmd::kSynchronize: SyncLauncher().Run(); break;
     case cmd::kPreferences: OnPreferences(); break;

@@ -15,7 +15,7 @@
 
 namespace krx {
 
-CSkippedFilesDlg::CSkippedFilesDlg(const QString& summary, const QString& details, QWidget* parent)
+CSkippedFilesDlg::CSkippedFilesDlg(const QString& summary, const QString& details, QWidget* parent, bool warning)
     : QDialog(parent),
       summary_(new QLabel(summary, this)),
       details_(new QPlainTextEdit(this)),
@@ -28,7 +28,7 @@ CSkippedFilesDlg::CSkippedFilesDlg(const QString& summary, const QString& detail
 
     auto* icon = new QLabel(this);
     const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(iconSize, iconSize));
+    icon->setPixmap(style()->standardIcon(warning ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(iconSize, iconSize));
     icon->setAlignment(Qt::AlignTop);
 
     // A plain-text view lays out only what it shows, so even a list of a

@@ -13,7 +13,9 @@ namespace krx {
 class CSkippedFilesDlg : public QDialog {
     Q_OBJECT
 public:
-    CSkippedFilesDlg(const QString& summary, const QString& details, QWidget* parent = nullptr);
+    // `warning` false shows the information icon (a report of work done).
+    CSkippedFilesDlg(const QString& summary, const QString& details, QWidget* parent = nullptr,
+                     bool warning = true);
 
     QLabel* summaryLabel() const { return summary_; }
     QPlainTextEdit* detailsView() const { return details_; }

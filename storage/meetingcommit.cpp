@@ -1,6 +1,7 @@
 // Writing the files of one meeting as one change.
 #include <unistd.h>
 
+#include "storage/archive.h"
 #include "storage/filecommit.h"
 #include "storage/meetingstore.h"
 
@@ -53,6 +54,118 @@ StoreStatus MeetingStore::CommitMeeting(std::string_view id, const MeetingChange
     }
     if (change.agenda || change.todos || change.attendees || change.minutes) Notify(StoreChange::ItemsWritten, id);
     return StoreStatus{true, files.front().path, {}};
+}
+
+}  // namespace krx
+
+namespace krx {
+
+namespace {
+constexpr ItemKind kCommitKinds[] = {ItemKind::Agenda, ItemKind::Attendees, ItemKind::Minutes, ItemKind::Todos};
+// How far AddMeetingFiles walks past taken ids before it gives up.
+constexpr int kFreeIdSteps = 1000000;
+}  // namespace
+
+std::string MeetingBytesWithId(std::string_view bytes, std::string_view id) {
+    ArchiveWriter writer;
+    writer.writeString(id);
+    try {
+        ArchiveReader reader(ArchiveReader::Borrowed{}, bytes);
+        reader.readString();
+        return writer.bytes() + std::string(bytes.substr(reader.position()));
+    } catch (const ArchiveEndOfFile&) {
+        return writer.bytes();
+    }
+}
+
+StoreStatus MeetingStore::CommitMeetingFiles(const MeetingFiles& files, bool removeMissing) {
+    const std::string& id = files.id;
+    MeetingRecord record;
+    if (!IsStorableMeetingId(id)) return StoreStatus{false, id, "the meeting id cannot be used in a file name"};
+    const std::string path = MeetingFilePath(id);
+    if (files.meeting) {
+        if (const std::string reason = CheckMeetingBytes(*files.meeting, record); !reason.empty() || record.id != id)
+            return StoreStatus{false, path, reason.empty() ? "the meeting file holds another meeting's id" : reason};
+    }
+    const std::string directory = dir_();
+    std::vector<GroupFile> group;
+    if (files.meeting) group.push_back(GroupFile{path, *files.meeting});
+    for (ItemKind kind : kCommitKinds)
+        if (const auto& bytes = files.items[static_cast<std::size_t>(kind)])
+            group.push_back(GroupFile{ItemFileName(directory, kind, id), *bytes});
+    if (!group.empty()) {
+        const std::string journal =
+            MeetingFileName(".meeting", id, "." + std::to_string(::getpid()) + std::string(kJournalSuffix));
+        std::string error, failed;
+        if (!CommitGroup(journal, group, &error, &failed, commitHook_)) return StoreStatus{false, failed, error};
+    }
+    if (removeMissing) {
+        for (ItemKind kind : kCommitKinds)
+            if (!files.items[static_cast<std::size_t>(kind)]) ::unlink(ItemFileName(directory, kind, id).c_str());
+    }
+    if (files.meeting) {
+        std::optional<OleDateTime> before;
+        if (const MeetingRecord* held = map_.find(id)) before = held->date;
+        const OleDateTime date = record.date;
+        map_.set(id, std::move(record));
+        Notify(before ? StoreChange::Modified : StoreChange::Added, id, before, date);
+    }
+    Notify(StoreChange::ItemsWritten, id);
+    return StoreStatus{true, path, {}};
+}
+
+MeetingId MeetingStore::AddMeetingFiles(const MeetingFiles& files, StoreStatus* status, std::string_view preferredId) {
+    if (!files.meeting) {
+        if (status) *status = StoreStatus{false, {}, "there is no meeting to add"};
+        return {};
+    }
+    // Ids from the current second on, or from just after the last one this
+    // gave when that lies ahead (a run of adds walks on without looking at
+    // the ids it has passed again).
+    OleDateTime cursor = OleDateTime::FromParts(now());
+    if (nextAddFilesId_ && nextAddFilesId_->compare(cursor) > 0) cursor = *nextAddFilesId_;
+    bool preferred = IsStorableMeetingId(preferredId);
+    for (int step = 0; step < kFreeIdSteps; ++step) {
+        MeetingId id;
+        if (preferred) {
+            id = std::string(preferredId);
+        } else {
+            const std::optional<DateParts> parts = cursor.parts();
+            if (!parts) break;
+            id = FormatMeetingId(*parts);
+            cursor = cursor.addSeconds(1).value_or(OleDateTime(0, static_cast<std::int32_t>(DateStatus::Invalid)));
+        }
+        const std::string path = MeetingFileName("meeting", id, ".mtg");
+        const bool wasPreferred = preferred;
+        preferred = false;
+        if (map_.contains(id) || ::access(path.c_str(), F_OK) == 0) continue;
+        // The mark claims the id against other programs adding at the same
+        // moment (it is never replaced), and tells the next start that an
+        // add was cut short should the process die before it is removed.
+        bool taken = false;
+        std::string error;
+        const std::string mark = AddingMarkPath(id);
+        if (!CommitNewBytes(mark, std::to_string(::getpid()) + "\n", &taken, &error)) {
+            if (taken) continue;
+            if (status) *status = StoreStatus{false, mark, error};
+            return {};
+        }
+        if (::access(path.c_str(), F_OK) == 0) {
+            ::unlink(mark.c_str());
+            continue;
+        }
+        MeetingFiles named = files;
+        named.id = id;
+        named.meeting = MeetingBytesWithId(*files.meeting, id);
+        StoreStatus written = CommitMeetingFiles(named, false);
+        ::unlink(mark.c_str());
+        if (status) *status = written;
+        if (!written) return {};
+        if (!wasPreferred) nextAddFilesId_ = cursor;
+        return id;
+    }
+    if (status) *status = StoreStatus{false, {}, "no free meeting id"};
+    return {};
 }
 
 }  // namespace krx

@@ -116,6 +116,21 @@ public:
     // meeting file is the one MeetingFilePath names; a list longer than
     // kMaxItemEntries is refused. Observers hear Modified and/or ItemsWritten.
     StoreStatus CommitMeeting(std::string_view id, const MeetingChange& change);
+    // Writes the bytes `files` holds for meeting `files.id` as one change,
+    // as CommitMeeting does; the meeting file must hold that id. With
+    // `removeMissing` the item files it lacks are removed afterwards. Lists
+    // are written as they are (a damaged one stays damaged).
+    StoreStatus CommitMeetingFiles(const MeetingFiles& files, bool removeMissing);
+    // Adds a meeting with its item files as one change (a kill leaves an
+    // adding mark that the next start offers to keep or remove). The id is
+    // `preferredId` when that is free, else the store's rule, except that a
+    // taken id moves on to the next free second at once instead of waiting:
+    // adding many meetings in a row takes ids from the time onwards. The
+    // meeting file's stored id is replaced by the new id. An empty id (and
+    // `status` set) when it could not be written.
+    MeetingId AddMeetingFiles(const MeetingFiles& files, StoreStatus* status = nullptr,
+                              std::string_view preferredId = {});
+
     // Removes the item files (ignoring failures), then the meeting file (the
     // one MeetingFilePath names), then the map entry and any adding mark, all
     // under the id with surrounding white space removed; if the meeting file
@@ -189,6 +204,7 @@ private:
     std::set<std::string, std::less<>> adding_;  // marks this process holds
     std::vector<MeetingId> marksSeen_;             // the ids of the marks LoadAll listed
     CommitStepHook commitHook_;
+    std::optional<OleDateTime> nextAddFilesId_;  // where AddMeetingFiles looks next
 };
 
 // The "*.mtg" entries of a folder that are not folders themselves, sorted by
@@ -200,6 +216,10 @@ bool ListMeetingFiles(const std::string& directory, std::vector<std::string>& na
 // Why a meeting file cannot be taken: empty when `bytes` hold a complete
 // record with a usable id (stored in `record`).
 std::string CheckMeetingBytes(std::string_view bytes, MeetingRecord& record);
+
+// The meeting file `bytes` with its stored id (the first value) replaced by
+// `id`, every other byte kept.
+std::string MeetingBytesWithId(std::string_view bytes, std::string_view id);
 
 // Encodes / decodes one meeting file (the eight values in layout order).
 std::string EncodeMeeting(const MeetingRecord& record);

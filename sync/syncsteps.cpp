@@ -129,7 +129,7 @@ void SyncRun::DoReceive(const MeetingId& id) {
     if (!rec.copyId.empty()) EnsureCopy(id, rec);
     const Incoming& in = incoming_.at(id);
     const MeetingFiles files = IncomingFiles(id);
-    const StoreStatus status = store_.RestoreMeeting(files);
+    const StoreStatus status = store_.CommitMeetingFiles(files, true);
     if (!status) {
         Fail(id, FromUtf8(status.path + ": " + status.message));  // stays marked: the next sync writes it again
         return;
@@ -151,7 +151,7 @@ void SyncRun::EnsureCopy(const MeetingId& id, SyncRecord& rec) {
         const MeetingFiles local = store_.SnapshotMeeting(id);
         if (!local.meeting) return;
         const MeetingFiles copy = CopyFiles(local, copyId);
-        const StoreStatus status = store_.RestoreMeeting(copy);
+        const StoreStatus status = store_.CommitMeetingFiles(copy, true);
         if (!status) {
             Fail(id, QStringLiteral("the conflict copy could not be written: %1").arg(FromUtf8(status.message)));
             return;

@@ -26,6 +26,8 @@ public:
     // Answers a save dialog: gets the start path and the filters, may set the
     // chosen filter; an empty path cancels.
     std::function<QString(const QString& startPath, const QString& filters, QString* chosenFilter)> save;
+    // Answers an open dialog with a path; empty cancels.
+    std::function<QString()> open;
     // Gets each modeless window before it is deleted (never shown).
     std::function<void(QDialog& window)> modeless;
     std::vector<QUrl> opened;
@@ -40,6 +42,9 @@ public:
     QString SaveFile(QWidget*, const QString&, const QString& startPath, const QString& filters,
                      QString* chosenFilter) override {
         return save ? save(startPath, filters, chosenFilter) : QString();
+    }
+    QString OpenFile(QWidget*, const QString&, const QString&, const QString&) override {
+        return open ? open() : QString();
     }
     void ShowModeless(QDialog* window) override {
         if (modeless) modeless(*window);

@@ -324,6 +324,17 @@ TEST_F(ExportTest, IcsReadsBackTheSameWithIcalJs) {
         EXPECT_EQ(todo["uid"].toString(), want.uid + "-todo-" + QString::number(i + 1)) << i;
     }
     EXPECT_EQ(todos[0].toObject()["percentComplete"].toInt(), 100);
+    // The whole record travels along, each file to the byte.
+    const QJsonObject files = event["kestrixFiles"].toObject();
+    EXPECT_EQ(files.size(), 5);
+    const std::pair<const char*, QString> onDisk[] = {
+        {"MEETING", "meeting" + Q(kId) + ".mtg"}, {"AGENDA", "agenda" + Q(kId) + ".agd"},
+        {"ATTENDEES", "Attendees" + Q(kId) + ".atn"}, {"MINUTES", "krx" + Q(kId) + ".krx"},
+        {"TODOS", "todo" + Q(kId) + ".tdo"}};
+    for (const auto& [kind, name] : onDisk)
+        EXPECT_EQ(QByteArray::fromBase64(files[kind].toString().toLatin1()), Read(dir.filePath(name))) << kind;
+    EXPECT_EQ(event["kestrixReference"].toString(), "R-7 \u2116 5");
+    EXPECT_EQ(event["kestrixIcon"].toString(), "5");
 }
 
 TEST_F(ExportTest, RefusalsLeaveNoFileAndKeepAnOldOne) {

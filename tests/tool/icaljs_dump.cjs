@@ -31,6 +31,12 @@ const out = {
     summary: value(event, 'summary'),
     location: value(event, 'location'),
     description: value(event, 'description'),
+    // Our own record: each file's bytes (base64) by kind, and the fields.
+    kestrixFiles: Object.fromEntries(event.getAllProperties('x-kestrix-file').map((p) => [
+      p.getParameter('x-kestrix-kind'), p.getFirstValue(),
+    ])),
+    kestrixReference: value(event, 'x-kestrix-reference'),
+    kestrixIcon: value(event, 'x-kestrix-icon'),
   },
   todos: calendar.getAllSubcomponents('vtodo').map((todo) => ({
     uid: value(todo, 'uid'),

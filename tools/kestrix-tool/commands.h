@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,6 +93,9 @@ int FollowupCommand(const QString& dir, const QString& id, const std::optional<O
 struct SyncArgs {
     QString dir, url, user, passwordFile, caFile;
 };
+// sync DIR --url URL [--user NAME --password-file FILE] [--ca-file FILE];
+// nothing when the command line has another shape.
+std::optional<SyncArgs> ParseSync(const QStringList& args);
 
 // Syncs the meetings of `dir` with the calendar collection at `url` and
 // prints what it did: one line per meeting sent, received, deleted here or
@@ -101,5 +105,12 @@ struct SyncArgs {
 // is not a calendar collection; Failed when some meetings could not be
 // synced (named on `err`) or the sync's own files cannot be written.
 int SyncCommand(const SyncArgs& args, QTextStream& out, QTextStream& err);
+
+// Imports the iCalendar file `file` into `dir` and prints one line per
+// meeting: "added", "updated" or "skipped", a tab, and the meeting id or
+// the reason (or all of it as JSON). Ok when every event was imported,
+// Damaged when some were skipped, Usage for an unreadable DIR or a file
+// that cannot be read or is not iCalendar.
+int ImportCommand(const QString& dir, const QString& file, bool json, QTextStream& out, QTextStream& err);
 
 }  // namespace krx::tool

@@ -34,7 +34,8 @@ int ExportCommand(const QString& dir, const QString& id, const QString& format, 
             << refusal << '\n';
         return Failed;
     }
-    const QByteArray bytes = ExportBytes(meeting, *kind, std::time(nullptr));
+    const MeetingFiles files = *kind == ExportFormat::ICalendar ? store.SnapshotMeeting(record.id) : MeetingFiles{};
+    const QByteArray bytes = ExportBytes(meeting, *kind, std::time(nullptr), &files);
     QString error;
     // Standard output is written as it is: replacing the file behind
     // /dev/stdout would cut the shell's redirection off from it.

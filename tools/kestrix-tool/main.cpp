@@ -23,6 +23,7 @@ const char kUsage[] =
     "       kestrix-tool export DIR ID --format pdf|html|ics -o FILE\n"
     "       kestrix-tool todos [--all] [--json] DIR\n"
     "       kestrix-tool followup DIR ID [--date YYYY-MM-DDTHH:MM]\n"
+    "       kestrix-tool import DIR FILE.ics [--json]\n"
     "       kestrix-tool sync DIR --url URL [--user NAME --password-file FILE] [--ca-file FILE]\n"
     "       kestrix-tool --help | --version\n"
     "\n"
@@ -63,6 +64,13 @@ const char kUsage[] =
     "         line or date, an unreadable DIR or an ID that cannot name a file,\n"
     "         3 when there is no meeting ID, it has no date to count from or\n"
     "         the new meeting cannot be written (nothing of it is left then)\n"
+    "  import adds the events of the iCalendar FILE to DIR as meetings (an event\n"
+    "         imported before updates the meeting it made), one line per\n"
+    "         meeting: added, updated or skipped, a tab, and the meeting id or\n"
+    "         the reason (--json: {added, updated, skipped, unknownZones,\n"
+    "         meetings: [{result, id or reason}]}); exit status 0 when every\n"
+    "         event was imported, 1 when some were skipped, 2 for a wrong\n"
+    "         command line, an unreadable DIR or a FILE that is not iCalendar\n"
     "  sync   WRITES TO DIR: brings DIR and the CalDAV calendar collection at\n"
     "         URL to the same meetings and prints what it did (sent, received,\n"
     "         deleted here, deleted there, conflict copies); the password is\n"
@@ -104,31 +112,24 @@ std::optional<ExportArgs> ParseExport(const QStringList& args) {
     return parsed;
 }
 
-// sync DIR --url URL [--user NAME --password-file FILE] [--ca-file FILE],
-// the options in any order after the command, each at most once.
-std::optional<krx::tool::SyncArgs> ParseSync(const QStringList& args) {
-    if (args.isEmpty() || args[0] != "sync") return std::nullopt;
-    krx::tool::SyncArgs parsed;
+struct ImportArgs {
+    QString dir, file;
+    bool json = false;
+};
+
+// import DIR FILE [--json], the option anywhere after the command.
+std::optional<ImportArgs> ParseImport(const QStringList& args) {
+    if (args.isEmpty() || args[0] != "import") return std::nullopt;
+    ImportArgs parsed;
     QStringList positional;
     for (qsizetype i = 1; i < args.size(); ++i) {
-        QString* option = args[i] == "--url"             ? &parsed.url
-                          : args[i] == "--user"          ? &parsed.user
-                          : args[i] == "--password-file" ? &parsed.passwordFile
-                          : args[i] == "--ca-file"       ? &parsed.caFile
-                                                         : nullptr;
-        if (option && i + 1 < args.size() && option->isEmpty() && !args[i + 1].isEmpty()) {
-            *option = args[++i];
-        } else if (!option && !args[i].isEmpty() && !args[i].startsWith('-')) {
-            positional << args[i];
-        } else {
-            return std::nullopt;
-        }
+        if (args[i] == "--json" && !parsed.json) parsed.json = true;
+        else if (!args[i].isEmpty() && !args[i].startsWith('-')) positional << args[i];
+        else return std::nullopt;
     }
-    // A password without a name (or a name without a password) is a mistake.
-    if (positional.size() != 1 || parsed.url.isEmpty() || parsed.user.isEmpty() != parsed.passwordFile.isEmpty()) {
-        return std::nullopt;
-    }
+    if (positional.size() != 2) return std::nullopt;
     parsed.dir = positional[0];
+    parsed.file = positional[1];
     return parsed;
 }
 
@@ -211,13 +212,14 @@ QString Complaint(const QStringList& args) {
     const QStringList options = OptionsOf(args[0]);
     bool leading = true;  // still in the options before the folder
     for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[0] == "export" || args[0] == "followup" || args[0] == "sync") break;
+        if (args[0] == "export" || args[0] == "followup" || args[0] == "import" || args[0] == "sync") break;
         if (i > 0 && !args[i].startsWith('-')) leading = false;
         if (args[i].startsWith('-') && !(i > 0 && leading && options.contains(args[i]))) {
             return QStringLiteral("unknown option '%1'").arg(EscapedArgument(args[i]));
         }
     }
     if (args[0] == "export") return QStringLiteral("'export' takes a folder, a meeting id, --format pdf|html|ics and -o FILE");
+    if (args[0] == "import") return QStringLiteral("'import' takes a folder, an iCalendar file and optionally --json");
     if (args[0] == "followup") return QStringLiteral("'followup' takes a folder, a meeting id and optionally --date YYYY-MM-DDTHH:MM");
     if (args[0] == "sync") {
         return QStringLiteral("'sync' takes a folder and --url URL, and --user NAME with --password-file FILE together");
@@ -275,13 +277,16 @@ int main(int argc, char** argv) {
         }
         return krx::tool::FollowupCommand(f->dir, f->id, date, out, err);
     }
+    if (const std::optional<ImportArgs> i = ParseImport(args)) {
+        return krx::tool::ImportCommand(i->dir, i->file, i->json, out, err);
+    }
     if (args.size() == 3 && args[0] == "show" && IsDir(args[1]) && !args[2].startsWith('-')) {
         return krx::tool::ShowCommand(args[1], args[2], false, out, err);
     }
     if (args.size() == 4 && args[0] == "show" && args[1] == "--json" && IsDir(args[2]) && !args[3].startsWith('-')) {
         return krx::tool::ShowCommand(args[2], args[3], true, out, err);
     }
-    if (const std::optional<krx::tool::SyncArgs> s = ParseSync(args)) {
+    if (const std::optional<krx::tool::SyncArgs> s = krx::tool::ParseSync(args)) {
         return krx::tool::SyncCommand(*s, out, err);
     }
     if (const std::optional<ExportArgs> e = ParseExport(args)) {

@@ -2,6 +2,7 @@
 // the same meetings.
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTextStream>
 
 #include "commands.h"
@@ -36,6 +37,34 @@ bool HoldsMeetings(const QString& dir) {
 }
 
 }  // namespace
+
+// sync DIR --url URL [--user NAME --password-file FILE] [--ca-file FILE],
+// the options in any order after the command, each at most once.
+std::optional<SyncArgs> ParseSync(const QStringList& args) {
+    if (args.isEmpty() || args[0] != "sync") return std::nullopt;
+    SyncArgs parsed;
+    QStringList positional;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        QString* option = args[i] == "--url"             ? &parsed.url
+                          : args[i] == "--user"          ? &parsed.user
+                          : args[i] == "--password-file" ? &parsed.passwordFile
+                          : args[i] == "--ca-file"       ? &parsed.caFile
+                                                         : nullptr;
+        if (option && i + 1 < args.size() && option->isEmpty() && !args[i + 1].isEmpty()) {
+            *option = args[++i];
+        } else if (!option && !args[i].isEmpty() && !args[i].startsWith('-')) {
+            positional << args[i];
+        } else {
+            return std::nullopt;
+        }
+    }
+    // A password without a name (or a name without a password) is a mistake.
+    if (positional.size() != 1 || parsed.url.isEmpty() || parsed.user.isEmpty() != parsed.passwordFile.isEmpty()) {
+        return std::nullopt;
+    }
+    parsed.dir = positional[0];
+    return parsed;
+}
 
 int SyncCommand(const SyncArgs& args, QTextStream& out, QTextStream& err) {
     sync::DavOptions options;
