@@ -217,6 +217,36 @@ TEST(SyncInterrupted, ServerStoppedMidSyncLeavesNothingHalfDone) {
     EXPECT_EQ(server.CountObjects(url), 10);
 }
 
+// A sync stopped right after a conflict's copy is written (before the
+// server's version replaces ours) makes no second copy when run again.
+TEST(SyncInterrupted, ConflictCutOffAfterItsCopyMakesNoSecondCopy) {
+    if (const std::string missing = MissingServer(ServerKind::Radicale); !missing.empty()) GTEST_SKIP() << missing;
+    DavServer server(ServerKind::Radicale);
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    const QString url = server.NewCalendar(QStringLiteral("team"));
+    SyncFolder a(9), b(10);
+    const MeetingId m1 = a.Add("Budget");
+    a.Sync(url);
+    b.Sync(url);
+    a.Retitle(m1, "Budget (A)");
+    a.Sync(url);
+    b.Retitle(m1, "Budget (B)");
+
+    struct Killed {};
+    AtFirstWrite kill([] { throw Killed{}; });  // as a kill would, nothing after it runs
+    b.store().AddObserver(&kill);
+    EXPECT_THROW(b.Sync(url), Killed);
+    b.store().RemoveObserver(&kill);
+    EXPECT_EQ(b.Titles(), (std::vector<std::string>{"Budget (B)", "Budget (B) (conflict copy)"}));
+
+    EXPECT_EQ(CountsOf(b.Sync(url).summary), (Counts{1, 1, 0, 0, 1}));
+    a.Sync(url);
+    EXPECT_EQ(a.Titles(), (std::vector<std::string>{"Budget (A)", "Budget (B) (conflict copy)"}));
+    EXPECT_EQ(a.Contents(), b.Contents());
+    EXPECT_EQ(server.CountObjects(url), 2);
+}
+
 // Another client writes a meeting between our listing and our PUT: the PUT
 // is refused (412), the meeting is read again and becomes a conflict.
 TEST(SyncInterrupted, WrittenInBetweenIsDecidedAgainNotOverwritten) {
