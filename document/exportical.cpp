@@ -91,17 +91,27 @@ icalcomponent* NewExportEvent(const MeetingExport& m, const std::string& uid, st
     icalcomponent_add_property(event, icalproperty_new_summary(m.title.c_str()));
     if (!m.venue.empty()) icalcomponent_add_property(event, icalproperty_new_location(m.venue.c_str()));
     icalcomponent_add_property(event, icalproperty_new_description(ExportPlainText(m).c_str()));
+    return event;
+}
+
+void AppendProperty(std::string& out, icalproperty* property) {
+    char* text = icalproperty_as_ical_string_r(property);
+    if (text) out += text;
+    std::free(text);
+    icalproperty_free(property);
+}
+
+void AppendExportAttendees(std::string& out, const MeetingExport& m) {
     for (std::size_t i = 0; i < m.attendees.size(); ++i) {
         icalproperty* attendee = icalproperty_new_attendee(ExportAttendeeAddress(i).c_str());
         icalproperty_add_parameter(attendee, icalparameter_new_cn(OneLineTitle(m.attendees[i]).c_str()));
         icalproperty_add_parameter(attendee, icalparameter_new_cutype(ICAL_CUTYPE_INDIVIDUAL));
         icalproperty_add_parameter(attendee, icalparameter_new_rsvp(ICAL_RSVP_FALSE));
-        icalcomponent_add_property(event, attendee);
+        AppendProperty(out, attendee);
     }
-    return event;
 }
 
-void AddExportTodos(icalcomponent* calendar, const MeetingExport& m, const std::string& eventUid, std::time_t now) {
+void AppendExportTodos(std::string& out, const MeetingExport& m, const std::string& eventUid, std::time_t now) {
     const icaltimetype stamp = icaltime_from_timet_with_zone(now, 0, icaltimezone_get_utc_timezone());
     for (std::size_t i = 0; i < m.todos.size(); ++i) {
         const ExportTodoEntry& t = m.todos[i];
@@ -115,27 +125,44 @@ void AddExportTodos(icalcomponent* calendar, const MeetingExport& m, const std::
         }
         icalcomponent_add_property(todo, icalproperty_new_status(t.done ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION));
         if (t.done) icalcomponent_add_property(todo, icalproperty_new_percentcomplete(100));
-        icalcomponent_add_component(calendar, todo);
+        char* text = icalcomponent_as_ical_string_r(todo);
+        if (text) out += text;
+        std::free(text);
+        icalcomponent_free(todo);
     }
 }
 
-std::string TakeCalendarText(icalcomponent* calendar) {
-    char* text = icalcomponent_as_ical_string_r(calendar);
-    // The tree goes before the text is copied: a large meeting is then held
-    // twice at most, not three times.
-    icalcomponent_free(calendar);
-    std::string out = text ? text : "";
+std::pair<std::string, std::string> OpenComponentText(icalcomponent* component) {
+    char* text = icalcomponent_as_ical_string_r(component);
+    icalcomponent_free(component);
+    std::string whole = text ? text : "";
     std::free(text);
-    return out;
+    // The last line is the END line: what follows goes before it.
+    std::size_t end = whole.size() >= 2 ? whole.rfind("\r\n", whole.size() - 3) : std::string::npos;
+    end = end == std::string::npos ? 0 : end + 2;
+    return {whole.substr(0, end), whole.substr(end)};
+}
+
+void ExportCalendarText(std::string& out, const MeetingExport& m, const std::string& uid, std::time_t now,
+                        bool withTodos, const std::function<void(std::string&)>& moreEventProperties) {
+    // Written a part at a time, each freed once it is text: a meeting with
+    // long lists never has them as a tree of components and as text at once.
+    auto [calendarHead, calendarEnd] = OpenComponentText(NewExportCalendar());
+    auto [eventHead, eventEnd] = OpenComponentText(NewExportEvent(m, uid, now));
+    out += calendarHead;
+    out += eventHead;
+    AppendExportAttendees(out, m);
+    if (moreEventProperties) moreEventProperties(out);
+    out += eventEnd;
+    if (withTodos) AppendExportTodos(out, m, uid, now);
+    out += calendarEnd;
 }
 
 std::string ExportICalendar(const MeetingExport& m, std::time_t now) {
     if (!m.start) return {};
-    icalcomponent* calendar = NewExportCalendar();
-    const std::string eventUid = ExportEventUid(m.id);
-    icalcomponent_add_component(calendar, NewExportEvent(m, eventUid, now));
-    AddExportTodos(calendar, m, eventUid, now);
-    return TakeCalendarText(calendar);
+    std::string out;
+    ExportCalendarText(out, m, ExportEventUid(m.id), now, true, {});
+    return out;
 }
 
 }  // namespace krx

@@ -41,7 +41,7 @@ std::optional<MeetingId> Target(const MeetingStore& store, const UidMap& uids, c
         if (const std::optional<MeetingId> id = uids.MeetingOf(m.uid, m.occurrence); id && store.map().contains(*id))
             return id;
     }
-    if (m.exact && m.occurrence.empty() && m.uid == ExportEventUid(m.originalId) &&
+    if (!m.originalId.empty() && m.occurrence.empty() && m.uid == ExportEventUid(m.originalId) &&
         store.map().contains(m.originalId))
         return m.originalId;
     return std::nullopt;
@@ -78,11 +78,13 @@ ImportResult ImportICalendar(MeetingStore& store, std::string_view text) {
         ImportLine::Kind kind = ImportLine::Added;
         if (const std::optional<MeetingId> target = Target(store, uids, m)) {
             kind = ImportLine::Updated;
-            const MeetingFiles files = m.exact ? WithMeetingId(m.files, *target) : Merged(store.Lookup(*target), m);
-            status = store.CommitMeetingFiles(files, m.exact);
+            // Our own record (also one edited elsewhere) is the whole meeting.
+            const bool whole = !m.originalId.empty();
+            const MeetingFiles files = whole ? WithMeetingId(m.files, *target) : Merged(store.Lookup(*target), m);
+            status = store.CommitMeetingFiles(files, whole);
             if (status) id = *target;
         } else {
-            id = store.AddMeetingFiles(m.files, &status, m.exact ? std::string_view(m.originalId) : std::string_view());
+            id = store.AddMeetingFiles(m.files, &status, m.originalId);
         }
         if (id.empty()) {
             result.lines.push_back({ImportLine::Skipped, "it could not be written: " + status.message});

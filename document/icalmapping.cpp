@@ -14,7 +14,7 @@ namespace {
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-void AddX(icalcomponent* component, const char* name, const std::string& value, const char* paramName = nullptr,
+void AddX(std::string& out, const char* name, const std::string& value, const char* paramName = nullptr,
           const std::string& paramValue = {}) {
     icalproperty* property = icalproperty_new_x(value.c_str());
     icalproperty_set_x_name(property, name);
@@ -23,7 +23,7 @@ void AddX(icalcomponent* component, const char* name, const std::string& value, 
         icalparameter_set_xname(parameter, paramName);
         icalproperty_add_parameter(property, parameter);
     }
-    icalcomponent_add_property(component, property);
+    AppendProperty(out, property);
 }
 
 template <class T>
@@ -34,7 +34,7 @@ ItemList<T> ItemsOf(const std::optional<std::string>& bytes, ItemList<T> (*decod
 
 // The record one field at a time, for people and programs that read the
 // file; the files' bytes below are what reading it back takes.
-void AddRecordFields(icalcomponent* event, const MeetingRecord& record, const MeetingExport& m,
+void AddRecordFields(std::string& event, const MeetingRecord& record, const MeetingExport& m,
                      const ReportItems& items) {
     AddX(event, kXId, record.id);
     AddX(event, kXReference, m.reference);
@@ -53,7 +53,7 @@ void AddRecordFields(icalcomponent* event, const MeetingRecord& record, const Me
     }
 }
 
-void AddFileBytes(icalcomponent* event, const MeetingFiles& files) {
+void AddFileBytes(std::string& event, const MeetingFiles& files) {
     AddX(event, kXFile, Base64Encode(*files.meeting), kXKind, std::string(FileKindWord(std::nullopt)));
     for (ItemKind kind : {ItemKind::Agenda, ItemKind::Attendees, ItemKind::Minutes, ItemKind::Todos}) {
         const std::optional<std::string>& bytes = files.items[static_cast<std::size_t>(kind)];
@@ -96,13 +96,18 @@ std::string MeetingToICalendar(const MeetingFiles& files, const std::string& uid
                             ItemsOf(files.items[static_cast<std::size_t>(ItemKind::Minutes)], DecodeStrings),
                             ItemsOf(files.items[static_cast<std::size_t>(ItemKind::Todos)], DecodeTodos)};
     const MeetingExport meeting = BuildMeetingExport(record, items, ReportFormatters{ShortDateUtf8, ShortTimeUtf8});
-    icalcomponent* calendar = NewExportCalendar();
-    icalcomponent* event = NewExportEvent(meeting, uid, now);
-    AddRecordFields(event, record, meeting, items);
-    AddFileBytes(event, files);
-    icalcomponent_add_component(calendar, event);
-    if (withTodos) AddExportTodos(calendar, meeting, uid, now);
-    return TakeCalendarText(calendar);
+    // Room for the text at once (short entries make about seven times
+    // their bytes): growing by doubling would copy it, and held twice.
+    // Pages never written to take no memory.
+    std::size_t bytes = files.meeting->size();
+    for (const auto& item : files.items) bytes += item ? item->size() : 0;
+    std::string out;
+    out.reserve(bytes * 10 + 64 * 1024);
+    ExportCalendarText(out, meeting, uid, now, withTodos, [&](std::string& event) {
+        AddRecordFields(event, record, meeting, items);
+        AddFileBytes(event, files);
+    });
+    return out;
 }
 
 MeetingFiles WithMeetingId(const MeetingFiles& files, const MeetingId& id) {

@@ -33,7 +33,7 @@ struct ImportedMeeting {
     MeetingFiles files;
     bool exact = false;        // true when our X-KESTRIX record gave the exact bytes
     bool unknownZone = false;  // its TZID named no zone: taken as floating
-    std::string originalId;    // the meeting id our X-KESTRIX record names, when exact
+    std::string originalId;    // the meeting id our X-KESTRIX record names (empty for other programs' events)
 };
 
 struct ICalendarRead {

@@ -67,8 +67,16 @@ std::vector<MeetingId> MeetingStore::InterruptedAdds() {
         // This process's own marks are live only while it adds that meeting:
         // a program started again may well get the process id it had.
         if (pid == self ? adding_.contains(id) : !WriterIsGone(pid)) continue;
-        if (map_.contains(id)) found.push_back(id);
-        else FinishAdding(id);  // the meeting was never written
+        if (map_.contains(id)) {
+            found.push_back(id);
+            continue;
+        }
+        // The meeting was never written: what an add of it with its items
+        // wrote before it was cut short belongs to no meeting.
+        const std::string directory = dir_();
+        for (ItemKind kind : {ItemKind::Agenda, ItemKind::Attendees, ItemKind::Minutes, ItemKind::Todos})
+            ::unlink(ItemFileName(directory, kind, id).c_str());
+        FinishAdding(id);
     }
     return found;
 }

@@ -177,6 +177,15 @@ bool CommitNewBytes(const std::string& path, std::string_view bytes, bool* taken
     return false;
 }
 
+bool PublishStagedNew(const std::string& tempPath, const std::string& path, bool* taken, std::string* error) {
+    if (taken) *taken = false;
+    const int err = PublishWithoutReplacing(tempPath, path);
+    if (err == 0) return true;
+    if (err == EEXIST && taken) *taken = true;
+    if (error) *error = Describe("cannot create", path, err);
+    return false;
+}
+
 bool MoveAside(const std::string& path, std::string& movedTo, std::string* error) {
     struct stat info{};
     int err = 0;

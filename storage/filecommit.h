@@ -14,6 +14,12 @@ namespace krx {
 // moment. False when it exists (`*taken` true) or the write failed (`error`).
 bool CommitNewBytes(const std::string& path, std::string_view bytes, bool* taken, std::string* error = nullptr);
 
+// Gives the staged file `tempPath` the name `path` unless a file of that
+// name exists (`*taken` true then); the temporary file stays on failure.
+// The folder is not flushed: the caller does that once for all it publishes.
+bool PublishStagedNew(const std::string& tempPath, const std::string& path, bool* taken,
+                      std::string* error = nullptr);
+
 // Writes `bytes` to a fresh temporary file beside `path` (its name in
 // `tempPath`), flushed to disk, for the caller to rename into place. On
 // failure nothing is left behind.

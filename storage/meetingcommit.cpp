@@ -1,4 +1,8 @@
 // Writing the files of one meeting as one change.
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "storage/archive.h"
@@ -114,6 +118,88 @@ StoreStatus MeetingStore::CommitMeetingFiles(const MeetingFiles& files, bool rem
     return StoreStatus{true, path, {}};
 }
 
+bool MeetingStore::ItemFilesExist(std::string_view id) const {
+    const std::string directory = dir_();
+    for (ItemKind kind : kCommitKinds)
+        if (::access(ItemFileName(directory, kind, id).c_str(), F_OK) == 0) return true;
+    return false;
+}
+
+StoreStatus MeetingStore::AddFilesUnder(const MeetingId& id, const MeetingFiles& files, bool& taken) {
+    // The mark claims the id against other programs adding at the same
+    // moment (it is never replaced), and tells the next start that an add
+    // was cut short should the process die before it is removed. It holds
+    // no data, so it is not flushed.
+    const std::string mark = AddingMarkPath(id);
+    const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        taken = errno == EEXIST;
+        return StoreStatus{false, mark, std::string("cannot create ") + mark + ": " + std::strerror(errno)};
+    }
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    const bool markWritten = ::write(fd, pid.data(), pid.size()) == static_cast<ssize_t>(pid.size());
+    ::close(fd);
+    struct Mark {
+        const std::string& path;
+        ~Mark() { ::unlink(path.c_str()); }
+    } dropMark{mark};
+    if (!markWritten) return StoreStatus{false, mark, std::string("cannot write ") + mark};
+    const std::string path = MeetingFileName("meeting", id, ".mtg");
+    if (::access(path.c_str(), F_OK) == 0) {
+        taken = true;
+        return StoreStatus{false, path, "taken"};
+    }
+    // Every file is flushed under a temporary name first. The item files
+    // take their names, then the meeting file takes its own, never
+    // replacing one: until then no meeting has that id, and a process
+    // killed before leaves item files under an id whose mark says so (the
+    // next add passes such an id over, the next start removes them).
+    const std::string directory = dir_();
+    const std::string bytes = MeetingBytesWithId(*files.meeting, id);
+    std::vector<std::pair<std::string, std::string>> staged;  // temporary, target
+    auto dropAll = [&](std::size_t placed) {
+        for (std::size_t i = 0; i < staged.size(); ++i)
+            ::unlink((i < placed ? staged[i].second : staged[i].first).c_str());
+    };
+    std::string error, temp;
+    for (ItemKind kind : kCommitKinds) {
+        const auto& item = files.items[static_cast<std::size_t>(kind)];
+        if (!item) continue;
+        const std::string target = ItemFileName(directory, kind, id);
+        if (!StageBytes(target, *item, temp, &error)) {
+            dropAll(0);
+            return StoreStatus{false, target, error};
+        }
+        staged.emplace_back(temp, target);
+    }
+    if (!StageBytes(path, bytes, temp, &error)) {
+        dropAll(0);
+        return StoreStatus{false, path, error};
+    }
+    const std::string meetingTemp = temp;
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        if (::rename(staged[i].first.c_str(), staged[i].second.c_str()) != 0) {
+            const int err = errno;
+            dropAll(i);
+            ::unlink(meetingTemp.c_str());
+            return StoreStatus{false, staged[i].second,
+                               "cannot create " + staged[i].second + ": " + std::strerror(err)};
+        }
+    }
+    if (!PublishStagedNew(meetingTemp, path, &taken, &error)) {
+        dropAll(staged.size());
+        ::unlink(meetingTemp.c_str());
+        return StoreStatus{false, path, error};
+    }
+    SyncFolderOf(path);
+    MeetingRecord record = DecodeMeeting(bytes);
+    const OleDateTime date = record.date;
+    fileOf_.erase(id);
+    map_.set(id, std::move(record));
+    Notify(StoreChange::Added, id, std::nullopt, date);
+    return StoreStatus{true, path, {}};
+}
+
 MeetingId MeetingStore::AddMeetingFiles(const MeetingFiles& files, StoreStatus* status, std::string_view preferredId) {
     if (!files.meeting) {
         if (status) *status = StoreStatus{false, {}, "there is no meeting to add"};
@@ -139,26 +225,10 @@ MeetingId MeetingStore::AddMeetingFiles(const MeetingFiles& files, StoreStatus* 
         const bool wasPreferred = preferred;
         preferred = false;
         if (map_.contains(id) || ::access(path.c_str(), F_OK) == 0) continue;
-        // The mark claims the id against other programs adding at the same
-        // moment (it is never replaced), and tells the next start that an
-        // add was cut short should the process die before it is removed.
+        if (ItemFilesExist(id)) continue;  // left by an add that was cut short
         bool taken = false;
-        std::string error;
-        const std::string mark = AddingMarkPath(id);
-        if (!CommitNewBytes(mark, std::to_string(::getpid()) + "\n", &taken, &error)) {
-            if (taken) continue;
-            if (status) *status = StoreStatus{false, mark, error};
-            return {};
-        }
-        if (::access(path.c_str(), F_OK) == 0) {
-            ::unlink(mark.c_str());
-            continue;
-        }
-        MeetingFiles named = files;
-        named.id = id;
-        named.meeting = MeetingBytesWithId(*files.meeting, id);
-        StoreStatus written = CommitMeetingFiles(named, false);
-        ::unlink(mark.c_str());
+        StoreStatus written = AddFilesUnder(id, files, taken);
+        if (taken) continue;
         if (status) *status = written;
         if (!written) return {};
         if (!wasPreferred) nextAddFilesId_ = cursor;

@@ -121,8 +121,10 @@ public:
     // `removeMissing` the item files it lacks are removed afterwards. Lists
     // are written as they are (a damaged one stays damaged).
     StoreStatus CommitMeetingFiles(const MeetingFiles& files, bool removeMissing);
-    // Adds a meeting with its item files as one change (a kill leaves an
-    // adding mark that the next start offers to keep or remove). The id is
+    // Adds a meeting with its item files as one change: a kill before it is
+    // whole leaves an adding mark, and the next start removes what was
+    // written (a kill after leaves a whole meeting, offered as an interrupted
+    // add). The id is
     // `preferredId` when that is free, else the store's rule, except that a
     // taken id moves on to the next free second at once instead of waiting:
     // adding many meetings in a row takes ids from the time onwards. The
@@ -184,6 +186,9 @@ public:
 
 private:
     StoreStatus SaveMeetingFile(const MeetingRecord& record) const;
+    bool ItemFilesExist(std::string_view id) const;
+    // AddMeetingFiles for one id; `taken` when another meeting has it.
+    StoreStatus AddFilesUnder(const MeetingId& id, const MeetingFiles& files, bool& taken);
     MeetingId AddMeetingMarked(MeetingRecord record, StoreStatus* status, bool mark);
     std::string AddingMarkPath(std::string_view id) const;
     DateParts now() const;

@@ -262,3 +262,45 @@ TEST_F(CommitTest, MarksOfMeetingsBeingAdded) {
 
 }  // namespace
 }  // namespace krx
+
+namespace krx {
+namespace {
+
+MeetingFiles FilesWithAttendees() {
+    MeetingFiles files;
+    files.meeting = EncodeMeeting(Record("imported"));
+    files.items[static_cast<std::size_t>(ItemKind::Attendees)] = EncodeStrings({"Ann"});
+    return files;
+}
+
+TEST_F(CommitTest, AnAddWithItemsCutShortLeavesNoPartOfItAndItsIdIsPassedOver) {
+    // What a program killed after placing the item files leaves: its mark
+    // and an attendee file, no meeting file.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string cut = "2004030509070210";
+    WriteFile(File(".meeting" + cut + ".adding"), std::to_string(gone) + "\n");
+    WriteFile(ItemFileName(dir.path(), ItemKind::Attendees, cut), EncodeStrings({"Half"}));
+
+    store.LoadAll();
+    store.setClock([] { return DateParts{2004, 3, 5, 9, 7, 2}; }, [] { ADD_FAILURE() << "an add waited"; });
+    StoreStatus status;
+    const MeetingId id = store.AddMeetingFiles(FilesWithAttendees(), &status);
+    ASSERT_TRUE(status.ok) << status.message;
+    EXPECT_EQ(id, "2004030509070310");
+    EXPECT_EQ(store.ReadAttendees(id).items, std::vector<std::string>{"Ann"});
+    EXPECT_EQ(store.Lookup(id).id, id);
+    EXPECT_EQ(DecodeMeeting(ReadFile(File("meeting" + id + ".mtg"))).id, id);
+
+    MeetingStore restarted([&] { return dir.path(); });
+    restarted.LoadAll();
+    EXPECT_TRUE(restarted.InterruptedAdds().empty());
+    EXPECT_FALSE(Exists(".meeting" + cut + ".adding"));
+    EXPECT_FALSE(Exists("Attendees" + cut + ".atn"));
+    EXPECT_TRUE(Exists("Attendees" + id + ".atn"));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace krx
