@@ -123,7 +123,8 @@ int PublishWithoutReplacing(const std::string& tempPath, const std::string& path
 bool IsOwnTarget(std::string_view target) {
     // The hidden records kept beside the meetings are written the same way.
     if (target.size() > 1 && target.front() == '.' &&
-        (target.ends_with(kJournalSuffix) || target.ends_with(kAddingMarkSuffix) || target == kUidMapFileName))
+        (target.ends_with(kJournalSuffix) || target.ends_with(kAddingMarkSuffix) || target == kUidMapFileName ||
+         target == kSyncStateFileName))
         return true;
     if (target.size() < 5) return false;
     std::string ext(target.substr(target.size() - 4));

@@ -31,6 +31,8 @@ void SyncFolderOf(const std::string& path);
 // journal, and the mark of a meeting being added.
 inline constexpr std::string_view kJournalSuffix = ".journal";
 inline constexpr std::string_view kAddingMarkSuffix = ".adding";
+// The state a calendar sync keeps beside the meetings.
+inline constexpr std::string_view kSyncStateFileName = ".kestrix-sync";
 
 // Whether the process `pid` that wrote something cannot still be at it: it
 // is gone, or it is this process (whose writes are over when it asks).

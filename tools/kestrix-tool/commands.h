@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ struct MeetingRecord;
 namespace krx::tool {
 
 // Exit statuses shared by the commands.
-enum Exit { Ok = 0, Damaged = 1, Usage = 2, Failed = 3 };
+enum Exit { Ok = 0, Damaged = 1, Usage = 2, Failed = 3, Unreachable = 4 };
 
 // Loads the meetings of `dir` into `store`; files it skipped go to `err`
 // (names escaped), and so does a hint when `dir` holds no meeting files but
@@ -115,6 +116,22 @@ int FollowupCommand(const QString& dir, const QString& id, const std::optional<O
 int SearchCommand(const QString& dir, const QStringList& words, bool json, QTextStream& out, QTextStream& err);
 // The query the words make (see SearchCommand).
 QString SearchText(const QStringList& words);
+
+struct SyncArgs {
+    QString dir, url, user, passwordFile, caFile;
+};
+// sync DIR --url URL [--user NAME --password-file FILE] [--ca-file FILE];
+// nothing when the command line has another shape.
+std::optional<SyncArgs> ParseSync(const QStringList& args);
+
+// Syncs the meetings of `dir` with the calendar collection at `url` and
+// prints what it did: one line per meeting sent, received, deleted here or
+// there, each conflict copy and each server resource not taken, then the
+// counts. Unreachable when the server cannot be reached or refuses the
+// login; Usage for an unusable URL, folder or password file, or a URL that
+// is not a calendar collection; Failed when some meetings could not be
+// synced (named on `err`) or the sync's own files cannot be written.
+int SyncCommand(const SyncArgs& args, QTextStream& out, QTextStream& err);
 
 // Imports the iCalendar file `file` into `dir` and prints one line per
 // meeting: "added", "updated" or "skipped", a tab, and the meeting id or

@@ -29,6 +29,7 @@ const char kUsage[] =
     "       kestrix-tool followup DIR ID [--date YYYY-MM-DDTHH:MM]\n"
     "       kestrix-tool search DIR WORDS... [--json]\n"
     "       kestrix-tool import DIR FILE.ics [--json]\n"
+    "       kestrix-tool sync DIR --url URL [--user NAME --password-file FILE] [--ca-file FILE]\n"
     "       kestrix-tool --help | --version\n"
     "\n"
     "  list   prints the meetings of DIR in the program's order (--by-date:\n"
@@ -90,7 +91,16 @@ const char kUsage[] =
     "         the reason (--json: {added, updated, skipped, unknownZones,\n"
     "         meetings: [{result, id or reason}]}); exit status 0 when every\n"
     "         event was imported, 1 when some were skipped, 2 for a wrong\n"
-    "         command line, an unreadable DIR or a FILE that is not iCalendar\n";
+    "         command line, an unreadable DIR or a FILE that is not iCalendar\n"
+    "  sync   WRITES TO DIR: brings DIR and the CalDAV calendar collection at\n"
+    "         URL to the same meetings and prints what it did (sent, received,\n"
+    "         deleted here, deleted there, conflict copies); the password is\n"
+    "         the first line of FILE, sent only over https or to this machine;\n"
+    "         --ca-file adds a certificate authority (PEM) for https; exit\n"
+    "         status 2 for a wrong command line, an unreadable DIR or FILE or a\n"
+    "         URL that is not a calendar collection, 3 when some meetings could\n"
+    "         not be synced, 4 when the server cannot be reached or refuses\n"
+    "         the login\n";
 
 struct ExportArgs {
     QString dir, id, format, target;
@@ -316,7 +326,7 @@ QString Complaint(const QStringList& args) {
     const QStringList options = OptionsOf(args[0]);
     bool leading = true;  // still in the options before the folder
     for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[0] == "export" || args[0] == "followup" || args[0] == "search" || args[0] == "import") break;
+        if (args[0] == "export" || args[0] == "followup" || args[0] == "search" || args[0] == "import" || args[0] == "sync") break;
         if (i > 0 && !args[i].startsWith('-')) leading = false;
         if (args[i].startsWith('-') && !(i > 0 && leading && options.contains(args[i]))) {
             return QStringLiteral("unknown option '%1'").arg(EscapedArgument(args[i]));
@@ -326,6 +336,9 @@ QString Complaint(const QStringList& args) {
     if (args[0] == "import") return QStringLiteral("'import' takes a folder, an iCalendar file and optionally --json");
     if (args[0] == "followup") return QStringLiteral("'followup' takes a folder, a meeting id and optionally --date YYYY-MM-DDTHH:MM");
     if (args[0] == "search") return QStringLiteral("'search' takes a folder and at least one word, and optionally --json");
+    if (args[0] == "sync") {
+        return QStringLiteral("'sync' takes a folder and --url URL, and --user NAME with --password-file FILE together");
+    }
     if (args[0] != "list" && args[0] != "check" && args[0] != "show" && args[0] != "todos") {
         return QStringLiteral("unknown command '%1'").arg(EscapedArgument(args[0]));
     }
@@ -390,6 +403,9 @@ int main(int argc, char** argv) {
     }
     if (const std::optional<SearchArgs> s = ParseSearch(args)) {
         return krx::tool::SearchCommand(s->dir, s->words, s->json, out, err);
+    }
+    if (const std::optional<krx::tool::SyncArgs> s = krx::tool::ParseSync(args)) {
+        return krx::tool::SyncCommand(*s, out, err);
     }
     if (const std::optional<ExportArgs> e = ParseExport(args)) {
         if (e->book()) return ExportBook(*e, err);
