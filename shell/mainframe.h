@@ -32,6 +32,8 @@ class CLeftListView;
 class CRightListView;
 class CReminders;
 class CDesktopNotifier;
+class CFolderLoad;
+class CLoadProgress;
 struct QuickViewActions;
 struct ReminderMessage;
 
@@ -109,6 +111,12 @@ public:
     // Writes every setting now, as a change to one of them does.
     void SaveSettingsNow();
 
+    // A large folder is read in the background: the window shows at once,
+    // with the load's progress in the status bar, and the commands that need
+    // the meetings wait for it (mainframe_load.cpp).
+    bool loadingMeetings() const { return folderLoad_ != nullptr; }
+    CLoadProgress* loadProgress() const { return loadProgress_; }
+
     // Reminders of meetings about to start, and where they are shown.
     CReminders* reminders() const { return reminders_; }
     CDesktopNotifier* notifier() const { return notifier_; }
@@ -136,6 +144,11 @@ private:
     // The View menu's "Show Titles in Grids", as last saved (mainframe_view.cpp).
     void SetUpGridTitles();
     void LoadAllMeetings();
+    void StartBackgroundLoad();
+    void FinishBackgroundLoad();
+    void StopBackgroundLoad();
+    // What follows every load: interrupted adds, skipped files reported.
+    void AfterLoad();
     void ScheduleCommandUpdate();
     void FocusPane(int step);
     int RunDialog(QDialog& dialog);
@@ -185,6 +198,8 @@ private:
     QUndoStack* undo_ = nullptr;
     QTimer* paneSave_ = nullptr;  // a bar's release, saved once the drags settle
     bool settingsFailureShown_ = false;
+    CFolderLoad* folderLoad_ = nullptr;
+    CLoadProgress* loadProgress_ = nullptr;
 };
 
 }  // namespace krx

@@ -235,7 +235,9 @@ void MeetingStore::LoadAll() {
             const std::string_view name = names[i];
             return name.size() > 11 ? name.substr(7, name.size() - 11) : name;  // "meeting" id ".mtg"
         };
+        constexpr std::size_t kProgressStep = 1000;
         for (std::size_t i = 0; i < names.size(); ++i) {
+            if (loadProgress_ && i % kProgressStep == 0 && i > 0 && !loadProgress_(i, names.size())) break;
             const std::string& name = names[i];
             if (i + 2 < names.size()) map_.prefetch(idOf(i + 2), MeetingMap::Fetch::Slot);
             if (i + 1 < names.size()) map_.prefetch(idOf(i + 1), MeetingMap::Fetch::Entry);
@@ -264,6 +266,21 @@ void MeetingStore::LoadAll() {
             map_.set(record.id, record);
         }
     }
+    if (loadProgress_) loadProgress_(names.size(), names.size());
+    Notify(StoreChange::Reloaded, {});
+}
+
+void MeetingStore::TakeLoaded(MeetingStore& loaded) {
+    map_ = std::move(loaded.map_);
+    loaded.map_.clear();
+    skipped_ = std::move(loaded.skipped_);
+    loadError_ = std::move(loaded.loadError_);
+    fileOf_ = std::move(loaded.fileOf_);
+    marksSeen_ = std::move(loaded.marksSeen_);
+    loaded.skipped_.clear();
+    loaded.loadError_.clear();
+    loaded.fileOf_.clear();
+    loaded.marksSeen_.clear();
     Notify(StoreChange::Reloaded, {});
 }
 

@@ -479,3 +479,52 @@ TEST_F(StoreTest, ItemFilesReadBackThroughTheStore) {
 
 }  // namespace
 }  // namespace krx
+
+namespace krx {
+namespace {
+
+// Loaded by a second store (as another thread does it), the meetings, the
+// skipped files and the file a meeting came from pass to the store the
+// program uses, which tells its observers; progress is told every thousand
+// files and at the end, and a load told to stop keeps what it has read.
+TEST_F(StoreTest, ALoadElsewhereIsTakenWholeAndReportsItsProgress) {
+    for (int i = 0; i < 2500; ++i) {
+        MeetingRecord r = Budget();
+        r.id = FormatMeetingId({2004, 3, 5, 9, i / 60, i % 60});
+        Put("meeting" + r.id + ".mtg", r);
+    }
+    Put("odd name.mtg", WithId("2004030510000010", "named oddly"));
+    WriteFile(dir.file("cut.mtg"), kBudgetBytes.substr(0, 30));
+
+    MeetingStore loader([this] { return folder; });
+    std::vector<std::pair<std::size_t, std::size_t>> told;
+    loader.setLoadProgress([&](std::size_t done, std::size_t total) {
+        told.emplace_back(done, total);
+        return true;
+    });
+    loader.LoadAll();
+    using Told = std::vector<std::pair<std::size_t, std::size_t>>;
+    EXPECT_EQ(told, (Told{{1000, 2502}, {2000, 2502}, {2502, 2502}}));
+
+    NoticeLog log;
+    store.AddObserver(&log);
+    store.TakeLoaded(loader);
+    store.RemoveObserver(&log);
+    EXPECT_EQ(log.seen, (std::vector<std::string>{"reloaded "}));
+    EXPECT_EQ(store.map().size(), 2501u);
+    EXPECT_EQ(store.index().entries().size(), 2501u);
+    ASSERT_EQ(store.skippedFiles().size(), 1u);
+    EXPECT_EQ(store.skippedFiles()[0].fileName, "cut.mtg");
+    EXPECT_TRUE(loader.map().empty());
+    EXPECT_TRUE(loader.skippedFiles().empty());
+    // The oddly named file is still the one a change writes.
+    EXPECT_EQ(store.MeetingFilePath("2004030510000010"), dir.file("odd name.mtg"));
+
+    MeetingStore stopped([this] { return folder; });
+    stopped.setLoadProgress([](std::size_t done, std::size_t) { return done < 1000; });
+    stopped.LoadAll();
+    EXPECT_EQ(stopped.map().size(), 999u);  // the first thousand files, cut.mtg among them
+}
+
+}  // namespace
+}  // namespace krx
