@@ -10,6 +10,7 @@ PACKAGES=(
   desktop-file-utils appstream
   dpkg-dev file lintian
   libical-dev ccache
+  liburing-dev  # LoadAll reads a folder's files in batches through io_uring
   dbus-daemon  # dbus-run-session: a private session bus for the reminder tests
 )
 # The export tests read iCalendar files back with ical.js (a pinned version,

@@ -10,10 +10,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <sstream>
 
 #include "storage/archive.h"
 #include "storage/filecommit.h"
+#include "storage/folderreader.h"
 #include "storage/itemfiles.h"
 #include "storage_support.h"
 
@@ -524,6 +526,66 @@ TEST_F(StoreTest, ALoadElsewhereIsTakenWholeAndReportsItsProgress) {
     stopped.setLoadProgress([](std::size_t done, std::size_t) { return done < 1000; });
     stopped.LoadAll();
     EXPECT_EQ(stopped.map().size(), 999u);  // the first thousand files, cut.mtg among them
+}
+
+}  // namespace
+}  // namespace krx
+
+namespace krx {
+namespace {
+
+// Read in batches through io_uring or by plain calls, a folder loads the
+// same: the same meetings, the same files skipped for the same reasons.
+// The files mix what the quick read (one buffer, no size asked) leaves to
+// the careful one: a meeting larger than the buffer, one larger than any
+// meeting, one reached through a link, a pipe, an empty file and a cut one.
+TEST_F(StoreTest, BatchedAndPlainReadingLoadTheSame) {
+    Put("good.mtg", Budget());
+    MeetingRecord longNotes = WithId("2004030509070310", "long");
+    longNotes.notes = std::string(9000, 'n');
+    Put("long.mtg", longNotes);
+    Put("big.mtg", WithId("2004030509070410", "big"));
+    ASSERT_EQ(::truncate(dir.file("big.mtg").c_str(), static_cast<off_t>(kMaxStoredFileBytes) + 1), 0);
+    Put("target.txt", WithId("2004030509070510", "linked"));
+    ASSERT_EQ(::symlink(dir.file("target.txt").c_str(), dir.file("link.mtg").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.file("pipe.mtg").c_str(), 0600), 0);
+    WriteFile(dir.file("empty.mtg"), "");
+    WriteFile(dir.file("cut.mtg"), kBudgetBytes.substr(0, 30));
+    for (int i = 0; i < 2100; ++i) {  // enough to be read in batches
+        MeetingRecord r = Budget();
+        r.id = FormatMeetingId({2005, 1, 1 + i / 1440, i / 60 % 24, i % 60, 0});
+        Put("meeting" + r.id + ".mtg", r);
+    }
+
+    struct Outcome {
+        Keys keys;
+        std::vector<std::pair<std::string, std::string>> skipped;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto load = [&](bool batched) {
+        SetBatchedReading(batched);
+        store.LoadAll();
+        Outcome o{store.map().keys(), {}};
+        for (const SkippedFile& f : store.skippedFiles()) o.skipped.emplace_back(f.fileName, f.reason);
+        return o;
+    };
+    const Outcome plain = load(false);
+    const Outcome batched = load(true);
+    SetBatchedReading(true);
+    EXPECT_EQ(plain, batched);
+    EXPECT_EQ(plain.keys.size(), 2103u);
+    EXPECT_EQ(store.Lookup("2004030509070310").notes.size(), 9000u);
+    EXPECT_EQ(store.Lookup("2004030509070510").title, "linked");
+    std::vector<std::string> skippedNames;
+    for (const auto& [name, reason] : plain.skipped) skippedNames.push_back(name);
+    EXPECT_EQ(skippedNames, (Keys{"big.mtg", "cut.mtg", "empty.mtg"}));
+
+    // The switch decides which way a reader goes; io_uring may be refused
+    // here (a container's filter), which is the plain way again.
+    SetBatchedReading(false);
+    EXPECT_FALSE(FolderReader::BatchingAvailable());
+    SetBatchedReading(true);
+    if (!FolderReader::BatchingAvailable()) std::cout << "io_uring refused: only the plain way ran\n";
 }
 
 }  // namespace
