@@ -25,6 +25,7 @@
 
 #include "bench/benchhost.h"
 #include "calendar/report/meetingreportctrl.h"
+#include "editor/meetingsheet.h"
 #include "document/reportrows.h"
 #include "document/datetext.h"
 #include "storage/archive.h"
@@ -168,6 +169,41 @@ void BM_ShowMeetingReport(benchmark::State& state) {
     state.counters["heap_over_files"] = held / FileBytes(f);
 }
 BENCHMARK(BM_ShowMeetingReport)->Arg(500)->Arg(65536)->Unit(benchmark::kMillisecond);
+
+// The Modify sheet's first visit of each item tab (agenda, todos, attendees,
+// minutes) of the meeting: the page reads its file and fills its list. The
+// time is the slowest tab's (goal: within 200 ms for the big meeting);
+// `all_tabs_ms` the four together.
+void BM_ModifySheetFirstTabVisit(benchmark::State& state) {
+    const Fixture& f = Shared(state.range(0));
+    krx::MeetingStore store([&] { return f.dir; });
+    store.LoadAll();
+    double slowest = 0, all = 0;
+    double each[krx::CMeetingSheet::kPageCount] = {};
+    for (auto _ : state) {
+        krx::CMeetingSheet sheet(store, [](const krx::StoreStatus&) {}, {kId, false, QStringLiteral("Modify")});
+        sheet.resize(640, 480);
+        sheet.show();
+        double worst = 0, sum = 0;
+        for (int tab = 1; tab < krx::CMeetingSheet::kPageCount; ++tab) {
+            const auto start = std::chrono::steady_clock::now();
+            sheet.setCurrentIndex(tab);
+            QApplication::processEvents();
+            const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            worst = std::max(worst, t);
+            sum += t;
+            each[tab] = t;
+        }
+        state.SetIterationTime(worst);
+        slowest = worst;
+        all = sum;
+    }
+    state.counters["slowest_tab_ms"] = slowest * 1e3;
+    state.counters["all_tabs_ms"] = all * 1e3;
+    const char* names[] = {"", "agenda_ms", "todos_ms", "attendees_ms", "minutes_ms"};
+    for (int tab = 1; tab < krx::CMeetingSheet::kPageCount; ++tab) state.counters[names[tab]] = each[tab] * 1e3;
+}
+BENCHMARK(BM_ModifySheetFirstTabVisit)->Arg(500)->Arg(65536)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
