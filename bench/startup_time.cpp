@@ -69,13 +69,26 @@ private:
     bool seen_ = false;
 };
 
+double ResidentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
 // LoadAll alone, in a fresh process as at start-up (a process that has just
 // freed a large map allocates more slowly): prints how long it took.
+// Also prints the resident memory that the loaded store added, per meeting.
 int LoadOnly(const char* dir) {
     krx::MeetingStore store([dir] { return std::string(dir); });
+    const double before = ResidentBytes();
     const double start = MonotonicMs();
     store.LoadAll();
-    std::printf("%.3f\n", MonotonicMs() - start);
+    const double took = MonotonicMs() - start;
+    const double perMeeting = (ResidentBytes() - before) / static_cast<double>(std::max<std::size_t>(1, store.map().size()));
+    std::printf("%.3f %.1f\n", took, perMeeting);
     return store.map().empty() ? 1 : 0;
 }
 
@@ -94,7 +107,7 @@ int Child(int argc, char** argv, bool waitForFolder) {
 }
 
 // Runs this program with `flag` (and `arg`); returns what it printed.
-double RunChild(const char* self, const char* flag, const char* arg, double* started) {
+double RunChild(const char* self, const char* flag, const char* arg, double* started, double* second = nullptr) {
     char* args[] = {const_cast<char*>(self), const_cast<char*>(flag), const_cast<char*>(arg), nullptr};
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) std::abort();
@@ -120,7 +133,10 @@ double RunChild(const char* self, const char* flag, const char* arg, double* sta
         std::fprintf(stderr, "the child showed no frame (status %d)\n", status);
         std::exit(1);
     }
-    return std::atof(out.c_str());
+    char* rest = nullptr;
+    const double first = std::strtod(out.c_str(), &rest);
+    if (second) *second = std::strtod(rest, nullptr);
+    return first;
 }
 
 double StartUp(const char* self, bool waitForFolder = false) {
@@ -129,9 +145,9 @@ double StartUp(const char* self, bool waitForFolder = false) {
     return shown - started;
 }
 
-double LoadAllAlone(const char* self, const std::string& dir) {
+double LoadAllAlone(const char* self, const std::string& dir, double* bytesPerMeeting) {
     double started = 0;
-    return RunChild(self, "--load", dir.c_str(), &started);
+    return RunChild(self, "--load", dir.c_str(), &started, bytesPerMeeting);
 }
 
 double Median(std::vector<double> v) {
@@ -161,6 +177,7 @@ int main(int argc, char** argv) {
     auto use = [](const QTemporaryDir& home) { setenv("XDG_CONFIG_HOME", home.path().toLocal8Bit().constData(), 1); };
 
     std::vector<double> startups, waitingStartups, emptyStartups, loads;
+    double bytesPerMeeting = 0;
     use(config);
     StartUp(argv[0]);  // warms the page cache and the font cache
     for (int round = 0; round < rounds; ++round) {
@@ -169,7 +186,7 @@ int main(int argc, char** argv) {
         waitingStartups.push_back(StartUp(argv[0], true));
         use(emptyConfig);
         emptyStartups.push_back(StartUp(argv[0]));
-        loads.push_back(LoadAllAlone(argv[0], folder.dir));
+        loads.push_back(LoadAllAlone(argv[0], folder.dir, &bytesPerMeeting));
     }
     const double waiting = Median(waitingStartups);
     const double startup = Median(startups), emptyStartup = Median(emptyStartups), load = Median(loads);
@@ -180,5 +197,6 @@ int main(int argc, char** argv) {
     std::printf("  waiting for the folder %8.1f ms (as before the background load)\n", waiting);
     std::printf("LoadAll                  %8.1f ms\n", load);
     std::printf("start-up beyond LoadAll  %8.1f ms\n", startup - load);
+    std::printf("resident memory LoadAll added: %.0f bytes a meeting\n", bytesPerMeeting);
     return 0;
 }
