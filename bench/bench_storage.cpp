@@ -19,6 +19,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "storage/folderreader.h"
 #include "storage/meetingstore.h"
 
 namespace {
@@ -115,8 +116,12 @@ double ThreadCpuSeconds() {
 // finds the caches warmed by the other; the time reported is LoadAll's.
 // `ratio` is the sum of LoadAll's wall times over the baseline's,
 // `cpu_ratio` the same for the CPU time the two spent.
+// The second argument: 1 reads through io_uring where the kernel allows it,
+// 0 by plain calls (open, read into a buffer, close). Goal at 100,000
+// meetings: LoadAll at most 0.7 of the open/stat/read/close baseline.
 void BM_LoadAllVsSameSyscalls(benchmark::State& state) {
     Fixture& fixture = FixtureOf(static_cast<int>(state.range(0)));
+    krx::SetBatchedReading(state.range(1) != 0);
     krx::MeetingStore store([&] { return fixture.dir; });
     double loadAll = 0, bare = 0, loadAllCpu = 0, bareCpu = 0;
     bool loadFirst = false;
@@ -145,10 +150,20 @@ void BM_LoadAllVsSameSyscalls(benchmark::State& state) {
     state.counters["ratio"] = loadAll / bare;
     state.counters["cpu_ratio"] = loadAllCpu / bareCpu;
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    krx::SetBatchedReading(true);
 }
-BENCHMARK(BM_LoadAllVsSameSyscalls)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAllVsSameSyscalls)
+    ->ArgsProduct({{1000, 10000}, {0, 1}})
+    ->ArgNames({"meetings", "batched"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 // Few iterations would fit the default time at this size; ask for enough rounds.
-BENCHMARK(BM_LoadAllVsSameSyscalls)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAllVsSameSyscalls)
+    ->ArgsProduct({{100000}, {0, 1}})
+    ->ArgNames({"meetings", "batched"})
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 struct LoadedStore {
     Fixture& fixture = FixtureOf(100000);

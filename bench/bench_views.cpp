@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/benchhost.h"
 #include "bench/meetingfolder.h"
 #include "calendar/shared/calendarhost.h"
 #include "calendar/calendarpage.h"
@@ -30,28 +31,6 @@ namespace krx::bench {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// The frame, as far as the calendar needs it; commands do nothing.
-class BenchHost : public CalendarHost, public MeetingCommands {
-public:
-    explicit BenchHost(const MeetingStore& store) : store_(store) {}
-    const MeetingStore& meetings() const override { return store_; }
-    MeetingCommands& commands() override { return *this; }
-    QSize layoutSize() const override { return DefaultLayoutSize(); }
-    OleDateTime pickerDateTime() const override { return OleDateTime::FromParts(kShownYear, kShownMonth, kShownDay); }
-    void setPickerDateTime(const OleDateTime&) override {}
-    void SetPickerFormat() override {}
-    void AddMeetingAt(const OleDateTime&) override {}
-    void ModifyMeetingById(const std::string&) override {}
-    void DeleteMeetingById(const std::string&) override {}
-    void ViewMeeting(const std::string&) override {}
-    void AddToQuickView(const std::string&) override {}
-    void ExportMeetingById(const std::string&) override {}
-    bool RescheduleMeeting(const std::string&, const OleDateTime&) override { return false; }
-
-private:
-    const MeetingStore& store_;
-};
 
 struct Calendar {
     MeetingFolder folder;

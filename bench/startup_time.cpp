@@ -1,13 +1,15 @@
 // How long the program takes from its start to the first frame on screen
-// with a large folder, beside how long LoadAll alone takes on that folder.
-// Not a test: it prints the figures.
+// with a large folder, beside the same with an empty folder and beside how
+// long LoadAll alone takes on the large one. A folder large enough is read
+// in the background, so its first frame should come within 300 ms of the
+// empty folder's. Not a test: it prints the figures.
 //
 //   startup_time [meetings] [rounds]
 //
 // Each round starts this program again as a child that does what the
 // program's main() does (offscreen) and reports the moment its main window
-// has finished its first paint; the time counts from just before the child
-// is started, so loading the program and its libraries is included. Between
+// has finished its first paint (with the large folder and with an empty one,
+// alternately); the time counts from just before the child is started, so loading the program and its libraries is included. Between
 // the starts, LoadAll alone is timed in another fresh child on the same
 // folder, with an empty store as at start-up. The folder is in the page
 // cache for both.
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -30,6 +33,7 @@
 
 #include "bench/meetingfolder.h"
 #include "res/strings.h"
+#include "shell/folderload.h"
 #include "shell/krxapp.h"
 #include "shell/mainframe.h"
 #include "shell/settings.h"
@@ -65,18 +69,33 @@ private:
     bool seen_ = false;
 };
 
+double ResidentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
 // LoadAll alone, in a fresh process as at start-up (a process that has just
 // freed a large map allocates more slowly): prints how long it took.
+// Also prints the resident memory that the loaded store added, per meeting.
 int LoadOnly(const char* dir) {
     krx::MeetingStore store([dir] { return std::string(dir); });
+    const double before = ResidentBytes();
     const double start = MonotonicMs();
     store.LoadAll();
-    std::printf("%.3f\n", MonotonicMs() - start);
+    const double took = MonotonicMs() - start;
+    const double perMeeting = (ResidentBytes() - before) / static_cast<double>(std::max<std::size_t>(1, store.map().size()));
+    std::printf("%.3f %.1f\n", took, perMeeting);
     return store.map().empty() ? 1 : 0;
 }
 
-int Child(int argc, char** argv) {
-    // As main() does it, offscreen.
+int Child(int argc, char** argv, bool waitForFolder) {
+    // As main() does it, offscreen; or as the program did before it read
+    // large folders in the background, for the figure beside.
+    if (waitForFolder) krx::SetBackgroundLoadFiles(static_cast<std::size_t>(-1));
     QApplication qtApp(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Halcyra"));
     QApplication::setApplicationName(krx::KrxString(krx::str::kAppTitle));
@@ -88,7 +107,7 @@ int Child(int argc, char** argv) {
 }
 
 // Runs this program with `flag` (and `arg`); returns what it printed.
-double RunChild(const char* self, const char* flag, const char* arg, double* started) {
+double RunChild(const char* self, const char* flag, const char* arg, double* started, double* second = nullptr) {
     char* args[] = {const_cast<char*>(self), const_cast<char*>(flag), const_cast<char*>(arg), nullptr};
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) std::abort();
@@ -114,18 +133,21 @@ double RunChild(const char* self, const char* flag, const char* arg, double* sta
         std::fprintf(stderr, "the child showed no frame (status %d)\n", status);
         std::exit(1);
     }
-    return std::atof(out.c_str());
+    char* rest = nullptr;
+    const double first = std::strtod(out.c_str(), &rest);
+    if (second) *second = std::strtod(rest, nullptr);
+    return first;
 }
 
-double StartUp(const char* self) {
+double StartUp(const char* self, bool waitForFolder = false) {
     double started = 0;
-    const double shown = RunChild(self, "--child", nullptr, &started);
+    const double shown = RunChild(self, waitForFolder ? "--child-waiting" : "--child", nullptr, &started);
     return shown - started;
 }
 
-double LoadAllAlone(const char* self, const std::string& dir) {
+double LoadAllAlone(const char* self, const std::string& dir, double* bytesPerMeeting) {
     double started = 0;
-    return RunChild(self, "--load", dir.c_str(), &started);
+    return RunChild(self, "--load", dir.c_str(), &started, bytesPerMeeting);
 }
 
 double Median(std::vector<double> v) {
@@ -137,30 +159,44 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (argc > 1 && std::string(argv[1]) == "--child") return Child(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "--child") return Child(argc, argv, false);
+    if (argc > 1 && std::string(argv[1]) == "--child-waiting") return Child(argc, argv, true);
     if (argc > 2 && std::string(argv[1]) == "--load") return LoadOnly(argv[2]);
 
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-    QTemporaryDir config;  // the children's settings, pointing at the folder
-    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+    // The children's settings: one pointing at the folder, one at an empty one.
+    QTemporaryDir config, emptyConfig, empty;
     krx::bench::MeetingFolder folder(count);
-    {
-        int qtArgc = 1;
-        QCoreApplication settingsApp(qtArgc, argv);
-        if (!krx::SaveAfterDirectoryChange(folder.dir)) return 1;
+    int qtArgc = 1;
+    QCoreApplication settingsApp(qtArgc, argv);
+    for (auto [home, dir] : {std::pair{&config, folder.dir}, std::pair{&emptyConfig, empty.path().toStdString()}}) {
+        setenv("XDG_CONFIG_HOME", home->path().toLocal8Bit().constData(), 1);
+        if (!krx::SaveAfterDirectoryChange(dir)) return 1;
     }
+    auto use = [](const QTemporaryDir& home) { setenv("XDG_CONFIG_HOME", home.path().toLocal8Bit().constData(), 1); };
 
-    std::vector<double> startups, loads;
+    std::vector<double> startups, waitingStartups, emptyStartups, loads;
+    double bytesPerMeeting = 0;
+    use(config);
     StartUp(argv[0]);  // warms the page cache and the font cache
     for (int round = 0; round < rounds; ++round) {
+        use(config);
         startups.push_back(StartUp(argv[0]));
-        loads.push_back(LoadAllAlone(argv[0], folder.dir));
+        waitingStartups.push_back(StartUp(argv[0], true));
+        use(emptyConfig);
+        emptyStartups.push_back(StartUp(argv[0]));
+        loads.push_back(LoadAllAlone(argv[0], folder.dir, &bytesPerMeeting));
     }
-    const double startup = Median(startups), load = Median(loads);
+    const double waiting = Median(waitingStartups);
+    const double startup = Median(startups), emptyStartup = Median(emptyStartups), load = Median(loads);
     std::printf("meetings %d, rounds %d (medians)\n", count, rounds);
     std::printf("start-up to first frame  %8.1f ms\n", startup);
+    std::printf("  with an empty folder   %8.1f ms\n", emptyStartup);
+    std::printf("  beyond the empty one   %8.1f ms (goal: at most 300 ms)\n", startup - emptyStartup);
+    std::printf("  waiting for the folder %8.1f ms (as before the background load)\n", waiting);
     std::printf("LoadAll                  %8.1f ms\n", load);
-    std::printf("start-up beyond LoadAll  %8.1f ms (goal: at most 150 ms)\n", startup - load);
+    std::printf("start-up beyond LoadAll  %8.1f ms\n", startup - load);
+    std::printf("resident memory LoadAll added: %.0f bytes a meeting\n", bytesPerMeeting);
     return 0;
 }

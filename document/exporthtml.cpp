@@ -37,7 +37,8 @@ constexpr std::string_view kStyle =
     "table.todos th { border-bottom: 1px solid #999; }\n"
     "p.empty { color: #666; font-style: italic; }\n"
     "p.damaged { color: #a00000; font-weight: bold; }\n"
-    "ul, ol { margin-top: 0; }\n";
+    "ul, ol { margin-top: 0; }\n"
+    "td.marker { text-align: right; white-space: nowrap; }\n";
 
 void Empty(std::string& out, bool none) {
     if (none) out += "<p class=\"empty\">None</p>\n";
@@ -53,8 +54,19 @@ void Heading(std::string& out, std::string_view heading) {
     out += "</h2>\n";
 }
 
-void List(std::string& out, std::string_view tag, const std::vector<std::string>& items) {
+void List(std::string& out, std::string_view tag, const std::vector<std::string>& items, ListForm form) {
     if (items.empty()) return;
+    if (form == ListForm::Rows) {
+        const bool numbered = tag == "ol";
+        out += "<table class=\"list\">\n";
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            out += "<tr><td class=\"marker\">";
+            out += numbered ? std::to_string(i + 1) + "." : std::string("\u2022");
+            out += "</td><td>" + HtmlText(items[i]) + "</td></tr>\n";
+        }
+        out += "</table>\n";
+        return;
+    }
     out += "<" + std::string(tag) + ">\n";
     for (const std::string& item : items) out += "<li>" + HtmlText(item) + "</li>\n";
     out += "</" + std::string(tag) + ">\n";
@@ -68,7 +80,7 @@ void Detail(std::string& out, std::string_view label, const std::string& value) 
 
 }  // namespace
 
-std::string ExportHtml(const MeetingExport& m, std::string_view iconSource) {
+std::string ExportHtml(const MeetingExport& m, std::string_view iconSource, ListForm lists) {
     std::string out;
     out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\" />\n";
     out += "<meta name=\"generator\" content=\"Kestrix 4.0 Beta\" />\n";
@@ -90,7 +102,7 @@ std::string ExportHtml(const MeetingExport& m, std::string_view iconSource) {
     }
 
     Heading(out, kExportAttendees);
-    List(out, "ul", m.attendees);
+    List(out, "ul", m.attendees, lists);
     Empty(out, m.attendees.empty() && m.attendeesDamage.empty());
     Damage(out, m.attendeesDamage);
 
@@ -105,7 +117,7 @@ std::string ExportHtml(const MeetingExport& m, std::string_view iconSource) {
     Damage(out, m.agendaDamage);
 
     Heading(out, kExportMinutes);
-    List(out, "ol", m.minutes);
+    List(out, "ol", m.minutes, lists);
     Empty(out, m.minutes.empty() && m.minutesDamage.empty());
     Damage(out, m.minutesDamage);
 

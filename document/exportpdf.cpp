@@ -121,8 +121,10 @@ QByteArray ExportPdfBytes(const MeetingExport& meeting) {
         writer.setTitle(QString::fromStdString(meeting.title));
         writer.setCreator(QStringLiteral("Kestrix 4.0 Beta"));
 
+        // The document is built whole before it gets its layout: asking for
+        // the layout first would lay the whole table out again after every
+        // cell's change below, which grows with the square of the rows.
         QTextDocument document;
-        document.documentLayout()->setPaintDevice(&writer);
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPointSize(10);
         font.setStyleStrategy(QFont::PreferNoShaping);
@@ -135,7 +137,7 @@ QByteArray ExportPdfBytes(const MeetingExport& meeting) {
             document.addResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(kIconName)), icon);
             iconSource = kIconName;
         }
-        document.setHtml(QString::fromStdString(ExportHtml(meeting, iconSource)));
+        document.setHtml(QString::fromStdString(ExportHtml(meeting, iconSource, ListForm::Rows)));
         document.setDocumentMargin(0);
         // The rich-text reader takes no padding from the page's styles.
         for (QTextFrame* frame : document.rootFrame()->childFrames()) {
@@ -163,6 +165,7 @@ QByteArray ExportPdfBytes(const MeetingExport& meeting) {
         QTextCharFormat plain;
         plain.setFontStyleStrategy(QFont::PreferNoShaping);
         all.mergeCharFormat(plain);
+        document.documentLayout()->setPaintDevice(&writer);
 
         const QRect body = writer.pageLayout().paintRectPixels(kResolution);
         const qreal columnWidth = body.width();

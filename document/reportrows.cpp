@@ -126,45 +126,104 @@ std::string DamagedListText(const std::string& reason) {
     return text;
 }
 
+ReportRowBuilder::ReportRowBuilder(const MeetingRecord& record, ReportItems&& items, ReportFormatters format)
+    : record_(record), owned_(std::move(items)), items_(&owned_), format_(std::move(format)) {}
+
+ReportRowBuilder::ReportRowBuilder(const MeetingRecord& record, const ReportItems& items, ReportFormatters format)
+    : record_(record), items_(&items), format_(std::move(format)) {}
+
+std::size_t ReportRowBuilder::itemsLeft() const {
+    const std::size_t counts[] = {items_->attendees.items.size(), items_->agenda.items.size(),
+                                  items_->minutes.items.size(), items_->todos.items.size()};
+    std::size_t left = 0;
+    for (int s = static_cast<int>(Stage::Attendees); s <= static_cast<int>(Stage::Todos); ++s) {
+        const std::size_t count = counts[s - 1];
+        if (s > static_cast<int>(stage_)) left += count;
+        else if (s == static_cast<int>(stage_)) left += count - next_;
+    }
+    return left;
+}
+
+bool ReportRowBuilder::Build(std::vector<ReportRow>& rows, std::size_t budget) {
+    // One list's items from next_, as many as the budget allows; true when
+    // the list is finished (its damaged row added, the next heading too).
+    auto step = [&](const auto& list, auto addItem, ReportRow nextHeading) {
+        while (next_ < list.items.size() && budget > 0) {
+            addItem(list.items[next_++]);
+            --budget;
+        }
+        if (next_ < list.items.size()) return false;
+        AddDamagedRow(list, rows);
+        if (nextHeading.kind != ReportDetailRow) rows.push_back(std::move(nextHeading));
+        next_ = 0;
+        return true;
+    };
+    while (budget > 0 && stage_ != Stage::Done) {
+        switch (stage_) {
+        case Stage::Head: {
+            const MeetingRecord& record = record_;
+            rows.push_back({ReportDetailRow, ShownUtf8(record.title)});
+            rows.push_back({ReportDetailRow, Label("Meeting Id", 14) + ShownUtf8(record.reference)});
+            rows.push_back({ReportDetailRow, Label("Date", 22) + Format(format_.shortDate, record.date) + "    " +
+                                                 Format(format_.shortTime, record.date)});
+            rows.push_back({ReportDetailRow, Label("Venue", 19) + ShownUtf8(record.venue)});
+            rows.push_back({ReportDetailRow, Label("Presided By", 11) + ShownUtf8(record.presidedBy)});
+            WrapIntoRows(Label("Notes", 20) + ShownUtf8(record.notes), std::string(kItemMarker), ReportNotesRow, rows);
+            rows.push_back({ReportAttendeesHeading, "Attendees"});
+            --budget;
+            stage_ = Stage::Attendees;
+            break;
+        }
+        case Stage::Attendees:
+            // A name is one row, however long.
+            if (step(items_->attendees,
+                     [&](const std::string& name) { rows.push_back({ReportAttendeeRow, Marked(ShownUtf8(name))}); },
+                     {ReportAgendaHeading, "Agenda"}))
+                stage_ = Stage::Agenda;
+            break;
+        case Stage::Agenda:
+            if (step(items_->agenda,
+                     [&](const AgendaItem& item) {
+                         std::string source = Marked(Format(format_.shortTime, item.time));
+                         source += kLineBreak;
+                         source += ShownUtf8(item.text);
+                         WrapIntoRows(source, {}, ReportAgendaRow, rows);
+                     },
+                     {ReportMinutesHeading, "Minutes"}))
+                stage_ = Stage::Minutes;
+            break;
+        case Stage::Minutes:
+            if (step(items_->minutes,
+                     [&](const std::string& minute) {
+                         WrapIntoRows(Marked(ShownUtf8(minute)), {}, ReportMinuteRow, rows);
+                     },
+                     {ReportTodosHeading, "Todos"}))
+                stage_ = Stage::Todos;
+            break;
+        case Stage::Todos:
+            if (step(items_->todos,
+                     [&](const TodoItem& todo) {
+                         std::string prefix = Marked(PriorityWord(todo.priority));
+                         prefix += todo.done != 0 ? " Done " : " Not Done ";
+                         WrapIntoRows(ShownUtf8(todo.text), std::move(prefix), ReportTodoRow, rows);
+                     },
+                     {}))
+                stage_ = Stage::Done;
+            break;
+        case Stage::Done: break;
+        }
+    }
+    if (stage_ == Stage::Done) owned_ = {};  // the lists are not needed any more
+    return stage_ == Stage::Done;
+}
+
 std::vector<ReportRow> BuildReportRows(const MeetingRecord& record, const ReportItems& items,
                                        const ReportFormatters& format) {
     std::vector<ReportRow> rows;
     rows.reserve(16 + items.attendees.items.size() + 2 * (items.agenda.items.size() + items.minutes.items.size() +
                                                           items.todos.items.size()));
-
-    rows.push_back({ReportDetailRow, ShownUtf8(record.title)});
-    rows.push_back({ReportDetailRow, Label("Meeting Id", 14) + ShownUtf8(record.reference)});
-    rows.push_back({ReportDetailRow, Label("Date", 22) + Format(format.shortDate, record.date) + "    " +
-                                         Format(format.shortTime, record.date)});
-    rows.push_back({ReportDetailRow, Label("Venue", 19) + ShownUtf8(record.venue)});
-    rows.push_back({ReportDetailRow, Label("Presided By", 11) + ShownUtf8(record.presidedBy)});
-    WrapIntoRows(Label("Notes", 20) + ShownUtf8(record.notes), std::string(kItemMarker), ReportNotesRow, rows);
-
-    rows.push_back({ReportAttendeesHeading, "Attendees"});
-    // A name is one row, however long.
-    for (const std::string& name : items.attendees.items) rows.push_back({ReportAttendeeRow, Marked(ShownUtf8(name))});
-    AddDamagedRow(items.attendees, rows);
-
-    rows.push_back({ReportAgendaHeading, "Agenda"});
-    for (const AgendaItem& item : items.agenda.items) {
-        std::string source = Marked(Format(format.shortTime, item.time));
-        source += kLineBreak;
-        source += ShownUtf8(item.text);
-        WrapIntoRows(source, {}, ReportAgendaRow, rows);
-    }
-    AddDamagedRow(items.agenda, rows);
-
-    rows.push_back({ReportMinutesHeading, "Minutes"});
-    for (const std::string& minute : items.minutes.items) WrapIntoRows(Marked(ShownUtf8(minute)), {}, ReportMinuteRow, rows);
-    AddDamagedRow(items.minutes, rows);
-
-    rows.push_back({ReportTodosHeading, "Todos"});
-    for (const TodoItem& todo : items.todos.items) {
-        std::string prefix = Marked(PriorityWord(todo.priority));
-        prefix += todo.done != 0 ? " Done " : " Not Done ";
-        WrapIntoRows(ShownUtf8(todo.text), std::move(prefix), ReportTodoRow, rows);
-    }
-    AddDamagedRow(items.todos, rows);
+    ReportRowBuilder builder(record, items, format);
+    builder.Build(rows, static_cast<std::size_t>(-1));
     return rows;
 }
 

@@ -77,6 +77,34 @@ struct ReportItems {
 std::vector<ReportRow> BuildReportRows(const MeetingRecord& record, const ReportItems& items,
                                        const ReportFormatters& format);
 
+// The same rows, built a part at a time, so that a meeting with tens of
+// thousands of items can show its first rows before the rest are made. Each
+// step appends the rows of at most `items` more items (the title, details and
+// notes count as one); the rows come out exactly as BuildReportRows makes them.
+class ReportRowBuilder {
+public:
+    // Keeps the lists until the last row is built.
+    ReportRowBuilder(const MeetingRecord& record, ReportItems&& items, ReportFormatters format);
+    // Reads `items`, which must outlive the builder.
+    ReportRowBuilder(const MeetingRecord& record, const ReportItems& items, ReportFormatters format);
+    ReportRowBuilder(const ReportRowBuilder&) = delete;
+    ReportRowBuilder& operator=(const ReportRowBuilder&) = delete;
+    // Appends to `rows`; true once every row is there.
+    bool Build(std::vector<ReportRow>& rows, std::size_t items);
+    bool done() const { return stage_ == Stage::Done; }
+    // Rows still to come, roughly: for reserving and for a scroll range.
+    std::size_t itemsLeft() const;
+
+private:
+    enum class Stage { Head, Attendees, Agenda, Minutes, Todos, Done };
+    MeetingRecord record_;
+    ReportItems owned_;
+    const ReportItems* items_;
+    ReportFormatters format_;
+    Stage stage_ = Stage::Head;
+    std::size_t next_ = 0;  // the next item of the stage's list
+};
+
 // The text of the damaged row for a list that broke off for `reason`.
 std::string DamagedListText(const std::string& reason);
 

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <functional>
 
 #include "document/datetext.h"
 #include "controls/text.h"
@@ -14,7 +15,7 @@ namespace krx {
 std::vector<int> SortAgendaByTime(std::vector<AgendaItem>& items) {
     // An invalid time (hour and minute -1) sorts first.
     auto minuteOfDay = [](const AgendaItem& item) { return item.time.hour() * 60 + item.time.minute(); };
-    return StableSortTracked(items, [&](const AgendaItem& a, const AgendaItem& b) { return minuteOfDay(a) < minuteOfDay(b); });
+    return StableSortTrackedByKey(items, minuteOfDay, std::less<int>());
 }
 
 CAgendaListCtrl::CAgendaListCtrl(QWidget* parent)

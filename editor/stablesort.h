@@ -27,4 +27,29 @@ std::vector<int> StableSortTracked(std::vector<T>& items, GoesBefore goesBefore)
     return moved;
 }
 
+// The same, comparing keys made once for each item by `keyOf` with
+// `keyBefore`: for keys that cost something to make (a time's fields, a
+// collation key), which a comparison of items would make again and again.
+template <class T, class KeyOf, class KeyBefore>
+std::vector<int> StableSortTrackedByKey(std::vector<T>& items, KeyOf keyOf, KeyBefore keyBefore) {
+    using Key = decltype(keyOf(items.front()));
+    std::vector<Key> keys;
+    keys.reserve(items.size());
+    for (const T& item : items) keys.push_back(keyOf(item));
+    std::vector<int> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return keyBefore(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]);
+    });
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    std::vector<int> moved(items.size());
+    for (std::size_t n = 0; n < order.size(); ++n) {
+        sorted.push_back(std::move(items[static_cast<std::size_t>(order[n])]));
+        moved[static_cast<std::size_t>(order[n])] = static_cast<int>(n);
+    }
+    items = std::move(sorted);
+    return moved;
+}
+
 }  // namespace krx

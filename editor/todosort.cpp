@@ -9,14 +9,17 @@
 namespace krx {
 namespace {
 
-int CompareTexts(const std::string& a, const std::string& b) {
+const QCollator& TextCollator() {
     static const QCollator collator = [] {
         QCollator c;  // the system locale
         c.setCaseSensitivity(Qt::CaseSensitive);
         return c;
     }();
-    const int byLocale = collator.compare(DisplayText(a), DisplayText(b));
-    return byLocale;
+    return collator;
+}
+
+int CompareTexts(const std::string& a, const std::string& b) {
+    return TextCollator().compare(DisplayText(a), DisplayText(b));
 }
 
 }  // namespace
@@ -34,6 +37,18 @@ bool TodoGoesBefore(const TodoItem& a, const TodoItem& b, int code) {
 }
 
 std::vector<int> SortTodos(std::vector<TodoItem>& items, int code) {
+    if (code == 4 || code == 5) {
+        // By text: each text's collation key is made once, not at every
+        // comparison; the keys compare as the collator compares the texts.
+        auto keyOf = [](const TodoItem& item) { return TextCollator().sortKey(DisplayText(item.text)); };
+        if (code == 4)
+            return StableSortTrackedByKey(items, keyOf, [](const QCollatorSortKey& a, const QCollatorSortKey& b) {
+                return a.compare(b) < 0;
+            });
+        return StableSortTrackedByKey(items, keyOf, [](const QCollatorSortKey& a, const QCollatorSortKey& b) {
+            return a.compare(b) > 0;
+        });
+    }
     return StableSortTracked(items, [code](const TodoItem& a, const TodoItem& b) { return TodoGoesBefore(a, b, code); });
 }
 

@@ -10,6 +10,7 @@ PACKAGES=(
   desktop-file-utils appstream
   dpkg-dev file lintian
   libical-dev libsqlite3-dev ccache
+  liburing-dev  # LoadAll reads a folder's files in batches through io_uring
   dbus-daemon  # dbus-run-session: a private session bus for the reminder tests
   xdg-utils  # xdg-email: Send by E-mail opens the desktop's mail composer
   python3-markdown  # the Markdown export's tests read it back with Debian's Python reader

@@ -22,6 +22,7 @@
 #include "panes/leftlistview.h"
 #include "panes/rightlistview.h"
 #include "res/strings.h"
+#include "shell/folderload.h"
 #include "shell/lockkeys.h"
 #include "shell/reminders.h"
 #include "shell/meetinghistory.h"
@@ -59,6 +60,7 @@ CMainFrame::CMainFrame(std::string* workingDirectory, MeetingStore* store, QWidg
 }
 
 CMainFrame::~CMainFrame() {
+    StopBackgroundLoad();
     // The history is cleared as it is destroyed, with the window's children,
     // when this object is no frame any more: it must not tell the frame then.
     if (undo_) disconnect(undo_, nullptr, this, nullptr);
@@ -340,7 +342,16 @@ void CMainFrame::StoreChanged(const StoreNotice& notice) {
 }
 
 void CMainFrame::LoadAllMeetings() {
+    StopBackgroundLoad();  // of a folder left behind, or read again below
+    if (LoadInBackground(store_->workingDirectory())) {
+        StartBackgroundLoad();
+        return;
+    }
     store_->LoadAll();
+    AfterLoad();
+}
+
+void CMainFrame::AfterLoad() {
     ResolveInterruptedAdds(this, *store_);
     if (!store_->skippedFiles().empty())
         QTimer::singleShot(0, this, [this, skipped = store_->skippedFiles()] {

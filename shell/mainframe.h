@@ -35,6 +35,8 @@ class CReminders;
 class CDesktopNotifier;
 class CSearchController;
 class CSearchService;
+class CFolderLoad;
+class CLoadProgress;
 struct QuickViewActions;
 struct SheetRequest;
 struct ReminderMessage;
@@ -126,6 +128,12 @@ public:
     // Writes every setting now, as a change to one of them does.
     void SaveSettingsNow();
 
+    // A large folder is read in the background: the window shows at once,
+    // with the load's progress in the status bar, and the commands that need
+    // the meetings wait for it (mainframe_load.cpp).
+    bool loadingMeetings() const { return folderLoad_ != nullptr; }
+    CLoadProgress* loadProgress() const { return loadProgress_; }
+
     // Reminders of meetings about to start, and where they are shown.
     CReminders* reminders() const { return reminders_; }
     CDesktopNotifier* notifier() const { return notifier_; }
@@ -170,6 +178,11 @@ private:
     void RunAddWizard(const MeetingId& id, const OleDateTime& date, const QString& undoText);
     void RunModifySheet(const SheetRequest& request);
     void LoadAllMeetings();
+    void StartBackgroundLoad();
+    void FinishBackgroundLoad();
+    void StopBackgroundLoad();
+    // What follows every load: interrupted adds, skipped files reported.
+    void AfterLoad();
     void ScheduleCommandUpdate();
     void FocusPane(int step);
     int RunDialog(QDialog& dialog);
@@ -226,6 +239,8 @@ private:
     CSearchService* searchService_ = nullptr;
     CSearchController* searchController_ = nullptr;
     QLabel* searchPane_ = nullptr;
+    CFolderLoad* folderLoad_ = nullptr;
+    CLoadProgress* loadProgress_ = nullptr;
 };
 
 }  // namespace krx

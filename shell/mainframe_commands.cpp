@@ -94,15 +94,19 @@ void CMainFrame::UpdateCommandStates() {
     updateQueued_ = false;
     const CCalendarPage* page = calendar();
     const bool report = page && page->currentMode() == ModeMeeting;
-    const bool agendaSelection = page && !report && !page->selectedMeetingId().empty();
-    action(cmd::kModify)->setEnabled(agendaSelection || report);
-    action(cmd::kDelete)->setEnabled(agendaSelection || report);
+    const bool ready = !loadingMeetings();
+    const bool agendaSelection = ready && page && !report && !page->selectedMeetingId().empty();
+    action(cmd::kModify)->setEnabled(agendaSelection || (ready && report));
+    action(cmd::kDelete)->setEnabled(agendaSelection || (ready && report));
     action(cmd::kView)->setEnabled(agendaSelection);
     action(cmd::kAddToQuickView)->setEnabled(agendaSelection);
-    if (QAction* followUp = action(cmd::kFollowUpMeeting)) followUp->setEnabled(agendaSelection || report);
+    if (QAction* followUp = action(cmd::kFollowUpMeeting)) followUp->setEnabled(agendaSelection || (ready && report));
     // Export works on the meeting chosen in any view.
-    action(cmd::kExportMeeting)->setEnabled(!ChosenMeetingId().empty());
-    action(cmd::kSendByEmail)->setEnabled(!ChosenMeetingId().empty());
+    action(cmd::kExportMeeting)->setEnabled(ready && !ChosenMeetingId().empty());
+    action(cmd::kSendByEmail)->setEnabled(ready && !ChosenMeetingId().empty());
+    for (int id : {cmd::kAdd, cmd::kQuickAdd, cmd::kRefresh, cmd::kSynchronize, cmd::kImportICalendar,
+                   cmd::kExportMeetings})
+        action(id)->setEnabled(ready);
 }
 
 void CMainFrame::ScheduleCommandUpdate() {
@@ -137,6 +141,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 void CMainFrame::OnAdd() { AddMeetingAt(NewMeetingStart(pickerDateTime(), OleDateTime::Now())); }
 
 void CMainFrame::AddMeetingAt(const OleDateTime& date) {
+    if (loadingMeetings()) return;  // an id is only known to be free once all are read
     MeetingRecord record;
     record.date = date.withTime(date.hour(), date.minute(), 0);  // a new meeting starts on a whole minute
     StoreStatus status;
@@ -167,6 +172,7 @@ void CMainFrame::RunAddWizard(const MeetingId& id, const OleDateTime& date, cons
 }
 
 void CMainFrame::OnQuickAdd() {
+    if (loadingMeetings()) return;  // also reached from the Quick View pane
     CQuickSheet sheet(*store_, QStringLiteral("Quickly Add a Meeting"),
                       [this](const StoreStatus& s) { ReportSaveFailure(this, s); }, this);
     sheet.setDate(NewMeetingStart(pickerDateTime(), OleDateTime::Now()));

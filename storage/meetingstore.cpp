@@ -11,6 +11,7 @@
 
 #include "storage/archive.h"
 #include "storage/filecommit.h"
+#include "storage/folderreader.h"
 #include "storage/itemfiles.h"
 
 namespace krx {
@@ -58,9 +59,12 @@ bool IsFolder(DIR* folder, const dirent* entry) {
 }
 
 // Lists the meeting files of an open folder, sorted by name, and (when
-// asked) the hidden entries, among which writers' temporary files are.
-void ListOpened(DIR* folder, std::vector<std::string>& names, std::vector<std::string>* hidden = nullptr) {
+// asked) the hidden entries, among which writers' temporary files are, and
+// which of the files the listing says are regular files.
+void ListOpened(DIR* folder, std::vector<std::string>& names, std::vector<std::string>* hidden = nullptr,
+                std::vector<bool>* regular = nullptr) {
     names.clear();
+    std::vector<std::string> regularNames;
     while (const dirent* entry = ::readdir(folder)) {
         const std::size_t length = std::strlen(entry->d_name);
         if (hidden && IsHiddenRecord(entry->d_name, length)) {
@@ -69,11 +73,21 @@ void ListOpened(DIR* folder, std::vector<std::string>& names, std::vector<std::s
         }
         if (EndsWithMtg(entry->d_name, length) && !IsFolder(folder, entry)) {
             names.emplace_back(entry->d_name, length);
+            if (regular && entry->d_type == DT_REG) regularNames.push_back(names.back());
         }
     }
     // Name order, so every file system gives the same map (the later of two
     // files with one id wins, and it decides the order within a bucket).
     std::sort(names.begin(), names.end());
+    if (regular) {
+        // Usually every one: then no search is needed.
+        regular->assign(names.size(), regularNames.size() == names.size());
+        if (regularNames.size() != names.size()) {
+            std::sort(regularNames.begin(), regularNames.end());
+            for (std::size_t i = 0; i < names.size(); ++i)
+                (*regular)[i] = std::binary_search(regularNames.begin(), regularNames.end(), names[i]);
+        }
+    }
 }
 
 // Owns an open folder for the length of one operation.
@@ -203,7 +217,8 @@ void MeetingStore::LoadAll() {
     // One listing serves both the meeting files and what a kill in the
     // middle of a write left behind.
     std::vector<std::string> names, hidden;
-    ListOpened(folder.handle, names, &hidden);
+    std::vector<bool> regular;
+    ListOpened(folder.handle, names, &hidden, &regular);
     fileOf_.clear();
     if (!hidden.empty()) {
         // A commit cut short is finished before the temporary files go: the
@@ -211,7 +226,7 @@ void MeetingStore::LoadAll() {
         if (!RecoverInterruptedCommitsAt(::dirfd(folder.handle), hidden).empty()) {
             ::rewinddir(folder.handle);
             hidden.clear();
-            ListOpened(folder.handle, names, &hidden);
+            ListOpened(folder.handle, names, &hidden, &regular);
         }
         RemoveStaleTemporaryFilesAt(::dirfd(folder.handle), hidden);
     }
@@ -225,17 +240,21 @@ void MeetingStore::LoadAll() {
             ~Refill() { map.endRefill(); }
         } refill(map_);
         map_.reserve(names.size());
-        std::string bytes;
         MeetingRecord record;
         // A meeting file is normally named after the id it holds. While one
-        // file is read (system calls, some microseconds), the map's memory
-        // for the files after it is fetched, a step at a time: with many
-        // meetings that memory is mostly not in the cache.
+        // file is read, the map's memory for the files after it is fetched,
+        // a step at a time: with many meetings that memory is mostly not in
+        // the cache.
         auto idOf = [&](std::size_t i) {
             const std::string_view name = names[i];
             return name.size() > 11 ? name.substr(7, name.size() - 11) : name;  // "meeting" id ".mtg"
         };
-        for (std::size_t i = 0; i < names.size(); ++i) {
+        constexpr std::size_t kProgressStep = 1000;
+        const int folderFd = ::dirfd(folder.handle);
+        std::string again;
+        FolderReader reader(folderFd, kMaxStoredFileBytes);
+        reader.ReadAll(names, regular, [&](std::size_t i, std::string& bytes, int error, bool quick) {
+            if (loadProgress_ && i % kProgressStep == 0 && i > 0 && !loadProgress_(i, names.size())) return false;
             const std::string& name = names[i];
             if (i + 2 < names.size()) map_.prefetch(idOf(i + 2), MeetingMap::Fetch::Slot);
             if (i + 1 < names.size()) map_.prefetch(idOf(i + 1), MeetingMap::Fetch::Entry);
@@ -243,15 +262,25 @@ void MeetingStore::LoadAll() {
             // A file that cannot be opened is passed over, as one that vanished
             // since the listing would be; one too large to be a meeting is
             // damaged, and is left unread.
-            int error = 0;
-            if (!ReadWholeFileAt(::dirfd(folder.handle), name, bytes, &error)) {
+            if (error != 0) {
                 if (error == EFBIG) skipped_.push_back(SkippedFile{name, TooLargeReason()});
-                continue;
+                return true;
             }
             std::string reason = CheckMeetingBytes(bytes, record);
+            if (!reason.empty() && quick) {
+                // Read without asking its type or size: before it counts as
+                // damaged, the careful read has its say (a short read, a
+                // file that became something else since the listing).
+                int againError = 0;
+                if (!ReadWholeFileAt(folderFd, name, again, &againError)) {
+                    if (againError == EFBIG) skipped_.push_back(SkippedFile{name, TooLargeReason()});
+                    return true;
+                }
+                reason = CheckMeetingBytes(again, record);
+            }
             if (!reason.empty()) {
                 skipped_.push_back(SkippedFile{name, std::move(reason)});
-                continue;
+                return true;
             }
             // The later of two files with one id wins, and is the one written.
             if (name.size() == record.id.size() + 11 && name.starts_with("meeting") &&
@@ -262,8 +291,24 @@ void MeetingStore::LoadAll() {
             }
             // A copy, so that `record` keeps its memory for the next file.
             map_.set(record.id, record);
-        }
+            return true;
+        });
     }
+    if (loadProgress_) loadProgress_(names.size(), names.size());
+    Notify(StoreChange::Reloaded, {});
+}
+
+void MeetingStore::TakeLoaded(MeetingStore& loaded) {
+    map_ = std::move(loaded.map_);
+    loaded.map_.clear();
+    skipped_ = std::move(loaded.skipped_);
+    loadError_ = std::move(loaded.loadError_);
+    fileOf_ = std::move(loaded.fileOf_);
+    marksSeen_ = std::move(loaded.marksSeen_);
+    loaded.skipped_.clear();
+    loaded.loadError_.clear();
+    loaded.fileOf_.clear();
+    loaded.marksSeen_.clear();
     Notify(StoreChange::Reloaded, {});
 }
 

@@ -74,6 +74,17 @@ public:
     // listed in name order. Damaged or unsafe files are skipped and recorded.
     // A commit that a killed program left half done is finished first.
     void LoadAll();
+    // Told how far LoadAll has come: `done` of `total` meeting files read,
+    // every 1,000 files and once at the end. It may run on another thread
+    // than the store's owner (see TakeLoaded); returning false stops the
+    // load there, leaving the map with the meetings read so far.
+    using LoadProgressFn = std::function<bool(std::size_t done, std::size_t total)>;
+    void setLoadProgress(LoadProgressFn progress) { loadProgress_ = std::move(progress); }
+    // Loading on another thread: a second store over the same folder runs
+    // LoadAll there, and this store then takes what it read (the map, the
+    // skipped files, the marks seen) and tells its observers, as its own
+    // LoadAll would have. `loaded` is left empty.
+    void TakeLoaded(MeetingStore& loaded);
     const std::vector<SkippedFile>& skippedFiles() const { return skipped_; }
     // Why the last LoadAll could not list the working directory (errno text);
     // empty when it could.
@@ -215,6 +226,7 @@ private:
     std::vector<MeetingId> marksSeen_;             // the ids of the marks LoadAll listed
     CommitStepHook commitHook_;
     std::optional<OleDateTime> nextAddFilesId_;  // where AddMeetingFiles looks next
+    LoadProgressFn loadProgress_;
 };
 
 // The "*.mtg" entries of a folder that are not folders themselves, sorted by

@@ -16,6 +16,10 @@ namespace krx {
 namespace {
 
 constexpr int kMeetingIconWidth = 32;
+// Items whose rows are built before the report first shows: many more than
+// a screen holds. The rest are built this many at a time between events.
+constexpr std::size_t kFirstItems = 2000;
+constexpr std::size_t kSliceItems = 8000;
 constexpr int kPictureWidth = 16;
 
 const QColor kRowColour(245, 245, 245);
@@ -39,6 +43,8 @@ CMeetingReportCtrl::CMeetingReportCtrl(CalendarHost* host, QWidget* parent)
     setLineWidth(1);
     // Like any list, it scrolls by whole rows: the bar's value is the top row.
     verticalScrollBar()->setSingleStep(1);
+    buildTimer_.setInterval(0);
+    connect(&buildTimer_, &QTimer::timeout, this, &CMeetingReportCtrl::buildSlice);
 }
 
 void CMeetingReportCtrl::SetUp() {
@@ -61,10 +67,41 @@ void CMeetingReportCtrl::ShowMeeting(const std::string& id) {
     } else {
         record_ = MeetingRecord{};
     }
-    rows_ = BuildReportRows(record_, items, ReportFormatters{ShortDateUtf8, ShortTimeUtf8});
+    std::vector<ReportRow>().swap(rows_);  // a big meeting's rows go with it
+    builder_ = std::make_unique<ReportRowBuilder>(record_, std::move(items),
+                                                  ReportFormatters{ShortDateUtf8, ShortTimeUtf8});
+    rows_.reserve(16 + 2 * builder_->itemsLeft());
+    if (builder_->Build(rows_, kFirstItems)) {
+        builder_.reset();
+        buildTimer_.stop();
+    } else {
+        buildTimer_.start();
+    }
     updateScrollRange();
     verticalScrollBar()->setValue(keepTop);
     viewport()->update();
+    AnnounceItemsChanged(this);
+}
+
+const std::vector<ReportRow>& CMeetingReportCtrl::rows() const {
+    buildTo(static_cast<std::size_t>(-1));
+    return rows_;
+}
+
+void CMeetingReportCtrl::buildTo(std::size_t index) const {
+    while (builder_ && rows_.size() <= index) buildStep();
+}
+
+void CMeetingReportCtrl::buildStep() const {
+    if (!builder_->Build(rows_, kSliceItems)) return;
+    builder_.reset();
+    rows_.shrink_to_fit();  // the room reserved for two rows an item, mostly unused
+}
+
+void CMeetingReportCtrl::buildSlice() {
+    if (builder_) buildStep();
+    if (!builder_) buildTimer_.stop();
+    updateScrollRange();
     AnnounceItemsChanged(this);
 }
 
@@ -74,8 +111,10 @@ ReportBox CMeetingReportCtrl::rowBounds(int index) const {
 
 void CMeetingReportCtrl::updateScrollRange() {
     const int height = viewport()->height();
+    // While rows are being built, every item left gives at least one more.
+    const std::size_t rows = rows_.size() + (builder_ ? builder_->itemsLeft() : 0);
     verticalScrollBar()->setPageStep(ReportRowsPerPage(height));
-    verticalScrollBar()->setRange(0, ReportMaxTopIndex(rowCount(), height));
+    verticalScrollBar()->setRange(0, ReportMaxTopIndex(static_cast<int>(rows), height));
 }
 
 void CMeetingReportCtrl::resizeEvent(QResizeEvent* event) {
@@ -91,7 +130,11 @@ void CMeetingReportCtrl::scrollContentsBy(int dx, int dy) {
 bool CMeetingReportCtrl::navigationKey(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Home: verticalScrollBar()->setValue(0); return true;
-    case Qt::Key_End: verticalScrollBar()->setValue(verticalScrollBar()->maximum()); return true;
+    case Qt::Key_End:
+        buildTo(static_cast<std::size_t>(-1));
+        updateScrollRange();
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        return true;
     default: return false;
     }
 }
@@ -102,6 +145,7 @@ void CMeetingReportCtrl::paintEvent(QPaintEvent*) {
     // Top to bottom: the title row's icon reaches into the row below, whose
     // fill then covers it.
     const int first = topIndex();
+    buildTo(static_cast<std::size_t>(first + viewport()->height() / kReportRowHeight + 1));
     const int last = std::min(rowCount() - 1, first + viewport()->height() / kReportRowHeight + 1);
     for (int i = first; i <= last; ++i) paintRow(p, i);
     paintFocusMarker(p, accessibleCurrentItem(), QMargins(1, 1, 3, 3));

@@ -2,6 +2,8 @@
 // The report mode: one meeting as a read-only report of 35-pixel rows, its
 // title and details, its notes and its four item lists. The rows come from
 // the plain report builder; this control only reads the meeting and draws.
+#include <QTimer>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,8 +38,13 @@ public:
 
     const std::string& shownMeetingId() const { return shownId_; }
     const MeetingRecord& shownRecord() const { return record_; }
-    const std::vector<ReportRow>& rows() const { return rows_; }
+    // Every row of the meeting (finishing the rows still being built).
+    const std::vector<ReportRow>& rows() const;
+    // The rows built so far: a meeting with many items shows its first rows
+    // at once and builds the rest between events.
     int rowCount() const { return static_cast<int>(rows_.size()); }
+    // Rows still to be built, or the scroll range still to catch up with them.
+    bool building() const { return builder_ != nullptr || buildTimer_.isActive(); }
     int columnWidth() const { return columnWidth_; }
     int topIndex() const { return scrollValue(); }
     // Bounds of row `index` in viewport coordinates at the current scroll.
@@ -61,11 +68,17 @@ protected:
 private:
     void paintRow(QPainter& p, int index);
     void updateScrollRange();
+    // Builds rows until row `index` exists or the last one is built.
+    void buildTo(std::size_t index) const;
+    void buildStep() const;
+    void buildSlice();
 
     CalendarHost* host_;
     std::string shownId_;
     MeetingRecord record_;
-    std::vector<ReportRow> rows_;
+    mutable std::vector<ReportRow> rows_;
+    mutable std::unique_ptr<ReportRowBuilder> builder_;  // while rows remain to be built
+    QTimer buildTimer_;
     int columnWidth_ = 0;
     ImageList icons_;
     ImageList pictures_;

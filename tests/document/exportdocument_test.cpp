@@ -90,6 +90,23 @@ TEST(ExportHtml, TextIsEscapedEmptyListsSayNoneAndDamageIsShown) {
     EXPECT_NE(html.find("<tr><td class=\"word\"></td><td class=\"word\">Done</td><td>odd priority</td></tr>"), std::string::npos);
 }
 
+// The printed page writes lists as rows of a table: the same items, escaped,
+// numbered on from 1 or bulleted as the list would be.
+TEST(ExportHtml, ListsAsRowsKeepTheItemsAndTheirMarkers) {
+    MeetingExport m;
+    m.attendees = {"Ann", "B&b"};
+    m.minutes = {"first", "second", "third<"};
+    const std::string lists = ExportHtml(m, "");
+    EXPECT_NE(lists.find("<ul>\n<li>Ann</li>\n<li>B&amp;b</li>\n</ul>"), std::string::npos);
+    EXPECT_NE(lists.find("<ol>\n<li>first</li>"), std::string::npos);
+    const std::string rows = ExportHtml(m, "", ListForm::Rows);
+    EXPECT_EQ(rows.find("<ul>"), std::string::npos);
+    EXPECT_EQ(rows.find("<ol>"), std::string::npos);
+    EXPECT_NE(rows.find("<tr><td class=\"marker\">\u2022</td><td>B&amp;b</td></tr>"), std::string::npos);
+    EXPECT_NE(rows.find("<tr><td class=\"marker\">1.</td><td>first</td></tr>"), std::string::npos);
+    EXPECT_NE(rows.find("<tr><td class=\"marker\">3.</td><td>third&lt;</td></tr>"), std::string::npos);
+}
+
 TEST(ExportICalendar, PrioritiesStatusAndAStartWithoutZone) {
     EXPECT_EQ(ExportTodoPriority(High), 1);
     EXPECT_EQ(ExportTodoPriority(Medium), 5);

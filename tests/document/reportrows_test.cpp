@@ -143,5 +143,29 @@ TEST(ReportRows, ADamagedListEndsWithADamagedRow) {
     EXPECT_EQ(rows[1].text, "Meeting Id              : ");
 }
 
+// Built a few items at a time, the rows are exactly those built at once,
+// whatever the step, with damaged and empty lists between full ones.
+TEST(ReportRows, BuiltInStepsTheRowsAreTheSame) {
+    MeetingRecord r;
+    r.title = "Budget";
+    r.notes = "first line\r\nsecond line";
+    ReportItems items;
+    items.attendees = {{"Ann", "Bo", "Cy"}, true, "cut"};
+    items.agenda.items = {{OleDateTime::FromParts(2004, 1, 1, 9, 30, 0), std::string(120, 'x')}};
+    items.todos.items = {{"Call", Low, 0}, {"Send", High, 1}};
+    const std::vector<ReportRow> whole = BuildReportRows(r, items, TestFormatters());
+    for (std::size_t step : {1, 2, 5}) {
+        ReportItems copy = items;
+        ReportRowBuilder builder(r, std::move(copy), TestFormatters());
+        std::vector<ReportRow> rows;
+        int calls = 0;
+        while (!builder.Build(rows, step)) ++calls;
+        EXPECT_TRUE(builder.done());
+        EXPECT_EQ(builder.itemsLeft(), 0u);
+        EXPECT_EQ(rows, whole) << "step " << step;
+        EXPECT_GE(calls, static_cast<int>(7 / step) - 1) << "step " << step;  // head + 6 items
+    }
+}
+
 }  // namespace
 }  // namespace krx

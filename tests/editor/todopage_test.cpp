@@ -41,6 +41,20 @@ TEST(TodoOrder, EachCodeSortsByItsOneKeyAndKeepsTiesInOrder) {
     }
 }
 
+// Sorted by text (each text's collation key made once), equal texts keep
+// the order they had, in both directions.
+TEST(TodoOrder, EqualTextsKeepTheirOrderWhenSortedByText) {
+    for (int code : {4, 5}) {
+        std::vector<TodoItem> items = {{"x", High, 0}, {"a", Low, 0}, {"x", Low, 1}, {"x", Medium, 0}};
+        SortTodos(items, code);
+        std::vector<std::int32_t> priorities;
+        for (const TodoItem& i : items)
+            if (i.text == "x") priorities.push_back(i.priority);
+        EXPECT_EQ(priorities, (std::vector<std::int32_t>{High, Low, Medium})) << "code " << code;
+        EXPECT_EQ(items[code == 4 ? 0 : 3].text, "a");
+    }
+}
+
 TEST(TodoOrder, IsAStrictWeakOrderForEveryCode) {
     std::vector<TodoItem> all = kMixed;
     all.push_back({"b", Medium, 1});  // an exact duplicate

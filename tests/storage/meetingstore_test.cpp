@@ -10,10 +10,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <sstream>
 
 #include "storage/archive.h"
 #include "storage/filecommit.h"
+#include "storage/folderreader.h"
 #include "storage/itemfiles.h"
 #include "storage_support.h"
 
@@ -475,6 +477,115 @@ TEST_F(StoreTest, ItemFilesReadBackThroughTheStore) {
     EXPECT_EQ(store.ReadTodos(id).items.at(0).priority, Low);
     EXPECT_TRUE(store.ReadAgenda(id).items.empty());
     EXPECT_TRUE(Exists("krx" + id + ".krx"));
+}
+
+}  // namespace
+}  // namespace krx
+
+namespace krx {
+namespace {
+
+// Loaded by a second store (as another thread does it), the meetings, the
+// skipped files and the file a meeting came from pass to the store the
+// program uses, which tells its observers; progress is told every thousand
+// files and at the end, and a load told to stop keeps what it has read.
+TEST_F(StoreTest, ALoadElsewhereIsTakenWholeAndReportsItsProgress) {
+    for (int i = 0; i < 2500; ++i) {
+        MeetingRecord r = Budget();
+        r.id = FormatMeetingId({2004, 3, 5, 9, i / 60, i % 60});
+        Put("meeting" + r.id + ".mtg", r);
+    }
+    Put("odd name.mtg", WithId("2004030510000010", "named oddly"));
+    WriteFile(dir.file("cut.mtg"), kBudgetBytes.substr(0, 30));
+
+    MeetingStore loader([this] { return folder; });
+    std::vector<std::pair<std::size_t, std::size_t>> told;
+    loader.setLoadProgress([&](std::size_t done, std::size_t total) {
+        told.emplace_back(done, total);
+        return true;
+    });
+    loader.LoadAll();
+    using Told = std::vector<std::pair<std::size_t, std::size_t>>;
+    EXPECT_EQ(told, (Told{{1000, 2502}, {2000, 2502}, {2502, 2502}}));
+
+    NoticeLog log;
+    store.AddObserver(&log);
+    store.TakeLoaded(loader);
+    store.RemoveObserver(&log);
+    EXPECT_EQ(log.seen, (std::vector<std::string>{"reloaded "}));
+    EXPECT_EQ(store.map().size(), 2501u);
+    EXPECT_EQ(store.index().entries().size(), 2501u);
+    ASSERT_EQ(store.skippedFiles().size(), 1u);
+    EXPECT_EQ(store.skippedFiles()[0].fileName, "cut.mtg");
+    EXPECT_TRUE(loader.map().empty());
+    EXPECT_TRUE(loader.skippedFiles().empty());
+    // The oddly named file is still the one a change writes.
+    EXPECT_EQ(store.MeetingFilePath("2004030510000010"), dir.file("odd name.mtg"));
+
+    MeetingStore stopped([this] { return folder; });
+    stopped.setLoadProgress([](std::size_t done, std::size_t) { return done < 1000; });
+    stopped.LoadAll();
+    EXPECT_EQ(stopped.map().size(), 999u);  // the first thousand files, cut.mtg among them
+}
+
+}  // namespace
+}  // namespace krx
+
+namespace krx {
+namespace {
+
+// Read in batches through io_uring or by plain calls, a folder loads the
+// same: the same meetings, the same files skipped for the same reasons.
+// The files mix what the quick read (one buffer, no size asked) leaves to
+// the careful one: a meeting larger than the buffer, one larger than any
+// meeting, one reached through a link, a pipe, an empty file and a cut one.
+TEST_F(StoreTest, BatchedAndPlainReadingLoadTheSame) {
+    Put("good.mtg", Budget());
+    MeetingRecord longNotes = WithId("2004030509070310", "long");
+    longNotes.notes = std::string(9000, 'n');
+    Put("long.mtg", longNotes);
+    Put("big.mtg", WithId("2004030509070410", "big"));
+    ASSERT_EQ(::truncate(dir.file("big.mtg").c_str(), static_cast<off_t>(kMaxStoredFileBytes) + 1), 0);
+    Put("target.txt", WithId("2004030509070510", "linked"));
+    ASSERT_EQ(::symlink(dir.file("target.txt").c_str(), dir.file("link.mtg").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.file("pipe.mtg").c_str(), 0600), 0);
+    WriteFile(dir.file("empty.mtg"), "");
+    WriteFile(dir.file("cut.mtg"), kBudgetBytes.substr(0, 30));
+    for (int i = 0; i < 2100; ++i) {  // enough to be read in batches
+        MeetingRecord r = Budget();
+        r.id = FormatMeetingId({2005, 1, 1 + i / 1440, i / 60 % 24, i % 60, 0});
+        Put("meeting" + r.id + ".mtg", r);
+    }
+
+    struct Outcome {
+        Keys keys;
+        std::vector<std::pair<std::string, std::string>> skipped;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto load = [&](bool batched) {
+        SetBatchedReading(batched);
+        store.LoadAll();
+        Outcome o{store.map().keys(), {}};
+        for (const SkippedFile& f : store.skippedFiles()) o.skipped.emplace_back(f.fileName, f.reason);
+        return o;
+    };
+    const Outcome plain = load(false);
+    const Outcome batched = load(true);
+    SetBatchedReading(true);
+    EXPECT_EQ(plain, batched);
+    EXPECT_EQ(plain.keys.size(), 2103u);
+    EXPECT_EQ(store.Lookup("2004030509070310").notes.size(), 9000u);
+    EXPECT_EQ(store.Lookup("2004030509070510").title, "linked");
+    std::vector<std::string> skippedNames;
+    for (const auto& [name, reason] : plain.skipped) skippedNames.push_back(name);
+    EXPECT_EQ(skippedNames, (Keys{"big.mtg", "cut.mtg", "empty.mtg"}));
+
+    // The switch decides which way a reader goes; io_uring may be refused
+    // here (a container's filter), which is the plain way again.
+    SetBatchedReading(false);
+    EXPECT_FALSE(FolderReader::BatchingAvailable());
+    SetBatchedReading(true);
+    if (!FolderReader::BatchingAvailable()) std::cout << "io_uring refused: only the plain way ran\n";
 }
 
 }  // namespace

@@ -169,6 +169,7 @@ TEST_F(ExportTest, PdfOfALongMeetingNumbersItsPages) {
         const QString line = QStringLiteral("Minute number %1\n").arg(i);
         EXPECT_EQ(text.out.count(line), 1) << i;
     }
+    EXPECT_TRUE(text.out.contains("150.\n")) << "the minutes are numbered to the last";
     EXPECT_TRUE(text.out.contains("Todos"));
 }
 

@@ -78,6 +78,34 @@ TEST_F(ReportTest, MeetingWithoutItemFilesShowsDetailsNotesAndBareHeadings) {
     EXPECT_EQ(Report().shownRecord().title, "Budget");
 }
 
+// A meeting with thousands of items shows its first rows at once and builds
+// the rest between events; a row scrolled to is built before it is drawn,
+// and the rows in the end are those of the whole report.
+TEST_F(ReportTest, AMeetingWithThousandsOfItemsIsShownBeforeAllItsRowsAreBuilt) {
+    const std::string id = f.add("Big", At(2004, 3, 9));
+    std::vector<std::string> minutes;
+    for (int i = 0; i < 6000; ++i) minutes.push_back("Minute " + std::to_string(i));
+    ASSERT_TRUE(f.host.store().WriteMinutes(id, minutes));
+    Report().ShowMeeting(id);
+    ASSERT_TRUE(Report().building());
+    const int full = 6000 + 10;
+    EXPECT_LT(Report().rowCount(), full);
+    QScrollBar* bar = Report().verticalScrollBar();
+    EXPECT_GE(bar->maximum(), full - ReportRowsPerPage(Report().viewport()->height()) - 1);
+
+    bar->setValue(5000);
+    const QImage image = Grab();
+    EXPECT_GT(Report().rowCount(), 5000 + Report().viewport()->height() / kReportRowHeight);
+    EXPECT_FALSE(InkIn(image, Report().rowBounds(5000).rect() & image.rect()).empty()) << "the row scrolled to is drawn";
+
+    for (int i = 0; i < 100 && Report().building(); ++i) QCoreApplication::processEvents();
+    EXPECT_FALSE(Report().building());
+    EXPECT_EQ(Report().rowCount(), full);
+    EXPECT_EQ(Report().rows()[6008].text, std::string(kItemMarker) + "Minute 5999");
+    EXPECT_EQ(bar->maximum(), ReportMaxTopIndex(full, Report().viewport()->height()));
+    EXPECT_EQ(bar->value(), 5000);
+}
+
 TEST_F(ReportTest, DamagedItemFileShowsWhatWasReadAndSaysSo) {
     const std::string id = f.add("Budget", At(2004, 3, 9));
     const std::string attendees = EncodeStrings({"Ann", "Bo", "Cyril"});
