@@ -11,15 +11,12 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QPdfWriter>
-#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextFrame>
-#include <QTextTable>
 
 #include <sys/resource.h>
 
 #include "document/exportbook.h"
-#include "document/exporthtml.h"
+#include "document/exportfile.h"
 
 namespace {
 
@@ -81,35 +78,7 @@ BENCHMARK(BM_BookPdf)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Itera
 // for the PDF writer at the page's width.
 void LayOutOneMeeting(const krx::MeetingExport& meeting, QPdfWriter& writer, qreal width) {
     QTextDocument document;
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(10);
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    document.setDefaultFont(font);
-    document.setHtml(QString::fromStdString(krx::ExportHtml(meeting, {})));
-    document.setDocumentMargin(0);
-    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
-        auto* table = qobject_cast<QTextTable*>(frame);
-        if (!table) continue;
-        QTextTableFormat format = table->format();
-        format.setCellSpacing(0);
-        table->setFormat(format);
-        for (int row = 0; row < table->rows(); ++row) {
-            for (int column = 0; column < table->columns(); ++column) {
-                QTextTableCell cell = table->cellAt(row, column);
-                QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-                cellFormat.setTopPadding(1);
-                cellFormat.setBottomPadding(1);
-                cellFormat.setLeftPadding(0);
-                cellFormat.setRightPadding(12);
-                cell.setFormat(cellFormat);
-            }
-        }
-    }
-    QTextCursor all(&document);
-    all.select(QTextCursor::Document);
-    QTextCharFormat plain;
-    plain.setFontStyleStrategy(QFont::PreferNoShaping);
-    all.mergeCharFormat(plain);
+    krx::BuildPdfDocument(document, meeting);
     document.documentLayout()->setPaintDevice(&writer);
     document.setTextWidth(width);
     benchmark::DoNotOptimize(document.size());

@@ -18,14 +18,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "bench/benchhost.h"
 #include "bench/meetingfolder.h"
 #include "calendar/calendarpage.h"
-#include "calendar/shared/calendarhost.h"
 #include "calendar/shared/displaymode.h"
 #include "calendar/todos/todofilter.h"
 #include "calendar/todos/todomodel.h"
 #include "calendar/todos/todosview.h"
-#include "controls/layoutsize.h"
 
 namespace krx::bench {
 using Clock = std::chrono::steady_clock;
@@ -34,28 +33,6 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 constexpr int kMeetings = 100000;
 constexpr int kTodosEach = 3;
-
-// The frame, as far as the calendar needs it; commands do nothing.
-class BenchHost : public CalendarHost, public MeetingCommands {
-public:
-    explicit BenchHost(const MeetingStore& store) : store_(store) {}
-    const MeetingStore& meetings() const override { return store_; }
-    MeetingCommands& commands() override { return *this; }
-    QSize layoutSize() const override { return DefaultLayoutSize(); }
-    OleDateTime pickerDateTime() const override { return OleDateTime::FromParts(kShownYear, kShownMonth, kShownDay); }
-    void setPickerDateTime(const OleDateTime&) override {}
-    void SetPickerFormat() override {}
-    void AddMeetingAt(const OleDateTime&) override {}
-    void ModifyMeetingById(const std::string&) override {}
-    void DeleteMeetingById(const std::string&) override {}
-    void ViewMeeting(const std::string&) override {}
-    void AddToQuickView(const std::string&) override {}
-    void ExportMeetingById(const std::string&) override {}
-    bool RescheduleMeeting(const std::string&, const OleDateTime&) override { return false; }
-
-private:
-    const MeetingStore& store_;
-};
 
 std::vector<TodoItem> TodosOf(int i) {
     return {{"Send the figures of item " + std::to_string(i), High, i % 2},

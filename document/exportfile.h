@@ -10,6 +10,8 @@
 #include "document/exportdocument.h"
 #include "storage/meetingstore.h"
 
+class QTextDocument;
+
 namespace krx {
 
 enum class ExportFormat { Pdf, Html, ICalendar };
@@ -27,6 +29,8 @@ QByteArray ExportHtmlBytes(const MeetingExport& meeting);
 // A printable A4 document: the same content as the HTML page, with page
 // numbers at the foot of every page; the text stays extractable.
 QByteArray ExportPdfBytes(const MeetingExport& meeting);
+// The rich-text document the PDF is printed from, not yet laid out.
+void BuildPdfDocument(QTextDocument& document, const MeetingExport& meeting);
 
 // The file's bytes in `format`; `now` stamps the iCalendar file. Given the
 // meeting's `files` (as the store holds them), the iCalendar file also

@@ -20,6 +20,7 @@
 
 #include "document/exportfile.h"
 #include "document/exporthtml.h"
+#include "document/pagecuts.h"
 
 namespace krx {
 
@@ -31,83 +32,53 @@ constexpr int kFooterHeight = 28;
 constexpr int kHeaderHeight = 30;
 const char kIconName[] = "kestrix-meeting-icon";
 
-// A stretch of the column that belongs on one page, with the places where
-// it may still be cut when it does not fit on any.
-struct Band {
-    qreal top = 0, bottom = 0;
-    std::vector<qreal> lineTops;
-};
+}  // namespace
 
-// One band per paragraph, list item or table row (the blocks of a row's
-// cells together); a heading and a table's header row join the band after
-// them, so that neither stands alone at the foot of a page.
-std::vector<Band> BandsOf(QTextDocument& document) {
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
-    std::vector<Band> bands;
-    const void* lastTable = nullptr;
-    int lastRow = -1;
-    bool joinNext = false;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QRectF rect = layout->blockBoundingRect(block);
-        if (rect.height() <= 0) continue;
-        const QTextCursor at(block);
-        const QTextTable* table = at.currentTable();
-        const int row = table ? table->cellAt(at).row() : -1;
-        const bool sameRow = table && table == lastTable && row == lastRow;
-        if (bands.empty() || !(sameRow || joinNext)) {
-            bands.push_back({rect.top(), rect.bottom(), {}});
-        } else {
-            bands.back().top = std::min(bands.back().top, rect.top());
-            bands.back().bottom = std::max(bands.back().bottom, rect.bottom());
-        }
-        if (const QTextLayout* lines = block.layout())
-            for (int i = 0; i < lines->lineCount(); ++i)
-                bands.back().lineTops.push_back(rect.top() + lines->lineAt(i).y() - lines->lineAt(0).y());
-        lastTable = table;
-        lastRow = row;
-        joinNext = table ? row < table->format().headerRowCount() : block.blockFormat().headingLevel() > 0;
+// The document is built whole before it gets its layout: asking for the
+// layout first would lay the whole table out again after every cell's
+// change below, which grows with the square of the rows.
+void BuildPdfDocument(QTextDocument& document, const MeetingExport& meeting) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(10);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    document.setDefaultFont(font);
+    const QByteArray iconPng = MeetingIconPng(meeting.iconIndex);
+    std::string iconSource;
+    if (!iconPng.isEmpty()) {
+        QImage icon = QImage::fromData(iconPng, "PNG");
+        icon.setDevicePixelRatio(2);
+        document.addResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(kIconName)), icon);
+        iconSource = kIconName;
     }
-    for (Band& b : bands) std::sort(b.lineTops.begin(), b.lineTops.end());
-    return bands;
-}
-
-struct PageRange {
-    qreal top, bottom;
-};
-
-// The column cut into pages of `firstHeight` and then `nextHeight`, each cut
-// before a band that would not fit; a band taller than a page is cut at its
-// last line that fits, or at the page's end when not even one line does.
-std::vector<PageRange> Paginate(const std::vector<Band>& bands, qreal columnHeight, qreal firstHeight,
-                                qreal nextHeight) {
-    std::vector<PageRange> pages;
-    qreal start = 0;
-    auto room = [&] { return pages.empty() ? firstHeight : nextHeight; };
-    auto cut = [&](qreal at) {
-        pages.push_back({start, at});
-        start = at;
-    };
-    for (const Band& band : bands) {
-        while (band.bottom - start > room()) {
-            if (band.top > start + 0.5) {
-                cut(band.top);
-                continue;
-            }
-            qreal at = start + room();  // not even one line fits: cut inside it
-            for (auto line = band.lineTops.rbegin(); line != band.lineTops.rend(); ++line) {
-                if (*line > start + 0.5 && *line - start <= room()) {
-                    at = *line;
-                    break;
+    document.setHtml(QString::fromStdString(ExportHtml(meeting, iconSource, ListForm::Rows)));
+    document.setDocumentMargin(0);
+    // The rich-text reader takes no padding from the page's styles.
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame)) {
+            QTextTableFormat format = table->format();
+            format.setCellSpacing(0);
+            table->setFormat(format);
+            for (int row = 0; row < table->rows(); ++row) {
+                for (int column = 0; column < table->columns(); ++column) {
+                    QTextTableCell cell = table->cellAt(row, column);
+                    QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+                    cellFormat.setTopPadding(1);
+                    cellFormat.setBottomPadding(1);
+                    cellFormat.setLeftPadding(0);
+                    cellFormat.setRightPadding(12);
+                    cell.setFormat(cellFormat);
                 }
             }
-            cut(at);
         }
     }
-    pages.push_back({start, std::max(columnHeight, start)});
-    return pages;
+    // No ligatures where the script does not need shaping, so that text
+    // copied out of the PDF reads "fl" and not one ligature character.
+    QTextCursor all(&document);
+    all.select(QTextCursor::Document);
+    QTextCharFormat plain;
+    plain.setFontStyleStrategy(QFont::PreferNoShaping);
+    all.mergeCharFormat(plain);
 }
-
-}  // namespace
 
 QByteArray ExportPdfBytes(const MeetingExport& meeting) {
     QByteArray pdf;
@@ -121,50 +92,8 @@ QByteArray ExportPdfBytes(const MeetingExport& meeting) {
         writer.setTitle(QString::fromStdString(meeting.title));
         writer.setCreator(QStringLiteral("Kestrix 4.0 Beta"));
 
-        // The document is built whole before it gets its layout: asking for
-        // the layout first would lay the whole table out again after every
-        // cell's change below, which grows with the square of the rows.
         QTextDocument document;
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSize(10);
-        font.setStyleStrategy(QFont::PreferNoShaping);
-        document.setDefaultFont(font);
-        const QByteArray iconPng = MeetingIconPng(meeting.iconIndex);
-        std::string iconSource;
-        if (!iconPng.isEmpty()) {
-            QImage icon = QImage::fromData(iconPng, "PNG");
-            icon.setDevicePixelRatio(2);
-            document.addResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(kIconName)), icon);
-            iconSource = kIconName;
-        }
-        document.setHtml(QString::fromStdString(ExportHtml(meeting, iconSource, ListForm::Rows)));
-        document.setDocumentMargin(0);
-        // The rich-text reader takes no padding from the page's styles.
-        for (QTextFrame* frame : document.rootFrame()->childFrames()) {
-            if (auto* table = qobject_cast<QTextTable*>(frame)) {
-                QTextTableFormat format = table->format();
-                format.setCellSpacing(0);
-                table->setFormat(format);
-                for (int row = 0; row < table->rows(); ++row) {
-                    for (int column = 0; column < table->columns(); ++column) {
-                        QTextTableCell cell = table->cellAt(row, column);
-                        QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-                        cellFormat.setTopPadding(1);
-                        cellFormat.setBottomPadding(1);
-                        cellFormat.setLeftPadding(0);
-                        cellFormat.setRightPadding(12);
-                        cell.setFormat(cellFormat);
-                    }
-                }
-            }
-        }
-        // No ligatures where the script does not need shaping, so that text
-        // copied out of the PDF reads "fl" and not one ligature character.
-        QTextCursor all(&document);
-        all.select(QTextCursor::Document);
-        QTextCharFormat plain;
-        plain.setFontStyleStrategy(QFont::PreferNoShaping);
-        all.mergeCharFormat(plain);
+        BuildPdfDocument(document, meeting);
         document.documentLayout()->setPaintDevice(&writer);
 
         const QRect body = writer.pageLayout().paintRectPixels(kResolution);
@@ -172,10 +101,11 @@ QByteArray ExportPdfBytes(const MeetingExport& meeting) {
         const qreal firstHeight = body.height() - kFooterHeight;
         const qreal nextHeight = firstHeight - kHeaderHeight;
         document.setTextWidth(columnWidth);  // one long column, cut into pages below
-        const std::vector<PageRange> pages =
-            Paginate(BandsOf(document), document.size().height(), firstHeight, nextHeight);
+        const std::vector<PageSlice> pages =
+            CutPages(PageBandsOf(document), document.size().height(), firstHeight, nextHeight);
         const int pageCount = static_cast<int>(pages.size());
         const QString header = QString::fromStdString(OneLineTitle(meeting.title));
+        const QFont font = document.defaultFont();
 
         QPainter painter(&writer);
         for (int page = 0; page < pageCount; ++page) {
@@ -192,7 +122,7 @@ QByteArray ExportPdfBytes(const MeetingExport& meeting) {
                 painter.setPen(QPen(QColor(0x99, 0x99, 0x99), 1));
                 painter.drawLine(QPointF(0, kHeaderHeight - 6), QPointF(columnWidth, kHeaderHeight - 6));
             }
-            const PageRange& range = pages[static_cast<std::size_t>(page)];
+            const PageSlice& range = pages[static_cast<std::size_t>(page)];
             painter.save();
             const QRectF visible(0, range.top, columnWidth, range.bottom - range.top);
             painter.translate(0, top - range.top);
