@@ -1,5 +1,6 @@
 #include "calendar/search/searchresultsview.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,6 +10,7 @@
 
 #include "calendar/search/searchresultsmodel.h"
 #include "calendar/search/snippetdelegate.h"
+#include "document/datetext.h"
 
 namespace krx {
 
@@ -35,7 +37,13 @@ CSearchResultsView::CSearchResultsView(QWidget* parent)
     QHeaderView* header = list_->header();
     header->setStretchLastSection(true);
     header->setSectionsMovable(false);
-    const int widths[] = {80, 78, 180, 100};
+    // The date and time columns as wide as their widest texts in this
+    // locale (a long month name, an afternoon hour), so neither is cut.
+    const QFontMetrics metrics(list_->font());
+    const OleDateTime widest = OleDateTime::FromParts(2026, 9, 28, 22, 58, 0);
+    const int padding = 3 * metrics.averageCharWidth();
+    const int widths[] = {metrics.horizontalAdvance(ShortDateText(widest)) + padding,
+                          metrics.horizontalAdvance(ShortTimeText(widest)) + padding, 180, 100};
     for (int c = 0; c < 4; ++c) header->resizeSection(c, widths[c]);
     list_->installEventFilter(this);
     connect(list_, &QTreeView::doubleClicked, this, [this] { OpenCurrent(); });
