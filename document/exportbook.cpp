@@ -48,6 +48,22 @@ std::optional<BookFormat> BookFormatFromWord(const QString& word) {
     return std::nullopt;
 }
 
+namespace {
+
+// The records in date order (ties keep their order), each read with its
+// items from `store` as the book is written.
+void FinishBook(MinutesBook& book, const MeetingStore& store, const ReportFormatters& format) {
+    std::stable_sort(book.records.begin(), book.records.end(),
+                     [](const MeetingRecord& a, const MeetingRecord& b) { return a.date.compare(b.date) < 0; });
+    book.load = [&store, format](const MeetingRecord& r) {
+        const ReportItems items{store.ReadAttendees(r.id), store.ReadAgenda(r.id), store.ReadMinutes(r.id),
+                                store.ReadTodos(r.id)};
+        return BuildMeetingExport(r, items, format);
+    };
+}
+
+}  // namespace
+
 MinutesBook BookOfDays(const MeetingStore& store, const DateParts& from, const DateParts& to,
                        const ReportFormatters& format) {
     const OleDateTime first = OleDateTime::FromParts(from.year, from.month, from.day);
@@ -57,13 +73,16 @@ MinutesBook BookOfDays(const MeetingStore& store, const DateParts& from, const D
     store.map().forEach([&](const std::string&, const MeetingRecord& r) {
         if (r.date.isValid() && r.date.compare(first) >= 0 && r.date.compare(end) < 0) book.records.push_back(r);
     });
-    std::stable_sort(book.records.begin(), book.records.end(),
-                     [](const MeetingRecord& a, const MeetingRecord& b) { return a.date.compare(b.date) < 0; });
-    book.load = [&store, format](const MeetingRecord& r) {
-        const ReportItems items{store.ReadAttendees(r.id), store.ReadAgenda(r.id), store.ReadMinutes(r.id),
-                                store.ReadTodos(r.id)};
-        return BuildMeetingExport(r, items, format);
-    };
+    FinishBook(book, store, format);
+    return book;
+}
+
+MinutesBook BookOfMeetings(const MeetingStore& store, const std::vector<MeetingId>& ids,
+                           const ReportFormatters& format) {
+    MinutesBook book;
+    for (const MeetingId& id : ids)
+        if (MeetingRecord r = store.Lookup(id); !r.isBlank()) book.records.push_back(std::move(r));
+    FinishBook(book, store, format);
     return book;
 }
 

@@ -62,6 +62,11 @@ struct MinutesBook {
 // `store` as the book is written (it must outlive the book).
 MinutesBook BookOfDays(const MeetingStore& store, const DateParts& from, const DateParts& to,
                        const ReportFormatters& format);
+// The meetings of `ids` that `store` holds (the results of a search, say),
+// earliest first, read as BookOfDays reads them; the caller names them in
+// `rangeText`.
+MinutesBook BookOfMeetings(const MeetingStore& store, const std::vector<MeetingId>& ids,
+                           const ReportFormatters& format);
 
 // Told after each meeting is written (and during a PDF's first pass, which
 // counts as the first half); false stops the export.

@@ -51,7 +51,8 @@ ShownSpan ShownSpanOf(int mode, const OleDateTime& date) {
     return span;
 }
 
-ExportBookDialog::ExportBookDialog(int mode, const OleDateTime& shownDate, QWidget* parent)
+ExportBookDialog::ExportBookDialog(int mode, const OleDateTime& shownDate, QWidget* parent,
+                                   const SearchSelection* search)
     : QDialog(parent), span_(ShownSpanOf(mode, shownDate)) {
     setWindowTitle(QStringLiteral("Export Meetings"));
     SetHelpTopic(this, QStringLiteral("export.html"));
@@ -68,7 +69,7 @@ ExportBookDialog::ExportBookDialog(int mode, const OleDateTime& shownDate, QWidg
             updateState();
         });
     }
-    shown_->setChecked(true);
+    shown_->setChecked(true);  // unless a search's results are shown (below)
     auto* rangeRow = new QHBoxLayout;
     rangeRow->addWidget(range_);
     rangeRow->addWidget(from_);
@@ -80,6 +81,19 @@ ExportBookDialog::ExportBookDialog(int mode, const OleDateTime& shownDate, QWidg
     auto* meetingsLayout = new QVBoxLayout(meetings);
     meetingsLayout->addWidget(shown_);
     meetingsLayout->addLayout(rangeRow);
+    if (search) {
+        const auto count = static_cast<qsizetype>(search->ids.size());
+        QString words = search->words;
+        words.replace(QLatin1Char('&'), QStringLiteral("&&"));  // text, not a mnemonic
+        search_ = new QRadioButton(QStringLiteral("The &search results: %1 %2 for \u201c%3\u201d")
+                                       .arg(count)
+                                       .arg(count == 1 ? QStringLiteral("meeting") : QStringLiteral("meetings"))
+                                       .arg(words));
+        search_->setEnabled(!search->ids.empty());
+        search_->setChecked(!search->ids.empty());
+        meetingsLayout->addWidget(search_);
+        connect(search_, &QRadioButton::toggled, this, &ExportBookDialog::updateState);
+    }
 
     auto* sections = new QGroupBox(QStringLiteral("Sections"));
     auto* grid = new QGridLayout(sections);
@@ -126,6 +140,7 @@ QCheckBox* ExportBookDialog::sectionBox(BookSection section) const {
 
 BookChoice ExportBookDialog::choice() const {
     BookChoice c;
+    c.searchResults = search_ && search_->isChecked();
     c.from = shown_->isChecked() ? span_.from : FromQDate(from_->date());
     c.to = shown_->isChecked() ? span_.to : FromQDate(to_->date());
     c.sections = 0;
@@ -139,7 +154,7 @@ BookChoice ExportBookDialog::choice() const {
 void ExportBookDialog::updateState() {
     pdfA_->setEnabled(static_cast<BookFormat>(format_->currentData().toInt()) == BookFormat::Pdf);
     const BookChoice c = choice();
-    const bool daysInOrder = shown_->isChecked() || from_->date() <= to_->date();
+    const bool daysInOrder = !range_->isChecked() || from_->date() <= to_->date();
     export_->setEnabled(c.sections != 0 && daysInOrder);
 }
 

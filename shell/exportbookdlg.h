@@ -4,6 +4,8 @@
 // PDF/A for archives.
 #include <QDialog>
 
+#include <vector>
+
 #include "document/exportbook.h"
 #include "storage/oledate.h"
 
@@ -25,8 +27,16 @@ struct ShownSpan {
 };
 ShownSpan ShownSpanOf(int mode, const OleDateTime& date);
 
+// The meetings a search lists, offered as a third choice while its
+// results are shown.
+struct SearchSelection {
+    std::vector<MeetingId> ids;
+    QString words;
+};
+
 struct BookChoice {
     DateParts from, to;
+    bool searchResults = false;  // the search's meetings instead of the days
     unsigned sections = kAllBookSections;
     BookFormat format = BookFormat::Pdf;
     bool pdfA = false;
@@ -35,12 +45,14 @@ struct BookChoice {
 class ExportBookDialog : public QDialog {
     Q_OBJECT
 public:
-    ExportBookDialog(int mode, const OleDateTime& shownDate, QWidget* parent = nullptr);
+    ExportBookDialog(int mode, const OleDateTime& shownDate, QWidget* parent = nullptr,
+                     const SearchSelection* search = nullptr);
 
     BookChoice choice() const;
 
     QRadioButton* shownChoice() const { return shown_; }
     QRadioButton* rangeChoice() const { return range_; }
+    QRadioButton* searchChoice() const { return search_; }  // null without a search
     QDateEdit* fromEdit() const { return from_; }
     QDateEdit* toEdit() const { return to_; }
     QCheckBox* sectionBox(BookSection section) const;
@@ -54,6 +66,7 @@ private:
     ShownSpan span_;
     QRadioButton* shown_;
     QRadioButton* range_;
+    QRadioButton* search_ = nullptr;
     QDateEdit* from_;
     QDateEdit* to_;
     std::vector<std::pair<BookSection, QCheckBox*>> sections_;

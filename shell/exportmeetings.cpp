@@ -40,15 +40,23 @@ bool WriteBook(const MinutesBook& book, BookFormat format, const QString& path, 
     return WriteExportFile(path, output.bytes, error);
 }
 
-QString ExportMeetingsToFile(QWidget* parent, const MeetingStore& store, int mode, const OleDateTime& shownDate) {
+QString ExportMeetingsToFile(QWidget* parent, const MeetingStore& store, int mode, const OleDateTime& shownDate,
+                             const SearchSelection* search) {
     Dialogs& dialogs = CurrentDialogs();
-    ExportBookDialog dialog(mode, shownDate, parent);
+    ExportBookDialog dialog(mode, shownDate, parent, search);
     if (dialogs.Exec(dialog) != QDialog::Accepted) return {};
     const BookChoice choice = dialog.choice();
 
     const ReportFormatters format{ShortDateUtf8,
                                   ShortTimeUtf8};
-    MinutesBook book = BookOfDays(store, choice.from, choice.to, format);
+    MinutesBook book = choice.searchResults ? BookOfMeetings(store, search->ids, format)
+                                            : BookOfDays(store, choice.from, choice.to, format);
+    if (choice.searchResults) book.rangeText = QStringLiteral("the meetings found for \u201c%1\u201d").arg(search->words).toStdString();
+    if (book.records.empty() && choice.searchResults) {
+        dialogs.Message(QStringLiteral("The meetings found are no longer there; there is nothing to export."),
+                        MessageKind::Error, parent);
+        return {};
+    }
     if (book.records.empty()) {
         dialogs.Message(QStringLiteral("No meeting falls from %1 to %2; there is nothing to export.")
                             .arg(IsoDay(choice.from), IsoDay(choice.to)),
@@ -62,7 +70,9 @@ QString ExportMeetingsToFile(QWidget* parent, const MeetingStore& store, int mod
     book.pdfA = choice.pdfA;
 
     const QString extension = BookFormatWord(choice.format);
-    const QString name = QStringLiteral("Minutes %1 to %2.%3").arg(IsoDay(choice.from), IsoDay(choice.to), extension);
+    const QString name = choice.searchResults
+                             ? QStringLiteral("Minutes found.%1").arg(extension)
+                             : QStringLiteral("Minutes %1 to %2.%3").arg(IsoDay(choice.from), IsoDay(choice.to), extension);
     QString filter = FilterOf(choice.format);
     QString path = dialogs.SaveFile(parent, QStringLiteral("Export Meetings"), QDir(LastExportFolder()).filePath(name),
                                     filter, &filter);

@@ -14,7 +14,11 @@ namespace krx {
 
 // The whole action, the dialog opened on the span `mode` shows around
 // `shownDate`. The path written; empty when nothing was.
-QString ExportMeetingsToFile(QWidget* parent, const MeetingStore& store, int mode, const OleDateTime& shownDate);
+// With `search`, the meetings a search lists are offered too (and chosen
+// at first).
+struct SearchSelection;
+QString ExportMeetingsToFile(QWidget* parent, const MeetingStore& store, int mode, const OleDateTime& shownDate,
+                             const SearchSelection* search = nullptr);
 
 // Makes the book and writes it to `path` (as Export Meeting writes a file).
 // False when `progress` stopped it (`error` left empty) or the file could

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QUndoStack>
 
@@ -6,8 +7,12 @@
 #include "controls/text.h"
 #include "res/strings.h"
 #include "calendar/calendarpage.h"
+#include "calendar/search/searchcontroller.h"
+#include "calendar/search/searchresultsmodel.h"
+#include "calendar/search/searchresultsview.h"
 #include "calendar/shared/displaymode.h"
 #include "shell/exportmeeting.h"
+#include "shell/exportbookdlg.h"
 #include "shell/exportmeetings.h"
 #include "shell/sendmail.h"
 #include "shell/mainframe.h"
@@ -34,8 +39,17 @@ void CMainFrame::ExportMeetingById(const std::string& id) {
 
 void CMainFrame::ExportMeetings() {
     const CCalendarPage* page = calendar();
+    // While a search's results are shown, the meetings they list are offered.
+    std::optional<SearchSelection> search;
+    if (searchController_ && searchController_->resultsShown()) {
+        search.emplace();
+        search->words = searchField_->text().simplified();
+        const CSearchResultsModel* model = searchController_->resultsView()->model();
+        for (int row = 0; row < model->rowCount(); ++row) search->ids.push_back(model->meetingId(row));
+    }
     const QString saved = ExportMeetingsToFile(this, *store_, page ? page->currentMode() : ModeMonth,
-                                               page ? page->currentDate() : OleDateTime::Now());
+                                               page ? page->currentDate() : OleDateTime::Now(),
+                                               search ? &*search : nullptr);
     if (!saved.isEmpty())
         statusBar()->showMessage(QStringLiteral("Meetings exported to %1").arg(QDir::toNativeSeparators(saved)));
 }

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include "calendar/calendarpage.h"
+#include "calendar/search/searchcontroller.h"
+#include "calendar/search/searchservice.h"
 #include "calendar/shared/displaymode.h"
 #include "controls/meetingmenu.h"
 #include "document/datetext.h"
@@ -134,6 +137,42 @@ TEST_F(ExportMeetingsTest, FileMenuExportsTheShownMonthInDateOrder) {
     EXPECT_GE(md.indexOf("## Earlier"), 0);
     EXPECT_FALSE(md.contains("March"));
     EXPECT_FALSE(md.contains("### Attendees"));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ExportMeetingsTest, ShownSearchResultsAreOfferedAndExportedInDateOrder) {
+    for (const char* id : {"2004030109000030", "2004020109000010"}) {
+        MeetingRecord r = store->Lookup(id);
+        r.notes = "Quarterly R&D budget";
+        ASSERT_TRUE(store->ModifyMeeting(r).ok);
+    }
+    Frame().show();
+    Frame().searchIndex()->WaitForBuild();
+    Frame().searchField()->setText("r&d budget");
+    Frame().search()->SearchNow();
+    ASSERT_TRUE(Frame().search()->resultsShown());
+
+    QString offeredChoice;
+    dialogExec = [&](QDialog& d) {
+        auto& dialog = dynamic_cast<ExportBookDialog&>(d);
+        if (!dialog.searchChoice()) return int(QDialog::Rejected);
+        offeredChoice = dialog.searchChoice()->text();
+        EXPECT_TRUE(dialog.searchChoice()->isChecked());  // the results, not the shown days
+        dialog.formatBox()->setCurrentIndex(2);            // Markdown
+        return int(QDialog::Accepted);
+    };
+    QString offered;
+    script.save = [&](const QString& start, const QString&, QString*) {
+        offered = start;
+        return out.filePath("found.md");
+    };
+    MenuAction("&File", cmd::kExportMeetings)->trigger();
+    EXPECT_EQ(offeredChoice, QString::fromUtf8("The &search results: 2 meetings for \u201cr&&d budget\u201d"));
+    EXPECT_TRUE(offered.endsWith("Minutes found.md")) << offered.toStdString();
+    const QString md = Read(out.filePath("found.md"));
+    EXPECT_GE(md.indexOf("## Later"), 0) << md.toStdString();
+    EXPECT_GT(md.indexOf("## March"), md.indexOf("## Later"));  // date order, not newest first
+    EXPECT_FALSE(md.contains("Earlier"));
     EXPECT_TRUE(messages.empty());
 }
 
