@@ -90,8 +90,9 @@ ExportBookDialog::ExportBookDialog(int mode, const OleDateTime& shownDate, QWidg
                                        .arg(count == 1 ? QStringLiteral("meeting") : QStringLiteral("meetings"))
                                        .arg(words));
         search_->setEnabled(!search->ids.empty());
-        search_->setChecked(!search->ids.empty());
         meetingsLayout->addWidget(search_);
+        // Checked once it is among the other choices, which it then unchecks.
+        search_->setChecked(!search->ids.empty());
         connect(search_, &QRadioButton::toggled, this, &ExportBookDialog::updateState);
     }
 

@@ -158,6 +158,7 @@ TEST_F(ExportMeetingsTest, ShownSearchResultsAreOfferedAndExportedInDateOrder) {
         if (!dialog.searchChoice()) return int(QDialog::Rejected);
         offeredChoice = dialog.searchChoice()->text();
         EXPECT_TRUE(dialog.searchChoice()->isChecked());  // the results, not the shown days
+        EXPECT_FALSE(dialog.shownChoice()->isChecked());
         dialog.formatBox()->setCurrentIndex(2);            // Markdown
         return int(QDialog::Accepted);
     };
