@@ -18,7 +18,7 @@ void FillMeetingMenu(QMenu* menu) {
     add("&Delete", cmd::kDelete);
     add("&View", cmd::kView);
     add("&Export Meeting\u2026", cmd::kExportMeeting);
-    add("Send by E-&mail\u2026", cmd::kSendByEmail);
+    add("Send by E-&mail...", cmd::kSendByEmail);
     menu->addSeparator();
     add("Add to Quick View", cmd::kAddToQuickView);
 }

@@ -51,8 +51,8 @@ void CMainFrame::CreateActions() {
         {cmd::kShowAgenda, "&Agenda"},  {cmd::kShowDay, "&Day"},
         {cmd::kShowWeek, "&Week"},      {cmd::kShowMonth, "&Month"},
         {cmd::kExportMeeting, "&Export Meeting\u2026"},
-        {cmd::kExportMeetings, "Export &Meetings\u2026"},
-        {cmd::kSendByEmail, "Send by E-&mail\u2026"},
+        {cmd::kExportMeetings, "Export &Meetings..."},
+        {cmd::kSendByEmail, "Send by E-&mail..."},
         {cmd::kImportICalendar, "&Import iCalendar..."},
     };
     for (const Def& d : defs) {

@@ -116,7 +116,7 @@ protected:
 TEST_F(ExportMeetingsTest, FileMenuExportsTheShownMonthInDateOrder) {
     QAction* action = MenuAction("&File", cmd::kExportMeetings);
     ASSERT_NE(action, nullptr);
-    EXPECT_EQ(action->text(), QString::fromUtf8("Export &Meetings\u2026"));
+    EXPECT_EQ(action->text(), QString::fromUtf8("Export &Meetings..."));
     Frame().calendar()->SwitchMode(ModeMonth);
     Frame().calendar()->SetDate(OleDateTime::FromParts(2004, 2, 11, 9, 0, 0));
     dialogExec = [](QDialog& d) {

@@ -210,7 +210,7 @@ TEST_F(ChangesTest, TheMeetingMenuHasExportUndoAndRedo) {
     QStringList items;
     for (QAction* a : meeting->actions()) items << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(items, (QStringList{"&Add", "New &Follow-up Meeting...", "M&odify", "&Delete", "&View",
-                                  "&Export Meeting\u2026", "Send by E-&mail\u2026", "-", "Add to Quick View", "-",
+                                  "&Export Meeting\u2026", "Send by E-&mail...", "-", "Add to Quick View", "-",
                                   "&Undo", "&Redo"}));
     QMenu context;
     FillMeetingMenu(&context);
