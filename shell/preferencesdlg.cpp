@@ -15,6 +15,7 @@
 #include "res/strings.h"
 #include "shell/help.h"
 #include "shell/settings.h"
+#include "shell/syncaccountgroup.h"
 #include "storage/meetingstore.h"
 
 namespace krx {
@@ -173,6 +174,14 @@ CPreferencesDlg::CPreferencesDlg(int preferencesMode, const std::string& directo
         }
         setTabOrder(browse, reminder_);
         setTabOrder(reminder_, ok);
+        // The synchronization account below the picture, which keeps its size.
+        sync_ = new CSyncAccountGroup(this);
+        const int pictureHeight = height();
+        const int margin = DluX(4);
+        sync_->setGeometry(margin, pictureHeight + margin / 2, width() - 2 * margin, sync_->sizeHint().height());
+        setFixedSize(width(), sync_->geometry().bottom() + margin);
+        setTabOrder(reminder_, sync_);
+        setTabOrder(sync_, ok);
     }
     showKeptIn();
 }
