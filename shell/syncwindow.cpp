@@ -80,6 +80,10 @@ void CSyncWindow::Start() {
                 emit progressed(done, planned, s.sent.size(), s.received.size());
             };
             result = sync::RunSync(store, client, options);
+            for (const auto& copy : result.summary.conflictCopies) {
+                const MeetingRecord* record = store.map().find(copy.second);
+                copyTitles_.push_back(record ? QString::fromStdString(record->title) : QString());
+            }
         }
         result_ = std::move(result);
         emit finishedSync();
@@ -122,11 +126,13 @@ void CSyncWindow::ShowResult() {
     } else {
         status_->setText(SyncSummaryText(result_));
     }
-    for (const auto& [meeting, copy] : result_.summary.conflictCopies) {
-        auto* item = new QListWidgetItem(QStringLiteral("Conflict copy %1 of %2")
-                                             .arg(QString::fromStdString(copy), QString::fromStdString(meeting)),
-                                         conflicts_);
-        item->setData(Qt::UserRole, QString::fromStdString(copy));
+    const auto& copies = result_.summary.conflictCopies;
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        const QString title = i < copyTitles_.size() ? copyTitles_[i] : QString();
+        auto* item = new QListWidgetItem(title.isEmpty() ? QString::fromStdString(copies[i].second) : title, conflicts_);
+        item->setToolTip(QStringLiteral("Meeting %1, a copy of %2: double-click to open it")
+                             .arg(QString::fromStdString(copies[i].second), QString::fromStdString(copies[i].first)));
+        item->setData(Qt::UserRole, QString::fromStdString(copies[i].second));
     }
     conflicts_->setVisible(conflicts_->count() > 0);
     cancel_->setText(QStringLiteral("Close"));

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "sync/davclient.h"
 #include "sync/syncengine.h"
@@ -58,6 +59,7 @@ private:
     std::atomic<bool> cancelled_{false};
     bool done_ = false;
     sync::SyncResult result_;
+    std::vector<QString> copyTitles_;  // of the conflict copies, in the summary's order
     QLabel* status_;
     QProgressBar* bar_;
     QListWidget* conflicts_;

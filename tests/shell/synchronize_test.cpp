@@ -141,6 +141,7 @@ TEST_F(SynchronizeTest, AConflictCopyIsListedAndOpensWithADoubleClick) {
     };
     Synchronize();
     ASSERT_EQ(conflicts.size(), 1);
+    EXPECT_TRUE(conflicts[0].contains("conflict copy")) << conflicts[0].toStdString();
     ASSERT_EQ(sheets.size(), 1u);  // the Modify sheet of the copy
     EXPECT_NE(sheets[0].meetingId, id);
     EXPECT_NE(store->Lookup(sheets[0].meetingId).title.find("conflict copy"), std::string::npos);
