@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 
 #include "controls/coloredit.h"
@@ -180,8 +181,12 @@ CPreferencesDlg::CPreferencesDlg(int preferencesMode, const std::string& directo
         const int margin = DluX(4);
         sync_->setGeometry(margin, pictureHeight + margin / 2, width() - 2 * margin, sync_->sizeHint().height());
         setFixedSize(width(), sync_->geometry().bottom() + margin);
-        setTabOrder(reminder_, sync_);
-        setTabOrder(sync_, ok);
+        // Tab follows the picture, then the group below it.
+        setTabOrder(cancel, sync_->urlField());
+        setTabOrder(sync_->urlField(), sync_->userField());
+        setTabOrder(sync_->userField(), sync_->passwordField());
+        setTabOrder(sync_->passwordField(), sync_->testButton());
+        setTabOrder(sync_->testButton(), edit_);
     }
     showKeptIn();
 }
