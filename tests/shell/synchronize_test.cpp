@@ -1,5 +1,7 @@
 #include <QInputDialog>
 #include <QListWidget>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QTest>
 
@@ -184,6 +186,29 @@ TEST_F(SynchronizeTest, FailuresSayWhatHappenedAndHowToFixIt) {
     }
     EXPECT_EQ(server->CountObjects(calendar), 0);
     EXPECT_EQ(Titles(), std::vector<std::string>{"Budget"});
+}
+
+TEST_F(SynchronizeTest, ARefusedCertificateIsSaidSo) {
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()) GTEST_SKIP() << "openssl is not installed";
+    QTemporaryDir pki;
+    QProcess openssl;
+    openssl.setWorkingDirectory(pki.path());
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem", "-out", "cert.pem", "-days", "2",
+                   "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
+    DavServer tls(ServerKind::Radicale);
+    tls.setTls(pki.filePath("cert.pem"), pki.filePath("key.pem"));
+    std::string error;
+    ASSERT_TRUE(tls.Start(&error)) << error;
+    const QString url = tls.NewCalendar(QStringLiteral("team"));
+    ASSERT_TRUE(url.startsWith("https://")) << url.toStdString();
+    SaveSyncAccount({url, {}});
+    Put("2004010109000010", "Budget");
+    store->LoadAll();
+    Synchronize();
+    EXPECT_TRUE(status.contains("certificate was refused")) << status.toStdString();
+    EXPECT_EQ(tls.CountObjects(url), 0);
 }
 
 }  // namespace
