@@ -14,6 +14,7 @@ PACKAGES=(
   dbus-daemon  # dbus-run-session: a private session bus for the reminder tests
   xdg-utils  # xdg-email: Send by E-mail opens the desktop's mail composer
   python3-markdown  # the Markdown export's tests read it back with Debian's Python reader
+  qtkeychain-qt6-dev  # the synchronization password in the desktop's keyring
   python3-radicale xandikos apache2-utils curl  # the sync tests' CalDAV servers, logins and foreign client
 )
 # The export tests read iCalendar files back with ical.js (a pinned version,

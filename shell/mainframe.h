@@ -25,6 +25,7 @@ class QUndoStack;
 namespace krx {
 
 class CMainToolBar;
+class CSyncAccountGroup;
 class CMonthPicker;
 class CPaneSplitterWnd;
 class CCalendarView;
@@ -210,6 +211,9 @@ private:
     void OnAddToQuickView();
     void OnRefresh();
     void OnPreferences();
+    void SaveSyncAccountFrom(const CSyncAccountGroup& group);
+    void OnSynchronize();
+    bool AskSyncPassword(const QString& url, const QString& user, QString& password);
     void OnAbout();
 
     std::string* workingDirectory_;

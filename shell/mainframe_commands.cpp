@@ -24,6 +24,8 @@
 #include "shell/reminders.h"
 #include "shell/settings.h"
 #include "shell/storemessages.h"
+#include "shell/keyring.h"
+#include "shell/syncaccountgroup.h"
 #include "shell/synclauncher.h"
 
 // The main frame's commands: the meeting commands of the menu, toolbar and
@@ -58,7 +60,7 @@ void CMainFrame::RunCommand(int id) {
         break;
     case cmd::kImportICalendar: ImportICalendarCommand(); break;
     case cmd::kRefresh: OnRefresh(); break;
-    case cmd::kSynchronize: SyncLauncher().Run(); break;
+    case cmd::kSynchronize: OnSynchronize(); break;
     case cmd::kPreferences: OnPreferences(); break;
     case cmd::kHelp: OpenHelp(); break;
     case cmd::kContextHelp: OnContextHelp(); break;
@@ -295,8 +297,13 @@ void CMainFrame::OnRefresh() { LoadAllMeetings(); }
 void CMainFrame::OnPreferences() {
     CPreferencesDlg dlg(CPreferencesDlg::FromCommand, *workingDirectory_, this);
     if (reminders_) dlg.SetReminderMinutes(reminders_->leadMinutes());
+    const SyncAccountSettings account = ReadSyncAccount();
+    QString password;
+    if (account.isSet()) KnownPassword(account.url, account.user, password);
+    dlg.syncGroup()->SetAccount(account.url, account.user, password);
     if (dlg.Run() != QDialog::Accepted) return;
     SetReminderMinutes(dlg.reminderMinutes());
+    SaveSyncAccountFrom(*dlg.syncGroup());
     const std::string chosen = dlg.ResultingWorkingDirectory(*workingDirectory_);
     if (chosen == *workingDirectory_) return;
     *workingDirectory_ = chosen;
@@ -308,6 +315,14 @@ void CMainFrame::OnPreferences() {
     OnPickerDateChanged();
     ClearQuickView();
     if (right_) right_->RebuildShortcuts();
+}
+
+void CMainFrame::SaveSyncAccountFrom(const CSyncAccountGroup& group) {
+    const SyncAccountSettings account{group.url(), group.user()};
+    ReportSettingsFailure(SaveSyncAccount(account), this);
+    // Without a keyring service the password stays in memory until the
+    // program ends; a sync asks for it again after that.
+    if (account.isSet() && !group.password().isEmpty()) KeepPassword(account.url, account.user, group.password());
 }
 
 void CMainFrame::OnAbout() {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 
 #include "controls/coloredit.h"
@@ -15,6 +16,7 @@
 #include "res/strings.h"
 #include "shell/help.h"
 #include "shell/settings.h"
+#include "shell/syncaccountgroup.h"
 #include "storage/meetingstore.h"
 
 namespace krx {
@@ -173,6 +175,18 @@ CPreferencesDlg::CPreferencesDlg(int preferencesMode, const std::string& directo
         }
         setTabOrder(browse, reminder_);
         setTabOrder(reminder_, ok);
+        // The synchronization account below the picture, which keeps its size.
+        sync_ = new CSyncAccountGroup(this);
+        const int pictureHeight = height();
+        const int margin = DluX(4);
+        sync_->setGeometry(margin, pictureHeight + margin / 2, width() - 2 * margin, sync_->sizeHint().height());
+        setFixedSize(width(), sync_->geometry().bottom() + margin);
+        // Tab follows the picture, then the group below it.
+        setTabOrder(cancel, sync_->urlField());
+        setTabOrder(sync_->urlField(), sync_->userField());
+        setTabOrder(sync_->userField(), sync_->passwordField());
+        setTabOrder(sync_->passwordField(), sync_->testButton());
+        setTabOrder(sync_->testButton(), edit_);
     }
     showKeptIn();
 }

@@ -11,6 +11,7 @@ class QSpinBox;
 namespace krx {
 
 class CColorEdit;
+class CSyncAccountGroup;
 class PictureButton;
 
 class CPreferencesDlg : public QDialog {
@@ -43,6 +44,8 @@ public:
     void SetReminderMinutes(int minutes);
     int reminderMinutes() const;
     QSpinBox* reminderField() const { return reminder_; }
+    // The "Synchronization" group; only from the Preferences command.
+    CSyncAccountGroup* syncGroup() const { return sync_; }
 
     // The actions behind the picture buttons (public so tests can press them).
     void Browse();
@@ -66,6 +69,7 @@ private:
     QLabel* state_ = nullptr;
     QLabel* keptIn_ = nullptr;
     QSpinBox* reminder_ = nullptr;
+    CSyncAccountGroup* sync_ = nullptr;
 };
 
 // Appends the "Meeting Files" folder to a chosen folder.

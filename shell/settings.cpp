@@ -180,4 +180,17 @@ SettingsSaved SaveReminderMinutes(int minutes) {
     return Save([&](QSettings& s) { s.setValue(kReminder, minutes); });
 }
 
+SyncAccountSettings ReadSyncAccount() {
+    if (!UserSettingsProblem().isEmpty()) return {};
+    auto s = OpenUserSettings();
+    return {s->value(QStringLiteral("Sync/Url")).toString().trimmed(), s->value(QStringLiteral("Sync/User")).toString()};
+}
+
+SettingsSaved SaveSyncAccount(const SyncAccountSettings& account) {
+    return Save([&](QSettings& s) {
+        s.setValue(QStringLiteral("Sync/Url"), account.url.trimmed());
+        s.setValue(QStringLiteral("Sync/User"), account.user);
+    });
+}
+
 }  // namespace krx

@@ -88,4 +88,13 @@ SettingsSaved SaveShowTitlesInGrids(bool on);
 int ReadReminderMinutes();
 SettingsSaved SaveReminderMinutes(int minutes);
 
+// The calendar collection meetings are synchronized with: "Sync"/"Url" and
+// "Sync"/"User". The password is never kept here (see keyring.h).
+struct SyncAccountSettings {
+    QString url, user;
+    bool isSet() const { return !url.trimmed().isEmpty(); }
+};
+SyncAccountSettings ReadSyncAccount();
+SettingsSaved SaveSyncAccount(const SyncAccountSettings& account);
+
 }  // namespace krx

@@ -11,15 +11,22 @@ SyncResult SyncRun::Run() {
         FetchChanged();
         PlaceNewcomers();
         Plan();
+        const std::size_t planned = work_.size();
+        std::size_t done = 0;
         while (!work_.empty()) {
+            if (options_.cancelled && options_.cancelled()) {
+                result_.cancelled = true;
+                break;
+            }
             if (markChecked_.count(work_.front()) == 0) MarkAhead();
             const MeetingId id = work_.front();
             work_.pop_front();
             Execute(id);
             if (++sinceSave_ >= Batch()) SaveState();
+            if (options_.progress) options_.progress(++done, planned, result_.summary);
         }
         // The token moves on only when every change it covers was taken.
-        if (result_.summary.errors.empty()) state_.token = Utf8(newToken_);
+        if (result_.summary.errors.empty() && !result_.cancelled) state_.token = Utf8(newToken_);
         SaveUids();
         // A sync with nothing to do writes nothing.
         if (state_ != loaded_) SaveState();

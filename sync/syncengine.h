@@ -16,6 +16,7 @@
 namespace krx::sync {
 
 class DavClient;
+struct SyncSummary;
 
 struct SyncOptions {
     // Ask for the changes since the last sync where the server offers that
@@ -26,6 +27,12 @@ struct SyncOptions {
     // Steps done between two saves of the sync state (at least; a sixteenth
     // of the meetings when that is more).
     int saveEvery = 64;
+    // Asked before each meeting's step: true stops the sync there, every
+    // meeting done so far kept whole and recorded (the next sync goes on).
+    std::function<bool()> cancelled;
+    // Told after each meeting's step: steps done, steps planned, and what
+    // the sync did so far.
+    std::function<void(std::size_t done, std::size_t planned, const SyncSummary& soFar)> progress;
 };
 
 enum class SyncOutcome {
@@ -47,6 +54,7 @@ struct SyncResult {
     SyncOutcome outcome = SyncOutcome::Done;
     QString message;  // why, when not Done
     SyncSummary summary;
+    bool cancelled = false;  // stopped by SyncOptions::cancelled before the end
 };
 
 // Syncs the meetings `store` has loaded (LoadAll done) with the collection

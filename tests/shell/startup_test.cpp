@@ -252,11 +252,12 @@ TEST_F(PreferencesTest, TabReachesEveryButtonAndTheFolderPictureBrowses) {
     QApplication::setActiveWindow(&dlg);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     QStringList order;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 11; ++i) {
         if (i > 0) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString("-"));
     }
-    EXPECT_EQ(order, (QStringList{"browse", "reminderMinutes", "ok", "cancel", "directory", "help", "browse"}));
+    EXPECT_EQ(order, (QStringList{"browse", "reminderMinutes", "ok", "cancel", "syncUrl", "syncUser", "syncPassword",
+                                  "testConnection", "directory", "help", "browse"}));
     // Space on the focused Browse picture presses it.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(browsed, 1);

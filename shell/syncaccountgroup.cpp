@@ -1,0 +1,72 @@
+#include "shell/syncaccountgroup.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/syncconnection.h"
+
+namespace krx {
+
+CSyncAccountGroup::CSyncAccountGroup(QWidget* parent) : QGroupBox(QStringLiteral("Synchronization"), parent) {
+    setObjectName(QStringLiteral("synchronization"));
+    url_ = new QLineEdit(this);
+    url_->setObjectName(QStringLiteral("syncUrl"));
+    url_->setPlaceholderText(QStringLiteral("https://server/calendars/name/meetings/"));
+    user_ = new QLineEdit(this);
+    user_->setObjectName(QStringLiteral("syncUser"));
+    password_ = new QLineEdit(this);
+    password_->setObjectName(QStringLiteral("syncPassword"));
+    password_->setEchoMode(QLineEdit::Password);
+    test_ = new QPushButton(QStringLiteral("&Test Connection"), this);
+    test_->setObjectName(QStringLiteral("testConnection"));
+    found_ = new QLabel(this);
+    found_->setObjectName(QStringLiteral("connectionFound"));
+    found_->setWordWrap(true);
+    found_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Calendar &address:"), url_);
+    form->addRow(QStringLiteral("&User name:"), user_);
+    form->addRow(QStringLiteral("Pass&word:"), password_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    auto* row = new QHBoxLayout;
+    row->addWidget(test_);
+    row->addWidget(found_, 1);
+    layout->addLayout(row);
+    connect(test_, &QPushButton::clicked, this, &CSyncAccountGroup::TestConnection);
+}
+
+void CSyncAccountGroup::SetAccount(const QString& url, const QString& user, const QString& password) {
+    url_->setText(url);
+    user_->setText(user);
+    password_->setText(password);
+}
+
+QString CSyncAccountGroup::url() const { return url_->text().trimmed(); }
+QString CSyncAccountGroup::user() const { return user_->text(); }
+QString CSyncAccountGroup::password() const { return password_->text(); }
+
+void CSyncAccountGroup::TestConnection() {
+    if (url().isEmpty()) {
+        found_->setText(QStringLiteral("Enter the calendar collection's address first."));
+        return;
+    }
+    found_->setText(QStringLiteral("Connecting…"));
+    test_->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    sync::DavOptions options = SyncOptionsFor(url(), user(), password());
+    options.timeoutMs = 20000;  // someone is waiting at the button
+    const QString answer = krx::TestConnection(options);
+    QApplication::restoreOverrideCursor();
+    test_->setEnabled(true);
+    found_->setText(answer);
+}
+
+QString CSyncAccountGroup::connectionText() const { return found_->text(); }
+
+}  // namespace krx

@@ -1,0 +1,40 @@
+#pragma once
+// The "Synchronization" group of the Preferences dialog: the calendar
+// collection's address, the user name, the password and a Test Connection
+// button that says what it found.
+#include <QGroupBox>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace krx {
+
+class CSyncAccountGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit CSyncAccountGroup(QWidget* parent = nullptr);
+
+    void SetAccount(const QString& url, const QString& user, const QString& password);
+    QString url() const;
+    QString user() const;
+    QString password() const;
+
+    // Lists the collection with what the fields say and shows the answer.
+    void TestConnection();
+    QString connectionText() const;
+
+    QLineEdit* urlField() const { return url_; }
+    QLineEdit* userField() const { return user_; }
+    QLineEdit* passwordField() const { return password_; }
+    QPushButton* testButton() const { return test_; }
+
+private:
+    QLineEdit* url_;
+    QLineEdit* user_;
+    QLineEdit* password_;
+    QPushButton* test_;
+    QLabel* found_;
+};
+
+}  // namespace krx
