@@ -174,19 +174,23 @@ CPreferencesDlg::CPreferencesDlg(int preferencesMode, const std::string& directo
             x += width + kReminderGap;
         }
         setTabOrder(browse, reminder_);
-        setTabOrder(reminder_, ok);
-        // The synchronization account below the picture, which keeps its size.
+        // The synchronization account below the picture, which keeps its
+        // size; OK and Cancel move below the group, since they settle it too.
         sync_ = new CSyncAccountGroup(this);
         const int pictureHeight = height();
         const int margin = DluX(4);
         sync_->setGeometry(margin, pictureHeight + margin / 2, width() - 2 * margin, sync_->sizeHint().height());
-        setFixedSize(width(), sync_->geometry().bottom() + margin);
-        // Tab follows the picture, then the group below it.
-        setTabOrder(cancel, sync_->urlField());
+        const int buttonsTop = sync_->geometry().bottom() + margin;
+        for (PictureButton* b : {ok, cancel}) b->move(b->x(), buttonsTop);
+        setFixedSize(width(), ok->geometry().bottom() + margin);
+        // Tab follows the picture, then the group, then OK and Cancel.
+        setTabOrder(reminder_, sync_->urlField());
         setTabOrder(sync_->urlField(), sync_->userField());
         setTabOrder(sync_->userField(), sync_->passwordField());
         setTabOrder(sync_->passwordField(), sync_->testButton());
-        setTabOrder(sync_->testButton(), edit_);
+        setTabOrder(sync_->testButton(), ok);
+        setTabOrder(ok, cancel);
+        setTabOrder(cancel, edit_);
     }
     showKeptIn();
 }

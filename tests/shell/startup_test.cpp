@@ -256,8 +256,8 @@ TEST_F(PreferencesTest, TabReachesEveryButtonAndTheFolderPictureBrowses) {
         if (i > 0) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString("-"));
     }
-    EXPECT_EQ(order, (QStringList{"browse", "reminderMinutes", "ok", "cancel", "syncUrl", "syncUser", "syncPassword",
-                                  "testConnection", "directory", "help", "browse"}));
+    EXPECT_EQ(order, (QStringList{"browse", "reminderMinutes", "syncUrl", "syncUser", "syncPassword", "testConnection",
+                                  "ok", "cancel", "directory", "help", "browse"}));
     // Space on the focused Browse picture presses it.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(browsed, 1);
