@@ -22,6 +22,7 @@ const std::vector<GuidePage>& GuidePages() {
         {"month.html", "Month: six weeks at a glance"},
         {"report.html", "A meeting's report"},
         {"todos.html", "Todos of every meeting"},
+        {"search.html", "Searching every meeting"},
         {"adding.html", "Adding a meeting"},
         {"sheet-pages.html", "The pages of the meeting sheet"},
         {"changing.html", "Changing and deleting a meeting"},

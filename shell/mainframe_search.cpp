@@ -10,6 +10,7 @@
 #include "calendar/calendarview.h"
 #include "calendar/search/searchcontroller.h"
 #include "calendar/search/searchservice.h"
+#include "controls/helptopic.h"
 #include "controls/maintoolbar.h"
 #include "search/searchindex.h"
 #include "shell/mainframe.h"
@@ -19,6 +20,7 @@ namespace krx {
 void CMainFrame::CreateSearch() {
     searchField_ = new QLineEdit(toolbar_);
     searchField_->setObjectName(QStringLiteral("searchField"));
+    SetHelpTopic(searchField_, QStringLiteral("search.html"));
     searchField_->setPlaceholderText(QStringLiteral("Search meetings (Ctrl+F)"));
     searchField_->setClearButtonEnabled(true);
     searchField_->setAccessibleName(QStringLiteral("Search meetings"));

@@ -10,6 +10,7 @@
 
 #include "calendar/search/searchresultsmodel.h"
 #include "calendar/search/snippetdelegate.h"
+#include "controls/helptopic.h"
 #include "document/datetext.h"
 
 namespace krx {
@@ -17,6 +18,7 @@ namespace krx {
 CSearchResultsView::CSearchResultsView(QWidget* parent)
     : QWidget(parent), summary_(new QLabel(this)), list_(new QTreeView(this)), model_(new CSearchResultsModel(this)) {
     setObjectName(QStringLiteral("searchResults"));
+    SetHelpTopic(this, QStringLiteral("search.html"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -13,6 +13,7 @@
 #include "calendar/search/searchresultsview.h"
 #include "calendar/search/searchservice.h"
 #include "calendar/shared/displaymode.h"
+#include "shell/help.h"
 #include "shell_fixture.h"
 
 namespace krx::test {
@@ -67,6 +68,9 @@ TEST_F(SearchFieldTest, TypingListsMatchesInThePagesPlaceAndEnterOpensOne) {
     frame->search()->SearchNow();
     ASSERT_EQ(Results().model()->rowCount(), 2);
     EXPECT_EQ(Results().model()->meetingId(0), kLater);  // newest first
+    // F1 in the field or the list opens the guide's page on searching.
+    EXPECT_EQ(HelpPageFor(frame->searchField()), "search.html");
+    EXPECT_EQ(HelpPageFor(Results().list()), "search.html");
     // Down moves to the list; Enter there opens the chosen meeting's report.
     QTest::keyClick(frame->searchField(), Qt::Key_Down);
     EXPECT_TRUE(Results().list()->hasFocus());
