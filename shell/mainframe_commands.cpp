@@ -301,9 +301,12 @@ void CMainFrame::OnPreferences() {
     QString password;
     if (account.isSet()) KnownPassword(account.url, account.user, password);
     dlg.syncGroup()->SetAccount(account.url, account.user, password);
+    dlg.syncGroup()->SetInterval(syncInterval());
     if (dlg.Run() != QDialog::Accepted) return;
     SetReminderMinutes(dlg.reminderMinutes());
     SaveSyncAccountFrom(*dlg.syncGroup());
+    SetSyncInterval(dlg.syncGroup()->interval());
+    UpdateSyncTimer();  // the account may have come or gone
     const std::string chosen = dlg.ResultingWorkingDirectory(*workingDirectory_);
     if (chosen == *workingDirectory_) return;
     *workingDirectory_ = chosen;
@@ -337,6 +340,7 @@ void CMainFrame::reportStoreFailure(const StoreStatus& status) { ReportSaveFailu
 void CMainFrame::CloseMainWindow() { close(); }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    SyncAtExit();
     SaveSettings();
     QMainWindow::closeEvent(event);
 }
