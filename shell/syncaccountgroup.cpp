@@ -54,12 +54,17 @@ CSyncAccountGroup::CSyncAccountGroup(QWidget* parent) : QGroupBox(QStringLiteral
     minutes_->setValue(kDefaultInterval);
     minutes_->setEnabled(false);
     minutes_->setAccessibleName(QStringLiteral("Synchronize every N minutes while the program runs"));
-    auto* after = new QLabel(QStringLiteral("minutes while the program runs"), this);
+    minutes_->setFixedWidth(minutes_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 30);
+    every_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The sentence goes on below the box's text: the group is narrow.
     auto* every = new QHBoxLayout;
     every->addWidget(every_);
     every->addWidget(minutes_);
-    every->addWidget(after, 1);
+    every->addWidget(new QLabel(QStringLiteral("minutes"), this), 1);
     layout->addLayout(every);
+    auto* rest = new QLabel(QStringLiteral("while the program runs"), this);
+    rest->setIndent(every_->sizeHint().width() - every_->fontMetrics().horizontalAdvance(every_->text().remove(QLatin1Char('&'))));
+    layout->addWidget(rest);
     connect(every_, &QCheckBox::toggled, minutes_, &QSpinBox::setEnabled);
     connect(test_, &QPushButton::clicked, this, &CSyncAccountGroup::TestConnection);
 }
