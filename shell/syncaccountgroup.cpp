@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "controls/helptopic.h"
 #include "shell/settings.h"
 #include "shell/syncconnection.h"
 
@@ -19,6 +20,7 @@ const int kDefaultInterval = 15;  // offered when the box is first ticked
 
 CSyncAccountGroup::CSyncAccountGroup(QWidget* parent) : QGroupBox(QStringLiteral("Synchronization"), parent) {
     setObjectName(QStringLiteral("synchronization"));
+    SetHelpTopic(this, QStringLiteral("sync.html"));
     url_ = new QLineEdit(this);
     url_->setObjectName(QStringLiteral("syncUrl"));
     url_->setPlaceholderText(QStringLiteral("https://server/calendars/name/meetings/"));

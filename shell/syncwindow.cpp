@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "controls/helptopic.h"
 #include "shell/syncconnection.h"
 #include "storage/meetingstore.h"
 
@@ -28,6 +29,7 @@ QString SyncSummaryText(const sync::SyncResult& result) {
 CSyncWindow::CSyncWindow(std::string folder, sync::DavOptions options, QWidget* parent)
     : QDialog(parent), runner_(new CSyncRunner(std::move(folder), std::move(options), this)) {
     setWindowTitle(QStringLiteral("Synchronize"));
+    SetHelpTopic(this, QStringLiteral("sync.html"));
     status_ = new QLabel(
         QStringLiteral("Connecting to %1…").arg(runner_->options().collection.toString(QUrl::RemoveUserInfo)), this);
     status_->setObjectName(QStringLiteral("syncStatus"));

@@ -16,6 +16,7 @@
 #include "editor/detailpage.h"
 #include "panes/rightlistview.h"
 #include "res/commandids.h"
+#include "shell/help.h"
 #include "shell/keyring.h"
 #include "shell/syncaccountgroup.h"
 #include "shell/syncrunner.h"
@@ -55,6 +56,8 @@ protected:
         dialogExec = [&](QDialog& d) {
             auto& dlg = static_cast<CPreferencesDlg&>(d);
             shown = dlg.syncGroup()->interval();
+            // F1 in the group opens the guide's page on synchronizing.
+            EXPECT_EQ(HelpPageFor(dlg.syncGroup()->intervalField()), "sync.html");
             dlg.syncGroup()->intervalCheck()->setChecked(minutes > 0);
             if (minutes > 0) dlg.syncGroup()->intervalField()->setValue(minutes);
             dlg.PressOk();
@@ -167,6 +170,7 @@ protected:
             auto* window = dynamic_cast<CSyncWindow*>(&d);
             if (!window) return int(QDialog::Rejected);
             ++exitWindows;
+            EXPECT_EQ(HelpPageFor(window->cancelButton()), "sync.html");
             if (atExit) atExit(*window);
             EXPECT_TRUE(QTest::qWaitFor([&] { return window->isDone(); }, 60000));
             exitResult = window->syncResult();
