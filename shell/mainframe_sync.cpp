@@ -2,6 +2,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "calendar/calendarpage.h"
+#include "calendar/shared/displaymode.h"
 #include "shell/keyring.h"
 #include "shell/mainframe.h"
 #include "shell/settings.h"
@@ -56,7 +58,7 @@ void CMainFrame::OnSynchronize() {
     RunDialog(window);
     syncWindowOpen_ = false;
     if (window.isDone()) SyncEnded(window.runner());
-    else changedSinceSync_ = true;  // left running (only a scripted window is): it is stopped now
+    else changedSinceSync_ = changedSinceSync_ || changedBeforeSync_;  // left running (only a scripted window is): stopped now
     ReloadSyncedMeetings();
     if (!open.empty() && store_->map().contains(open)) ModifyMeetingById(open);
 }
@@ -86,6 +88,10 @@ void CMainFrame::ReloadSyncedMeetings() {
     // A file that cannot be read now is read at the next write or load.
     for (const std::string& id : ids) store_->ReloadMeeting(id);
     followingSync_ = false;
+    // The report of a meeting the sync deleted has nothing left to show.
+    CCalendarPage* page = calendar();
+    if (page && page->currentMode() == ModeMeeting && store_->Lookup(page->viewedMeetingId()).isBlank())
+        page->SwitchMode(ModeAgenda);
 }
 
 void CMainFrame::SyncBegins() {

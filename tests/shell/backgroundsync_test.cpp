@@ -215,6 +215,20 @@ TEST_F(BackgroundSyncTest, MeetingsComeInOneByOneWithoutReadingTheFolderAgain) {
     EXPECT_EQ(pane->entries().at(pane->firstShortcutIndex()).text, "Budget revised");
     // What came in is nothing to send back at exit.
     EXPECT_FALSE(frame->changedSinceSync());
+    if (const char* shots = std::getenv("KRX_SNAPSHOT_DIR")) frame->grab().save(QString(shots) + "/background-sync.png");
+
+    // Deleted there while its report is shown: the calendar goes back to the agenda.
+    frame->ViewMeeting(budget);
+    sync::DavClient client(sync::DavOptions{QUrl(calendar), kUser, kPassword, {}, 30000});
+    sync::DavListing listing;
+    ASSERT_TRUE(client.List(listing).ok());
+    for (const sync::DavMember& m : listing.members)
+        if (!m.path.endsWith("lunch.ics")) {
+            ASSERT_LT(Curl("DELETE", server->base() + m.path, {}, kUser, kPassword).status, 300);
+        }
+    SyncInBackground();
+    EXPECT_FALSE(store->map().contains(budget));
+    EXPECT_EQ(frame->calendar()->currentMode(), ModeAgenda);
 }
 
 TEST_F(BackgroundSyncTest, NoSecondSyncWhileOneRunsOrADialogIsOpen) {
