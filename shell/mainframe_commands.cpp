@@ -310,8 +310,10 @@ void CMainFrame::OnPreferences() {
     const std::string chosen = dlg.ResultingWorkingDirectory(*workingDirectory_);
     if (chosen == *workingDirectory_) return;
     *workingDirectory_ = chosen;
-    // The history's files belong to the folder left behind.
+    // The history's files, and the changes a sync at exit would send, belong
+    // to the folder left behind.
     undo_->clear();
+    changedSinceSync_ = changedBeforeSync_ = false;
     ReportSettingsFailure(SaveAfterDirectoryChange(chosen), this);
     QDir().mkdir(ToQ(chosen));  // may exist already
     LoadAllMeetings();
