@@ -3,8 +3,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+
+#include <filesystem>
 
 #include "calendar/calendarpage.h"
 #include "calendar/calendarview.h"
@@ -102,7 +105,15 @@ TEST_F(SearchFieldTest, EscapeClearsTheSearchAndBringsBackTheView) {
 }
 
 TEST_F(SearchFieldTest, ResultsFollowChangesAndSayWhileTheIndexIsBuilt) {
-    // Before the build's handover the index answers nothing yet.
+    // Another working folder: until its build is handed over (a queued call
+    // that only the event loop takes) the old index answers nothing.
+    frame->searchIndex()->WaitForBuild();
+    QTemporaryDir second;
+    ASSERT_TRUE(second.isValid());
+    for (const auto& file : std::filesystem::directory_iterator(workingDirectory))
+        std::filesystem::copy(file.path(), second.path().toStdString() / file.path().filename());
+    workingDirectory = second.path().toStdString();
+    store->LoadAll();
     frame->searchField()->setText("budget");
     frame->search()->SearchNow();
     EXPECT_TRUE(Results().summary()->text().startsWith("The search index is still being built"));
