@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "search/matchquery.h"
 #include "search/searchindex.h"
@@ -13,17 +14,7 @@ namespace {
 
 // An FTS5 function, fields(texts): a bit for each column holding a match
 // of the row, from the match positions FTS5 already has (no text is read).
-//
-// fields(texts, budget) with a budget (a pointer bound as "krx_budget")
-// answers only while the budget lasts, then NULL: one pass over every match
-// counts them all and takes the fields of the first ones.
-void MatchedFields(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* result, int argc,
-                   sqlite3_value** argv) {
-    if (argc > 0) {
-        auto* budget = static_cast<std::size_t*>(sqlite3_value_pointer(argv[0], "krx_budget"));
-        if (!budget || *budget == 0) return;  // NULL
-        --*budget;
-    }
+void MatchedFields(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* result, int, sqlite3_value**) {
     int count = 0;
     if (api->xInstCount(fts, &count) != SQLITE_OK) {
         sqlite3_result_error(result, "fields: no match positions", -1);
@@ -81,22 +72,20 @@ SearchResults SearchIndex::Search(std::string_view text, std::size_t limit, std:
         results.failed = true;
         return results;
     };
-    // Rowid order is date order: the newest come first without a sort. The
-    // meetings are looked up after, one by one: joined in the same
-    // statement, the planner may walk the meetings and ask the text index
-    // about each.
-    Statement all(db_, "SELECT rowid, fields(texts, ?2) FROM texts WHERE texts MATCH ?1 ORDER BY rowid DESC");
+    // Rowid order is newest first: the first ones are listed without a
+    // sort, and the matches after them are only counted, by a statement
+    // that asks nothing of a row but that it is there. The meetings are
+    // looked up one by one: joined in the same statement, the planner may
+    // walk the meetings and ask the text index about each.
+    Statement first(db_, "SELECT rowid, fields(texts) FROM texts WHERE texts MATCH ?1 ORDER BY rowid LIMIT ?2");
     Statement meeting(db_, "SELECT id, date, status, title, venue FROM meetings WHERE rowid = ?1");
-    std::size_t budget = limit;
-    all.bind(1, expression);
-    sqlite3_bind_pointer(all.get(), 2, &budget, "krx_budget", nullptr);
+    const auto cap = static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max());
+    first.bind(1, expression).bind(2, static_cast<std::int64_t>(std::min(limit, cap)));
     int code;
-    while ((code = all.step()) == SQLITE_ROW) {
-        ++results.total;
-        if (all.isNull(1)) continue;
+    while ((code = first.step()) == SQLITE_ROW) {
         Hit hit;
-        hit.key = all.int64(0);
-        hit.fields = static_cast<unsigned>(all.int64(1));
+        hit.key = first.int64(0);
+        hit.fields = static_cast<unsigned>(first.int64(1));
         const int found = meeting.bind(1, hit.key).step();
         if (found == SQLITE_ROW) {
             hit.id = meeting.text(0);
@@ -109,6 +98,13 @@ SearchResults SearchIndex::Search(std::string_view text, std::size_t limit, std:
         results.hits.push_back(std::move(hit));
     }
     if (code != SQLITE_DONE) return fail(code);
+    results.total = results.hits.size();
+    if (results.hits.size() == limit) {
+        Statement count(db_, "SELECT count(*) FROM texts WHERE texts MATCH ?1");
+        code = count.bind(1, expression).step();
+        if (code != SQLITE_ROW) return fail(code);
+        results.total = static_cast<std::size_t>(count.int64(0));
+    }
     FetchSnippets(text, results.hits.data(), std::min(withSnippets, results.hits.size()));
     return results;
 }
@@ -117,16 +113,16 @@ bool SearchIndex::FetchSnippets(std::string_view text, Hit* hits, std::size_t co
     if (count == 0) return true;
     const std::string expression = MatchExpression(text);
     if (expression.empty()) return false;
-    // One pass over the rows from the last hit's to the first's (the hits
-    // are in rowid order, newest first): the match is worked out once.
+    // One pass over the rows from the first hit's to the last's (the hits
+    // are in rowid order): the match is worked out once.
     Statement rows(db_, "SELECT rowid, " + SnippetColumns() +
-                            " FROM texts WHERE texts MATCH ?1 AND rowid BETWEEN ?2 AND ?3 ORDER BY rowid DESC");
-    rows.bind(1, expression).bind(2, hits[count - 1].key).bind(3, hits[0].key);
+                            " FROM texts WHERE texts MATCH ?1 AND rowid BETWEEN ?2 AND ?3 ORDER BY rowid");
+    rows.bind(1, expression).bind(2, hits[0].key).bind(3, hits[count - 1].key);
     std::size_t next = 0;
     int code;
     while ((code = rows.step()) == SQLITE_ROW && next < count) {
         const std::int64_t key = rows.int64(0);
-        while (next < count && hits[next].key > key) ++next;
+        while (next < count && hits[next].key < key) ++next;
         if (next == count || hits[next].key != key) continue;
         Hit& hit = hits[next++];
         for (int f = 0; f < kFieldCount; ++f)

@@ -57,7 +57,7 @@ class Writer {
 public:
     explicit Writer(sqlite3* db)
         : find_(db, "SELECT rowid FROM meetings WHERE id = ?1 OR file = ?2"),
-          lastOfSecond_(db, "SELECT max(rowid) FROM meetings WHERE rowid BETWEEN ?1 AND ?2"),
+          lastOfSecond_(db, "SELECT min(rowid) FROM meetings WHERE rowid BETWEEN ?1 AND ?2"),
           dropMeeting_(db, "DELETE FROM meetings WHERE rowid = ?1"),
           dropTexts_(db, "DELETE FROM texts WHERE rowid = ?1"),
           addMeeting_(db,
@@ -120,24 +120,26 @@ public:
     }
 
 private:
-    // The next free rowid of the meeting's second (see the schema).
+    // The next free rowid of the meeting's second (see the schema): places
+    // in date order are counted here, rowids are minus them.
     bool FreeRow(const std::optional<std::int64_t>& key, std::int64_t& row) {
         const std::int64_t first = key ? *key * kPerSecond : 1;
         const std::int64_t last = key ? first + kPerSecond - 1 : kUndatedRows;
-        lastOfSecond_.bind(1, first).bind(2, last);
+        lastOfSecond_.bind(1, -last).bind(2, -first);
         const int code = lastOfSecond_.step();
         const bool none = code == SQLITE_ROW && lastOfSecond_.isNull(0);
-        const std::int64_t used = code == SQLITE_ROW && !none ? lastOfSecond_.int64(0) : 0;
+        const std::int64_t used = code == SQLITE_ROW && !none ? -lastOfSecond_.int64(0) : 0;
         lastOfSecond_.reset();
         if (code != SQLITE_ROW) return Failed(code);
-        // More meetings in one second than the digits tell apart: after
-        // the dated ones (they still list, a little out of order).
-        row = none ? first : used < last ? used + 1 : 0;
-        if (row == 0) {
-            Statement top(db_, "SELECT max(rowid) + 1 FROM meetings");
+        // More meetings in one second than the digits tell apart: before
+        // the newest ones (they still list, a little out of order).
+        std::int64_t place = none ? first : used < last ? used + 1 : 0;
+        if (place == 0) {
+            Statement top(db_, "SELECT 1 - min(rowid) FROM meetings");
             if (top.step() != SQLITE_ROW) return Failed(SQLITE_ERROR);
-            row = top.int64(0);
+            place = top.int64(0);
         }
+        row = -place;
         return true;
     }
 

@@ -17,7 +17,7 @@ namespace krx::search {
 namespace {
 
 // Raised when the tables change shape: an index of another version is remade.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 // How long a writer waits for another one before it gives up.
 constexpr int kBusyMilliseconds = 10000;
 
@@ -25,18 +25,27 @@ const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
     // One row per meeting: the file it was read from, that file's size and
     // time and the item files' (see ItemStamps), and what a result lists.
-    // A meeting's rowid (the same in both tables) is its date as
-    // yyyymmddhhmmss followed by three digits that tell apart meetings of
-    // one second, undated meetings below every dated one: rowid order is
-    // date order, so the newest matches come first without sorting.
+    // A meeting's rowid (the same in both tables) is minus its place in
+    // date order: its date as yyyymmddhhmmss followed by three digits that
+    // tell apart meetings of one second, undated meetings below every dated
+    // one. Rising rowids are newest first, the order the text index reads
+    // fastest, so a search lists the newest matches without sorting and
+    // stops after the first ones.
     "CREATE TABLE IF NOT EXISTS meetings(rowid INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE,"
     " file TEXT NOT NULL UNIQUE, size INTEGER, mtime INTEGER, inode INTEGER, items TEXT,"
     " date REAL, status INTEGER, sortkey INTEGER, title TEXT, venue TEXT);"
+    // Every word's first letter and first two letters are indexed as well:
+    // a query word that short would otherwise gather and merge the lists of
+    // hundreds of words at each search.
     "CREATE VIRTUAL TABLE IF NOT EXISTS texts USING fts5(title, reference, venue, presided, notes,"
-    " agenda, attendees, minutes, todos, tokenize = 'unicode61 remove_diacritics 2');";
+    " agenda, attendees, minutes, todos, tokenize = 'unicode61 remove_diacritics 2', prefix = '1 2');";
 
+// Larger pages; segments merged less eagerly while the index fills; and
+// words gathered in memory in pieces that stay within the processor's
+// cache (larger ones are slower to fill, smaller ones leave more pieces).
 const char kTuning[] =
     "INSERT INTO texts(texts, rank) VALUES('pgsz', 8000);"
+    "INSERT INTO texts(texts, rank) VALUES('hashsize', 8388608);"
     "INSERT INTO texts(texts, rank) VALUES('automerge', 16);"
     "INSERT INTO texts(texts, rank) VALUES('crisismerge', 64);";
 
@@ -108,8 +117,6 @@ void SearchIndex::NoteError(int code) const {
 }
 
 bool SearchIndex::CreateSchema() {
-    // Larger pages, and segments merged less eagerly while the index fills:
-    // a build of many meetings spends most of its time merging.
     Exec("PRAGMA page_size = 8192");
     // Two programs opening a new index at once: one makes it, the other
     // waits and finds it made.
