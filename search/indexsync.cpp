@@ -17,6 +17,8 @@
 #include "search/readahead.h"
 #include "search/searchindex.h"
 #include "search/statement.h"
+#include "search/syncstate.h"
+#include "search/orderedreader.h"
 #include "storage/archive.h"
 #include "storage/meetingstore.h"
 
@@ -28,29 +30,6 @@ namespace {
 constexpr std::size_t kBatch = 4000;
 // How often a long check says how far it is (and may be stopped).
 constexpr std::size_t kProgressStep = 500;
-
-std::string AbsoluteFolder(const std::string& folder) {
-    char resolved[PATH_MAX];
-    return ::realpath(folder.c_str(), resolved) ? std::string(resolved) : folder;
-}
-
-struct FolderFd {
-    int fd;
-    explicit FolderFd(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-    ~FolderFd() {
-        if (fd >= 0) ::close(fd);
-    }
-    FolderFd(const FolderFd&) = delete;
-    FolderFd& operator=(const FolderFd&) = delete;
-};
-
-// The order results are listed in: yyyymmddhhmmss of the stored local time.
-std::optional<std::int64_t> SortKey(const OleDateTime& date) {
-    const auto p = date.parts();
-    if (!p) return std::nullopt;
-    return ((((std::int64_t{p->year} * 100 + p->month) * 100 + p->day) * 100 + p->hour) * 100 + p->minute) * 100 +
-           p->second;
-}
 
 // The statements one pass of writing uses, prepared once.
 class Writer {
@@ -143,8 +122,8 @@ private:
         return true;
     }
 
-    static constexpr std::int64_t kPerSecond = 1000;
-    static constexpr std::int64_t kUndatedRows = 999999999999;
+    static constexpr std::int64_t kPerSecond = OrderedReader::kPerSecond;
+    static constexpr std::int64_t kUndatedRows = OrderedReader::kUndatedRows;
 
     bool Run(Statement& s) {
         const int code = s.step();
@@ -166,22 +145,6 @@ private:
     int error_ = SQLITE_OK;
 };
 
-// The folder's own time and inode, as Check::FolderFirst compares them.
-std::optional<std::string> FolderStamp(const std::string& folder) {
-    struct stat info{};
-    if (::stat(folder.c_str(), &info) != 0) return std::nullopt;
-    return std::to_string(info.st_mtim.tv_sec) + '.' + std::to_string(info.st_mtim.tv_nsec) + '.' +
-           std::to_string(info.st_ino);
-}
-
-// Whether a folder time is old enough to stand for everything seen after
-// it: a change in the same tick of the file system's clock would not move it.
-bool SettledBefore(const std::string& folder, const timespec& checkStart) {
-    struct stat info{};
-    if (::stat(folder.c_str(), &info) != 0) return false;
-    return info.st_mtim.tv_sec + 2 < checkStart.tv_sec;
-}
-
 struct Row {
     std::string id;
     FileStamp stamp;
@@ -192,6 +155,8 @@ struct Row {
 
 bool SearchIndex::Sync(const std::string& folder, const Progress& progress, Check check) {
     if (damaged_) Remake("the search index was damaged and is made again");
+    // An index made from nothing is built whole, in rowid order.
+    if (unmade_ || (inMemory_ && meetingCount() == 0 && !isBuilt())) return BuildFresh(folder, progress);
     const std::optional<std::string> folderStamp = FolderStamp(folder);
     timespec checkStart{};
     ::clock_gettime(CLOCK_REALTIME, &checkStart);
@@ -301,14 +266,7 @@ bool SearchIndex::Sync(const std::string& folder, const Progress& progress, Chec
         NoteError(writer.lastError());
         return rollback();
     }
-    Statement mark(db_, "INSERT OR REPLACE INTO meta(key, value) VALUES('folder', ?1)");
-    if (mark.bind(1, absolute).step() != SQLITE_DONE) return rollback();
-    if (folderStamp && SettledBefore(folder, checkStart) && FolderStamp(folder) == folderStamp) {
-        Statement settled(db_, "INSERT OR REPLACE INTO meta(key, value) VALUES('settled', ?1)");
-        if (settled.bind(1, *folderStamp).step() != SQLITE_DONE) return rollback();
-    } else if (!Exec("DELETE FROM meta WHERE key = 'settled'")) {
-        return rollback();
-    }
+    if (!MarkChecked(db_, folder, absolute, folderStamp, checkStart)) return rollback();
     if (!Exec("COMMIT")) return rollback();
     if (progress) progress(total, total);
     return true;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "search/statement.h"
+#include "search/syncstate.h"
 
 namespace krx::search {
 namespace {
@@ -116,17 +117,23 @@ void SearchIndex::NoteError(int code) const {
     if (IsDamage(code & 0xff)) damaged_ = true;
 }
 
-bool SearchIndex::CreateSchema() {
-    Exec("PRAGMA page_size = 8192");
+bool MakeSchema(sqlite3* db) {
+    auto exec = [db](const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; };
+    exec("PRAGMA page_size = 8192");
     // Two programs opening a new index at once: one makes it, the other
     // waits and finds it made.
-    if (!Exec("BEGIN IMMEDIATE")) return false;
-    if (!Exec(kSchema) || !Exec(kTuning) ||
-        !Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str())) {
-        Exec("ROLLBACK");
+    if (!exec("BEGIN IMMEDIATE")) return false;
+    if (!exec(kSchema) || !exec(kTuning) || !exec("PRAGMA user_version = " + std::to_string(kSchemaVersion))) {
+        exec("ROLLBACK");
         return false;
     }
-    return Exec("COMMIT");
+    return exec("COMMIT");
+}
+
+bool SearchIndex::CreateSchema() {
+    const bool made = MakeSchema(db_);
+    if (!made) NoteError(sqlite3_extended_errcode(db_));
+    return made;
 }
 
 bool SearchIndex::OpenFile() {
@@ -154,13 +161,21 @@ bool SearchIndex::OpenFile() {
     return true;
 }
 
-bool SearchIndex::Open(bool allowFile) {
-    if (!allowFile) return false;
+bool SearchIndex::Open(bool deferNew) {
     const std::string folder = std::filesystem::path(path_).parent_path().string();
     if (!MakeFolders(folder)) {
         note_ = "the cache folder " + folder + " cannot be written; the search index is kept in memory";
         return false;
     }
+    struct stat info{};
+    if (deferNew && ::stat(path_.c_str(), &info) != 0 && errno == ENOENT) {
+        unmade_ = true;
+        if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK)
+            return false;
+        return CreateSchema();
+    }
+    unmade_ = false;
     // A file that is damaged or of another version is made anew, once.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (OpenFile()) return true;

@@ -104,10 +104,13 @@ public:
     bool isBuilt() const;
 
 private:
-    bool Open(bool allowFile);
+    // `deferNew`: a missing file is not made here but by the first Sync,
+    // which builds it whole under another name first (see BuildFresh).
+    bool Open(bool deferNew);
     bool OpenFile();
     void OpenInMemory(std::string why);
     bool CreateSchema();
+    bool BuildFresh(const std::string& folder, const Progress& progress);
     void Close();
     void Remake(std::string why);
     bool Exec(const char* sql);
@@ -116,6 +119,8 @@ private:
     std::string path_;
     sqlite3* db_ = nullptr;
     bool inMemory_ = false;
+    // The file is not made yet: until then an empty index in memory answers.
+    bool unmade_ = false;
     std::string note_;
     mutable bool damaged_ = false;  // a statement found the file damaged: remade at the next Sync
 };
