@@ -39,20 +39,54 @@ fts5_api* FtsApi(sqlite3* db) {
     return api;
 }
 
-// Registers fields() on the connection the first time it is needed.
-bool EnsureFieldsFunction(sqlite3* db) {
-    Statement probe(db, "SELECT 1 FROM texts WHERE texts MATCH 'x' AND fields(texts) LIMIT 0");
+// first_rows(budget, rowid): true for the rows of the first `budget` rowids
+// a statement gives (a pointer bound as "krx_first_rows"), asked as often
+// as need be for each: the snippets of the first rows of a search are taken
+// in the pass that lists them.
+struct FirstRows {
+    std::size_t left = 0;
+    std::int64_t last = 0;
+    bool lastIn = false;
+    bool any = false;
+};
+
+void FirstRowsFunction(sqlite3_context* result, int, sqlite3_value** argv) {
+    auto* rows = static_cast<FirstRows*>(sqlite3_value_pointer(argv[0], "krx_first_rows"));
+    if (!rows) {
+        sqlite3_result_int(result, 0);
+        return;
+    }
+    const std::int64_t row = sqlite3_value_int64(argv[1]);
+    if (!rows->any || row != rows->last) {
+        rows->any = true;
+        rows->last = row;
+        rows->lastIn = rows->left > 0;
+        if (rows->lastIn) --rows->left;
+    }
+    sqlite3_result_int(result, rows->lastIn ? 1 : 0);
+}
+
+// Registers fields() and first_rows() on the connection the first time
+// they are needed.
+bool EnsureFunctions(sqlite3* db) {
+    Statement probe(db, "SELECT 1 FROM texts WHERE texts MATCH 'x' AND fields(texts) AND first_rows(NULL, 0) LIMIT 0");
     if (probe.ok()) return true;
     fts5_api* api = FtsApi(db);
     return api && api->iVersion >= 2 &&
-           api->xCreateFunction(api, "fields", nullptr, MatchedFields, nullptr) == SQLITE_OK;
+           api->xCreateFunction(api, "fields", nullptr, MatchedFields, nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(db, "first_rows", 2, SQLITE_UTF8, nullptr, FirstRowsFunction, nullptr, nullptr,
+                                      nullptr) == SQLITE_OK;
 }
 
-std::string SnippetColumns() {
+// The snippets of the fields a row matched in; with `firstOnly`, only for
+// the rows first_rows(?3, rowid) lets through.
+std::string SnippetColumns(bool firstOnly) {
     std::string sql;
     for (int f = 0; f < kFieldCount; ++f) {
-        if (f) sql += ", ";
-        sql += "snippet(texts, " + std::to_string(f) + ", char(2), char(3), '\u2026', 12)";
+        sql += ", CASE WHEN ";
+        if (firstOnly) sql += "first_rows(?3, rowid) AND ";
+        sql += "fields(texts) & " + std::to_string(1 << f) + " THEN snippet(texts, " + std::to_string(f) +
+               ", char(2), char(3), '\u2026', 12) END";
     }
     return sql;
 }
@@ -63,7 +97,7 @@ SearchResults SearchIndex::Search(std::string_view text, std::size_t limit, std:
     SearchResults results;
     const std::string expression = MatchExpression(text);
     if (expression.empty()) return results;
-    if (!EnsureFieldsFunction(db_)) {
+    if (!EnsureFunctions(db_)) {
         results.failed = true;
         return results;
     }
@@ -77,15 +111,22 @@ SearchResults SearchIndex::Search(std::string_view text, std::size_t limit, std:
     // that asks nothing of a row but that it is there. The meetings are
     // looked up one by one: joined in the same statement, the planner may
     // walk the meetings and ask the text index about each.
-    Statement first(db_, "SELECT rowid, fields(texts) FROM texts WHERE texts MATCH ?1 ORDER BY rowid LIMIT ?2");
+    Statement first(db_, "SELECT rowid, fields(texts)" + SnippetColumns(true) +
+                             " FROM texts WHERE texts MATCH ?1 ORDER BY rowid LIMIT ?2");
     Statement meeting(db_, "SELECT id, date, status, title, venue FROM meetings WHERE rowid = ?1");
     const auto cap = static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max());
     first.bind(1, expression).bind(2, static_cast<std::int64_t>(std::min(limit, cap)));
+    FirstRows snippetRows{withSnippets};
+    sqlite3_bind_pointer(first.get(), 3, &snippetRows, "krx_first_rows", nullptr);
     int code;
     while ((code = first.step()) == SQLITE_ROW) {
         Hit hit;
         hit.key = first.int64(0);
         hit.fields = static_cast<unsigned>(first.int64(1));
+        if (results.hits.size() < withSnippets) {
+            for (int f = 0; f < kFieldCount; ++f) hit.snippets[static_cast<std::size_t>(f)] = first.text(f + 2);
+            hit.hasSnippets = true;
+        }
         const int found = meeting.bind(1, hit.key).step();
         if (found == SQLITE_ROW) {
             hit.id = meeting.text(0);
@@ -105,7 +146,6 @@ SearchResults SearchIndex::Search(std::string_view text, std::size_t limit, std:
         if (code != SQLITE_ROW) return fail(code);
         results.total = static_cast<std::size_t>(count.int64(0));
     }
-    FetchSnippets(text, results.hits.data(), std::min(withSnippets, results.hits.size()));
     return results;
 }
 
@@ -115,7 +155,8 @@ bool SearchIndex::FetchSnippets(std::string_view text, Hit* hits, std::size_t co
     if (expression.empty()) return false;
     // One pass over the rows from the first hit's to the last's (the hits
     // are in rowid order): the match is worked out once.
-    Statement rows(db_, "SELECT rowid, " + SnippetColumns() +
+    if (!EnsureFunctions(db_)) return false;
+    Statement rows(db_, "SELECT rowid" + SnippetColumns(false) +
                             " FROM texts WHERE texts MATCH ?1 AND rowid BETWEEN ?2 AND ?3 ORDER BY rowid");
     rows.bind(1, expression).bind(2, hits[0].key).bind(3, hits[count - 1].key);
     std::size_t next = 0;
@@ -125,8 +166,7 @@ bool SearchIndex::FetchSnippets(std::string_view text, Hit* hits, std::size_t co
         while (next < count && hits[next].key < key) ++next;
         if (next == count || hits[next].key != key) continue;
         Hit& hit = hits[next++];
-        for (int f = 0; f < kFieldCount; ++f)
-            if (hit.fields & (1u << f)) hit.snippets[static_cast<std::size_t>(f)] = rows.text(f + 1);
+        for (int f = 0; f < kFieldCount; ++f) hit.snippets[static_cast<std::size_t>(f)] = rows.text(f + 1);
         hit.hasSnippets = true;
     }
     NoteError(code);
