@@ -93,7 +93,8 @@ std::string SnippetColumns(bool firstOnly) {
 
 }  // namespace
 
-SearchResults SearchIndex::Search(std::string_view text, std::size_t limit, std::size_t withSnippets) const {
+SearchResults SearchIndex::Search(std::string_view text, std::size_t limit, std::size_t withSnippets,
+                                  Count count) const {
     SearchResults results;
     const std::string expression = MatchExpression(text);
     if (expression.empty()) return results;
@@ -141,12 +142,25 @@ SearchResults SearchIndex::Search(std::string_view text, std::size_t limit, std:
     if (code != SQLITE_DONE) return fail(code);
     results.total = results.hits.size();
     if (results.hits.size() == limit) {
-        Statement count(db_, "SELECT count(*) FROM texts WHERE texts MATCH ?1");
-        code = count.bind(1, expression).step();
-        if (code != SQLITE_ROW) return fail(code);
-        results.total = static_cast<std::size_t>(count.int64(0));
+        if (count == Count::Later) {
+            results.counted = false;
+            return results;
+        }
+        const std::optional<std::size_t> all = CountMatches(text);
+        if (!all) return fail(SQLITE_ERROR);
+        results.total = *all;
     }
     return results;
+}
+
+std::optional<std::size_t> SearchIndex::CountMatches(std::string_view text) const {
+    const std::string expression = MatchExpression(text);
+    if (expression.empty()) return 0;
+    Statement count(db_, "SELECT count(*) FROM texts WHERE texts MATCH ?1");
+    const int code = count.bind(1, expression).step();
+    NoteError(code);
+    if (code != SQLITE_ROW) return std::nullopt;
+    return static_cast<std::size_t>(count.int64(0));
 }
 
 bool SearchIndex::FetchSnippets(std::string_view text, Hit* hits, std::size_t count) const {

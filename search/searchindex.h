@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +45,8 @@ struct Hit {
 };
 
 struct SearchResults {
-    std::size_t total = 0;   // every meeting that matches
+    std::size_t total = 0;   // every meeting that matches (once counted)
+    bool counted = true;     // false: `total` is only the hits listed, more may match
     std::vector<Hit> hits;   // newest first (undated last), at most the limit asked for
     bool failed = false;     // the index could not be read
 };
@@ -92,8 +94,14 @@ public:
 
     // The meetings matching `text` (see MatchExpression), newest first; the
     // first `limit` of them with their fields, the first `withSnippets` of
-    // those with their snippets too.
-    SearchResults Search(std::string_view text, std::size_t limit, std::size_t withSnippets = 0) const;
+    // those with their snippets too. With Count::Later, when there are
+    // `limit` hits the others are not counted (see CountMatches): a screen
+    // lists the first ones at once and says how many there are right after.
+    enum class Count { Now, Later };
+    SearchResults Search(std::string_view text, std::size_t limit, std::size_t withSnippets = 0,
+                         Count count = Count::Now) const;
+    // How many meetings match `text`; nullopt when the index cannot be read.
+    std::optional<std::size_t> CountMatches(std::string_view text) const;
     // Fetches the snippets of `count` hits of one search for `text`, in
     // the order the search gave them (one look at the index for all).
     bool FetchSnippets(std::string_view text, Hit* hits, std::size_t count) const;
