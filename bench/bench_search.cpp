@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "meetingfolder.h"
@@ -121,6 +122,12 @@ krx::search::SearchIndex& WarmIndex() {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+double ProcessCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 std::size_t ReadEveryFile(const std::string& dir) {
     krx::MeetingStore store([&] { return dir; });
     store.LoadAll();
@@ -138,17 +145,24 @@ void BM_BuildIndexVsReadingEveryFile(benchmark::State& state) {
         const std::string path = folder.cache + "/build.index";
         for (const char* suffix : {"", "-wal", "-shm", ".build"}) ::unlink((path + suffix).c_str());
         const auto t0 = Clock::now();
+        const double c0 = ProcessCpuSeconds();
         benchmark::DoNotOptimize(ReadEveryFile(folder.meetings.dir));
         const auto t1 = Clock::now();
+        const double c1 = ProcessCpuSeconds();
         {
             krx::search::SearchIndex index(path);
             if (!index.Sync(folder.meetings.dir)) std::abort();
         }
         const auto t2 = Clock::now();
+        const double c2 = ProcessCpuSeconds();
         state.SetIterationTime(Seconds(t2 - t1));
         state.counters["read_s"] = Seconds(t1 - t0);
         state.counters["build_s"] = Seconds(t2 - t1);
         state.counters["ratio"] = Seconds(t2 - t1) / Seconds(t1 - t0);
+        // The processor time of both (every thread), which other programs
+        // on a busy machine do not stretch as they stretch the clock.
+        state.counters["read_cpu_s"] = c1 - c0;
+        state.counters["build_cpu_s"] = c2 - c1;
         std::error_code ignored;
         state.counters["index_MB"] = static_cast<double>(std::filesystem::file_size(path, ignored)) / 1e6;
     }

@@ -182,8 +182,10 @@ bool SearchIndex::BuildFresh(const std::string& folder, const Progress& progress
             for (const char* suffix : {"-wal", "-shm", "-journal"}) ::unlink((path_ + suffix).c_str());
             if (!MoveIntoPlace(path_ + ".build", path_)) filled = Filled::Failed;
         }
-        if (filled == Filled::Failed) ::unlink((path_ + ".build").c_str());
     }
+    // Whatever was not moved into place goes, while this program still
+    // holds the name.
+    if (taken == BuildLock::Result::Held && filled == Filled::Failed) ::unlink((path_ + ".build").c_str());
     lock.Release();
     // Open what is there now: the file just built, one another program
     // built meanwhile, or (when building failed) a new one filled the

@@ -108,19 +108,25 @@ SearchResults SearchIndex::Search(std::string_view text, std::size_t limit, std:
         return results;
     };
     // Rowid order is newest first: the first ones are listed without a
-    // sort, and the matches after them are only counted, by a statement
-    // that asks nothing of a row but that it is there. The meetings are
+    // sort (one more is asked for, to tell whether there are others), and
+    // the matches after them are only counted, by a statement that asks
+    // nothing of a row but that it is there. The meetings are
     // looked up one by one: joined in the same statement, the planner may
     // walk the meetings and ask the text index about each.
     Statement first(db_, "SELECT rowid, fields(texts)" + SnippetColumns(true) +
                              " FROM texts WHERE texts MATCH ?1 ORDER BY rowid LIMIT ?2");
     Statement meeting(db_, "SELECT id, date, status, title, venue FROM meetings WHERE rowid = ?1");
-    const auto cap = static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max());
-    first.bind(1, expression).bind(2, static_cast<std::int64_t>(std::min(limit, cap)));
+    const auto cap = static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max() - 1);
+    first.bind(1, expression).bind(2, static_cast<std::int64_t>(std::min(limit, cap) + 1));
     FirstRows snippetRows{withSnippets};
     sqlite3_bind_pointer(first.get(), 3, &snippetRows, "krx_first_rows", nullptr);
     int code;
+    bool more = false;
     while ((code = first.step()) == SQLITE_ROW) {
+        if (results.hits.size() == limit) {
+            more = true;
+            continue;
+        }
         Hit hit;
         hit.key = first.int64(0);
         hit.fields = static_cast<unsigned>(first.int64(1));
@@ -141,7 +147,7 @@ SearchResults SearchIndex::Search(std::string_view text, std::size_t limit, std:
     }
     if (code != SQLITE_DONE) return fail(code);
     results.total = results.hits.size();
-    if (results.hits.size() == limit) {
+    if (more) {
         if (count == Count::Later) {
             results.counted = false;
             return results;

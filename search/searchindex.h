@@ -46,7 +46,7 @@ struct Hit {
 
 struct SearchResults {
     std::size_t total = 0;   // every meeting that matches (once counted)
-    bool counted = true;     // false: `total` is only the hits listed, more may match
+    bool counted = true;     // false: `total` is only the hits listed, more match
     std::vector<Hit> hits;   // newest first (undated last), at most the limit asked for
     bool failed = false;     // the index could not be read
 };
@@ -94,9 +94,10 @@ public:
 
     // The meetings matching `text` (see MatchExpression), newest first; the
     // first `limit` of them with their fields, the first `withSnippets` of
-    // those with their snippets too. With Count::Later, when there are
-    // `limit` hits the others are not counted (see CountMatches): a screen
-    // lists the first ones at once and says how many there are right after.
+    // those with their snippets too. With Count::Later, when more than
+    // `limit` meetings match the others are not counted (see CountMatches):
+    // a screen lists the first ones at once and says how many there are
+    // right after.
     enum class Count { Now, Later };
     SearchResults Search(std::string_view text, std::size_t limit, std::size_t withSnippets = 0,
                          Count count = Count::Now) const;
