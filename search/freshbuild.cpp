@@ -149,7 +149,15 @@ Filled BuildFile(const std::string& path, const std::string& folder, const Progr
                                   "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
                                   " PRAGMA locking_mode = EXCLUSIVE; PRAGMA cache_size = -65536",
                                   nullptr, nullptr, nullptr) == SQLITE_OK;
-    const Filled filled = set && MakeSchema(db) ? FillEmpty(db, folder, progress) : Filled::Failed;
+    // No merging while it fills (the pieces are merged later, a little at
+    // each change, as usual).
+    const bool made = set && MakeSchema(db) &&
+                      sqlite3_exec(db, "INSERT INTO texts(texts, rank) VALUES('automerge', 0)", nullptr, nullptr,
+                                   nullptr) == SQLITE_OK;
+    Filled filled = made ? FillEmpty(db, folder, progress) : Filled::Failed;
+    if (filled != Filled::Failed &&
+        sqlite3_exec(db, "INSERT INTO texts(texts, rank) VALUES('automerge', 16)", nullptr, nullptr, nullptr) != SQLITE_OK)
+        filled = Filled::Failed;
     return sqlite3_close_v2(db) == SQLITE_OK ? filled : Filled::Failed;
 }
 
