@@ -129,6 +129,7 @@ Filled FillEmpty(sqlite3* db, const std::string& folder, const Progress& progres
             ok = run(addMeeting) && run(addTexts);
             ++done;
         }
+        if (ok && !stopped && progress) progress(total, total);
     }
     if (ok && !stopped) ok = MarkChecked(db, folder, AbsoluteFolder(folder), folderStamp, checkStart);
     if (!ok || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
