@@ -107,7 +107,8 @@ Filled FillEmpty(sqlite3* db, const std::string& folder, const Progress& progres
     bool ok = addMeeting.ok() && addTexts.ok();
     bool stopped = false;
     {
-        OrderedReader reader(folder, dir.fd, std::move(files));
+        const Tokenizer tokenizer(db);
+        OrderedReader reader(folder, dir.fd, std::move(files), tokenizer);
         const std::size_t total = reader.count();
         std::size_t done = 0;
         while (ok) {
@@ -130,6 +131,14 @@ Filled FillEmpty(sqlite3* db, const std::string& folder, const Progress& progres
             ++done;
         }
         if (ok && !stopped && progress) progress(total, total);
+        // Also when stopped: the words gathered cover every meeting
+        // written, and every later write adds its own.
+        if (ok) {
+            if (stopped) reader.Stop();
+            ok = tokenizer.ok() && StoreWords(db, reader.words()) &&
+                 sqlite3_exec(db, "INSERT OR REPLACE INTO meta(key, value) VALUES('words', 'all')", nullptr, nullptr,
+                              nullptr) == SQLITE_OK;
+        }
     }
     if (ok && !stopped) ok = MarkChecked(db, folder, AbsoluteFolder(folder), folderStamp, checkStart);
     if (!ok || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {

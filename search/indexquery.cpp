@@ -8,6 +8,7 @@
 #include "search/matchquery.h"
 #include "search/searchindex.h"
 #include "search/statement.h"
+#include "search/wordlist.h"
 
 namespace krx::search {
 namespace {
@@ -91,12 +92,28 @@ std::string SnippetColumns(bool firstOnly) {
     return sql;
 }
 
+// A word starting more words than this is searched as a prefix: the lists
+// of that many words, each read on its own, cost more than one list made of
+// them all.
+constexpr std::size_t kMostWordsOfAPrefix = 8;
+
 }  // namespace
+
+std::string SearchIndex::Expression(std::string_view text) const {
+    // Only an index whose list holds every word it does (one built whole,
+    // and kept up since) may have its words looked up there.
+    Statement listed(db_, "SELECT 1 FROM meta WHERE key = 'words'");
+    if (listed.step() != SQLITE_ROW) return MatchExpression(text);
+    if (!tokenizer_) tokenizer_ = std::make_unique<Tokenizer>(db_);
+    return MatchExpression(text, [this](const std::string& term) {
+        return WordsStartedBy(db_, *tokenizer_, term, kMostWordsOfAPrefix);
+    });
+}
 
 SearchResults SearchIndex::Search(std::string_view text, std::size_t limit, std::size_t withSnippets,
                                   Count count) const {
     SearchResults results;
-    const std::string expression = MatchExpression(text);
+    const std::string expression = Expression(text);
     if (expression.empty()) return results;
     if (!EnsureFunctions(db_)) {
         results.failed = true;
@@ -160,7 +177,7 @@ SearchResults SearchIndex::Search(std::string_view text, std::size_t limit, std:
 }
 
 std::optional<std::size_t> SearchIndex::CountMatches(std::string_view text) const {
-    const std::string expression = MatchExpression(text);
+    const std::string expression = Expression(text);
     if (expression.empty()) return 0;
     Statement count(db_, "SELECT count(*) FROM texts WHERE texts MATCH ?1");
     const int code = count.bind(1, expression).step();
@@ -171,7 +188,7 @@ std::optional<std::size_t> SearchIndex::CountMatches(std::string_view text) cons
 
 bool SearchIndex::FetchSnippets(std::string_view text, Hit* hits, std::size_t count) const {
     if (count == 0) return true;
-    const std::string expression = MatchExpression(text);
+    const std::string expression = Expression(text);
     if (expression.empty()) return false;
     // One pass over the rows from the first hit's to the last's (the hits
     // are in rowid order): the match is worked out once.

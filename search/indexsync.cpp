@@ -18,6 +18,7 @@
 #include "search/searchindex.h"
 #include "search/statement.h"
 #include "search/syncstate.h"
+#include "search/wordlist.h"
 #include "search/orderedreader.h"
 #include "storage/archive.h"
 #include "storage/meetingstore.h"
@@ -45,7 +46,8 @@ public:
           addTexts_(db,
                     "INSERT INTO texts(rowid, title, reference, venue, presided, notes, agenda, attendees, minutes,"
                     " todos) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
-          db_(db) {}
+          db_(db),
+          tokenizer_(db) {}
 
     bool ok() const { return find_.ok() && dropMeeting_.ok() && dropTexts_.ok() && addMeeting_.ok() && addTexts_.ok(); }
     int lastError() const { return error_; }
@@ -79,6 +81,9 @@ public:
         if (!FreeRow(key, row)) return false;
         addMeeting_.bind(12, row);
         if (!Run(addMeeting_)) return false;
+        WordSet words;
+        for (const std::string& field : t.fields) CollectWords(tokenizer_, field, words);
+        if (!tokenizer_.ok() || !StoreWords(db_, words)) return Failed(SQLITE_ERROR);
         pending_.push_back(Pending{row, t.fields});
         return true;
     }
@@ -142,6 +147,7 @@ private:
     Statement find_, lastOfSecond_, dropMeeting_, dropTexts_, addMeeting_, addTexts_;
     std::vector<Pending> pending_;
     sqlite3* db_;
+    Tokenizer tokenizer_;
     int error_ = SQLITE_OK;
 };
 

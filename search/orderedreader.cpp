@@ -16,16 +16,20 @@ std::optional<std::int64_t> SortKey(const OleDateTime& date) {
            p->second;
 }
 
-OrderedReader::OrderedReader(std::string folder, int folderFd, std::vector<std::string> files)
-    : folder_(std::move(folder)), folderFd_(folderFd), files_(std::move(files)), thread_([this] { Run(); }) {}
+OrderedReader::OrderedReader(std::string folder, int folderFd, std::vector<std::string> files,
+                             const Tokenizer& tokenizer)
+    : folder_(std::move(folder)), folderFd_(folderFd), files_(std::move(files)), tokenizer_(tokenizer),
+      thread_([this] { Run(); }) {}
 
-OrderedReader::~OrderedReader() {
+OrderedReader::~OrderedReader() { Stop(); }
+
+void OrderedReader::Stop() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 std::vector<OrderedReader::Parsed> OrderedReader::ReadRange(std::size_t from, std::size_t to) {
@@ -125,6 +129,8 @@ void OrderedReader::Run() {
         std::string items;
         std::optional<MeetingTexts> texts = TextsFromBytes(folderFd_, found.bytes, &items);
         std::string().swap(found.bytes);
+        if (texts)
+            for (const std::string& field : texts->fields) CollectWords(tokenizer_, field, words_);
         if (texts)
             batch.push_back(OrderedMeeting{found.row, std::move(found.file), found.stamp, std::move(items), std::move(*texts)});
         if (batch.size() == kBatch && !handOver()) return;

@@ -16,6 +16,7 @@
 
 #include "search/folderscan.h"
 #include "search/meetingtexts.h"
+#include "search/wordlist.h"
 
 namespace krx::search {
 
@@ -34,8 +35,9 @@ struct OrderedMeeting {
 class OrderedReader {
 public:
     // Starts reading the meeting files `files` of `folder` (open as
-    // `folderFd`, which must stay open).
-    OrderedReader(std::string folder, int folderFd, std::vector<std::string> files);
+    // `folderFd`, which must stay open), gathering their words with
+    // `tokenizer` (this object's alone while it reads).
+    OrderedReader(std::string folder, int folderFd, std::vector<std::string> files, const Tokenizer& tokenizer);
     ~OrderedReader();
     OrderedReader(const OrderedReader&) = delete;
     OrderedReader& operator=(const OrderedReader&) = delete;
@@ -45,6 +47,11 @@ public:
     std::size_t count();
     // The next meeting, newest first; nullopt after the last.
     std::optional<OrderedMeeting> Next();
+    // Stops reading (waiting for the thread to end).
+    void Stop();
+    // Every word of the meetings given, once Next has said there are no
+    // more or the reading was stopped.
+    const WordSet& words() const { return words_; }
 
     // Rowids as the schema gives them: minus the meeting's place in date
     // order (yyyymmddhhmmss and three digits for dated meetings, 1 up for
@@ -73,6 +80,8 @@ private:
     std::string folder_;
     int folderFd_;
     std::vector<std::string> files_;
+    const Tokenizer& tokenizer_;
+    WordSet words_;
     std::mutex mutex_;
     std::condition_variable changed_;
     bool readFirstHalf_ = false;                   // by count()

@@ -13,17 +13,20 @@
 
 #include "search/statement.h"
 #include "search/syncstate.h"
+#include "search/wordlist.h"
 
 namespace krx::search {
 namespace {
 
 // Raised when the tables change shape: an index of another version is remade.
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 // How long a writer waits for another one before it gives up.
 constexpr int kBusyMilliseconds = 10000;
 
 const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+    // Every word of the text index (see WordsStartedBy).
+    "CREATE TABLE IF NOT EXISTS words(word TEXT PRIMARY KEY) WITHOUT ROWID;"
     // One row per meeting: the file it was read from, that file's size and
     // time and the item files' (see ItemStamps), and what a result lists.
     // A meeting's rowid (the same in both tables) is minus its place in
@@ -103,6 +106,7 @@ SearchIndex::SearchIndex(const std::string& path) : path_(path) {
 SearchIndex::~SearchIndex() { Close(); }
 
 void SearchIndex::Close() {
+    tokenizer_.reset();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }

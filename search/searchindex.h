@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@
 struct sqlite3;
 
 namespace krx::search {
+
+class Tokenizer;
 
 // The index file of the working folder `folder`: one file per folder in
 // `cacheFolder` (named by a hash of the folder's absolute path).
@@ -120,6 +123,8 @@ private:
     void OpenInMemory(std::string why);
     bool CreateSchema();
     bool BuildFresh(const std::string& folder, const Progress& progress);
+    // The FTS5 expression for what the user typed (see MatchExpression).
+    std::string Expression(std::string_view text) const;
     void Close();
     void Remake(std::string why);
     bool Exec(const char* sql);
@@ -132,6 +137,7 @@ private:
     bool unmade_ = false;
     std::string note_;
     mutable bool damaged_ = false;  // a statement found the file damaged: remade at the next Sync
+    mutable std::unique_ptr<Tokenizer> tokenizer_;  // for query words, made when first needed
 };
 
 }  // namespace krx::search

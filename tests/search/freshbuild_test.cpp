@@ -41,6 +41,19 @@ TEST(FreshBuildTest, ListsNewestFirstAsMeetingsAddedOneByOneWould) {
     EXPECT_FALSE(Exists(folder.IndexPath() + ".build"));
 }
 
+TEST(FreshBuildTest, FindsWordsWrittenLaterByTheirStart) {
+    // A word searched as the few words of the index it starts: a word
+    // written after the build starts it too.
+    SearchFolder folder;
+    SearchIndex index(folder.IndexPath());
+    ASSERT_TRUE(index.Sync(folder.dir.path()));
+    EXPECT_EQ(Ids(index.Search("budge", 500)), (std::vector<std::string>{kNew, kMid}));
+    ASSERT_TRUE(folder.store.WriteMinutes(kOld, {"Budgetary outlook"}));
+    ASSERT_TRUE(index.UpdateMeeting(folder.dir.path(), "meeting" + std::string(kOld) + ".mtg"));
+    EXPECT_EQ(Ids(index.Search("budget", 500)), (std::vector<std::string>{kNew, kMid, kOld}));
+    EXPECT_EQ(index.Search("budgeta", 500, 1).hits.at(0).snippets[search::Minutes], "\x02" "Budgetary\x03 outlook");
+}
+
 TEST(FreshBuildTest, DropsWhatABuildThatNeverFinishedLeft) {
     SearchFolder folder;
     const std::string path = folder.IndexPath();

@@ -120,8 +120,8 @@ TEST_F(SearchQueryTest, FetchesTheSnippetsOfABlockOfHitsLater) {
 }
 
 TEST(MatchExpressionTest, QuotesEveryWordAndKeepsPhrases) {
-    EXPECT_EQ(search::MatchExpression("a OR b"), "\"a\"* \"OR\"* \"b\"*");
-    EXPECT_EQ(search::MatchExpression(" \"x  y\" z\" w"), "\"x  y\"* \"z\"* \"w\"*");
+    EXPECT_EQ(search::MatchExpression("a OR b"), "\"a\"* AND \"OR\"* AND \"b\"*");
+    EXPECT_EQ(search::MatchExpression(" \"x  y\" z\" w"), "\"x  y\"* AND \"z\"* AND \"w\"*");
     EXPECT_EQ(search::MatchExpression("\"\" \t"), "");
 }
 
