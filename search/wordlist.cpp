@@ -1,6 +1,7 @@
 #include "search/wordlist.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "search/statement.h"
 
@@ -66,17 +67,28 @@ void Tokenizer::Words(std::string_view text, bool query, const std::function<voi
                              flags, text.data(), static_cast<int>(text.size()), TakeToken);
 }
 
+void WordSet::Add(std::string_view word) {
+    const std::size_t hash = WordHash{}(word);
+    Recent& recent = recent_[hash & (recent_.size() - 1)];
+    if (recent.hash == hash && recent.size == word.size() && std::memcmp(recent.word, word.data(), word.size()) == 0)
+        return;
+    if (all_.find(word) == all_.end()) all_.emplace(word);
+    if (word.size() > 0 && word.size() <= sizeof recent.word) {
+        recent.hash = hash;
+        recent.size = static_cast<unsigned char>(word.size());
+        std::memcpy(recent.word, word.data(), word.size());
+    }
+}
+
 void CollectWords(const Tokenizer& tokenizer, std::string_view text, WordSet& words) {
-    tokenizer.Words(text, false, [&words](std::string_view word) {
-        if (words.find(word) == words.end()) words.emplace(word);
-    });
+    tokenizer.Words(text, false, [&words](std::string_view word) { words.Add(word); });
 }
 
 bool StoreWords(sqlite3* db, const WordSet& words) {
     // In order: the table's tree grows at its end.
     std::vector<const std::string*> sorted;
-    sorted.reserve(words.size());
-    for (const std::string& w : words) sorted.push_back(&w);
+    sorted.reserve(words.all().size());
+    for (const std::string& w : words.all()) sorted.push_back(&w);
     std::sort(sorted.begin(), sorted.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
     Statement add(db, "INSERT OR IGNORE INTO words(word) VALUES(?1)");
     for (const std::string* w : sorted) {

@@ -43,7 +43,26 @@ struct WordHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
-using WordSet = std::unordered_set<std::string, WordHash, std::equal_to<>>;
+
+// The distinct words of many texts. Most words of a text are ones seen a
+// moment ago: those are found in a small table of recent ones that stays
+// in the processor's cache, not in the whole set.
+class WordSet {
+public:
+    void Add(std::string_view word);
+    const std::unordered_set<std::string, WordHash, std::equal_to<>>& all() const { return all_; }
+
+private:
+    // A short word is kept in its slot itself, so that finding it there
+    // needs no look into the set.
+    struct Recent {
+        std::size_t hash = 0;
+        unsigned char size = 0;  // 0: empty, or a word too long to keep here
+        char word[23] = {};
+    };
+    std::unordered_set<std::string, WordHash, std::equal_to<>> all_;
+    std::vector<Recent> recent_ = std::vector<Recent>(std::size_t{1} << 14);
+};
 
 // Adds the words of `text` to `words`.
 void CollectWords(const Tokenizer& tokenizer, std::string_view text, WordSet& words);
