@@ -63,9 +63,12 @@ public:
     inline static const std::string kInMemory = ":memory:";
 
     // Opens the index at `path` (kInMemory for one in memory), making its
-    // folder and the file when missing. A file that is not an index of
-    // this program's version, or is damaged, is replaced by an empty one;
-    // when the file cannot be made or is locked the index lives in memory.
+    // folder when missing. A missing file is made by the first Sync, which
+    // builds it whole beside its place and then moves it there (until then
+    // the index is empty); a file that is not an index of this program's
+    // version, or is damaged, is removed and made the same way. When the
+    // folder cannot be written or the file is locked the index lives in
+    // memory.
     explicit SearchIndex(const std::string& path);
     ~SearchIndex();
     SearchIndex(const SearchIndex&) = delete;

@@ -6,6 +6,10 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "calendar/calendarpage.h"
 #include "calendar/calendarview.h"
 #include "calendar/search/searchcontroller.h"
@@ -102,10 +106,21 @@ TEST_F(SearchFieldTest, EscapeClearsTheSearchAndBringsBackTheView) {
 }
 
 TEST_F(SearchFieldTest, ResultsFollowChangesAndSayWhileTheIndexIsBuilt) {
-    // Before the build's handover the index answers nothing yet.
+    // Another program building the same index holds this one's build back:
+    // until it is over the index answers nothing yet.
+    frame.reset();
+    const std::string index = search::IndexPathFor(workingDirectory, search::DefaultCacheFolder());
+    ::unlink(index.c_str());
+    const int otherBuild = ::open((index + ".build").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(otherBuild, 0);
+    ASSERT_EQ(::flock(otherBuild, LOCK_EX), 0);
+    frame = std::make_unique<CMainFrame>(&workingDirectory, store.get());
+    frame->show();
     frame->searchField()->setText("budget");
     frame->search()->SearchNow();
     EXPECT_TRUE(Results().summary()->text().startsWith("The search index is still being built"));
+    ::unlink((index + ".build").c_str());
+    ::close(otherBuild);
     frame->searchIndex()->WaitForBuild();
     QTRY_COMPARE_WITH_TIMEOUT(Results().model()->rowCount(), 2, 2000);
 
