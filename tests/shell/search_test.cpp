@@ -19,6 +19,7 @@
 #include "calendar/shared/displaymode.h"
 #include "shell/help.h"
 #include "shell_fixture.h"
+#include "tests/storage/storage_support.h"
 
 namespace krx::test {
 namespace {
@@ -134,6 +135,26 @@ TEST_F(SearchFieldTest, ResultsFollowChangesAndSayWhileTheIndexIsBuilt) {
     frame->searchField()->setText("second");
     frame->search()->SearchNow();
     EXPECT_EQ(Results().model()->rowCount(), 1);
+}
+
+TEST_F(SearchFieldTest, ListsTheFirstResultsAtOnceAndTheirCountRightAfter) {
+    frame.reset();
+    // More meetings than are listed, written straight to the folder.
+    for (int i = 0; i < 600; ++i) {
+        MeetingRecord r = Meeting("Quarterly close", 2010 + i % 10, 1 + i % 12, 1 + i % 28, 9, 0);
+        r.id = FormatMeetingId({2003, 2, 1, i / 3600, i / 60 % 60, i % 60});
+        WriteFile(FilePath(r.id), EncodeMeeting(r));
+    }
+    store->LoadAll();
+    frame = std::make_unique<CMainFrame>(&workingDirectory, store.get());
+    frame->show();
+    frame->searchIndex()->WaitForBuild();
+    frame->searchField()->setText("quarter");
+    frame->search()->SearchNow();
+    EXPECT_EQ(Results().model()->rowCount(), 500);
+    EXPECT_EQ(Results().summary()->text(), "More than 500 meetings found; the newest 500 are listed");
+    QTRY_COMPARE_WITH_TIMEOUT(Results().summary()->text(), QStringLiteral("600 meetings found; the newest 500 are listed"),
+                              2000);
 }
 
 }  // namespace
