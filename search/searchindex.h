@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,8 @@
 struct sqlite3;
 
 namespace krx::search {
+
+class Tokenizer;
 
 // The index file of the working folder `folder`: one file per folder in
 // `cacheFolder` (named by a hash of the folder's absolute path).
@@ -44,7 +48,8 @@ struct Hit {
 };
 
 struct SearchResults {
-    std::size_t total = 0;   // every meeting that matches
+    std::size_t total = 0;   // every meeting that matches (once counted)
+    bool counted = true;     // false: `total` is only the hits listed, more match
     std::vector<Hit> hits;   // newest first (undated last), at most the limit asked for
     bool failed = false;     // the index could not be read
 };
@@ -58,9 +63,12 @@ public:
     inline static const std::string kInMemory = ":memory:";
 
     // Opens the index at `path` (kInMemory for one in memory), making its
-    // folder and the file when missing. A file that is not an index of
-    // this program's version, or is damaged, is replaced by an empty one;
-    // when the file cannot be made or is locked the index lives in memory.
+    // folder when missing. A missing file is made by the first Sync, which
+    // builds it whole beside its place and then moves it there (until then
+    // the index is empty); a file that is not an index of this program's
+    // version, or is damaged, is removed and made the same way. When the
+    // folder cannot be written or the file is locked the index lives in
+    // memory.
     explicit SearchIndex(const std::string& path);
     ~SearchIndex();
     SearchIndex(const SearchIndex&) = delete;
@@ -92,8 +100,15 @@ public:
 
     // The meetings matching `text` (see MatchExpression), newest first; the
     // first `limit` of them with their fields, the first `withSnippets` of
-    // those with their snippets too.
-    SearchResults Search(std::string_view text, std::size_t limit, std::size_t withSnippets = 0) const;
+    // those with their snippets too. With Count::Later, when more than
+    // `limit` meetings match the others are not counted (see CountMatches):
+    // a screen lists the first ones at once and says how many there are
+    // right after.
+    enum class Count { Now, Later };
+    SearchResults Search(std::string_view text, std::size_t limit, std::size_t withSnippets = 0,
+                         Count count = Count::Now) const;
+    // How many meetings match `text`; nullopt when the index cannot be read.
+    std::optional<std::size_t> CountMatches(std::string_view text) const;
     // Fetches the snippets of `count` hits of one search for `text`, in
     // the order the search gave them (one look at the index for all).
     bool FetchSnippets(std::string_view text, Hit* hits, std::size_t count) const;
@@ -104,10 +119,15 @@ public:
     bool isBuilt() const;
 
 private:
-    bool Open(bool allowFile);
+    // `deferNew`: a missing file is not made here but by the first Sync,
+    // which builds it whole under another name first (see BuildFresh).
+    bool Open(bool deferNew);
     bool OpenFile();
     void OpenInMemory(std::string why);
     bool CreateSchema();
+    bool BuildFresh(const std::string& folder, const Progress& progress);
+    // The FTS5 expression for what the user typed (see MatchExpression).
+    std::string Expression(std::string_view text) const;
     void Close();
     void Remake(std::string why);
     bool Exec(const char* sql);
@@ -116,8 +136,11 @@ private:
     std::string path_;
     sqlite3* db_ = nullptr;
     bool inMemory_ = false;
+    // The file is not made yet: until then an empty index in memory answers.
+    bool unmade_ = false;
     std::string note_;
     mutable bool damaged_ = false;  // a statement found the file damaged: remade at the next Sync
+    mutable std::unique_ptr<Tokenizer> tokenizer_;  // for query words, made when first needed
 };
 
 }  // namespace krx::search

@@ -111,7 +111,12 @@ search::SearchResults CSearchService::Search(const QString& text, std::size_t li
     if (!ready()) return {};
     // About a screenful; the model asks for the others as they are shown.
     constexpr std::size_t kFirstSnippets = 60;
-    return index_->Search(text.toStdString(), limit, kFirstSnippets);
+    return index_->Search(text.toStdString(), limit, kFirstSnippets, search::SearchIndex::Count::Later);
+}
+
+std::optional<std::size_t> CSearchService::CountMatches(const QString& text) const {
+    if (!ready()) return std::nullopt;
+    return index_->CountMatches(text.toStdString());
 }
 
 bool CSearchService::FetchSnippets(const QString& text, search::Hit* hits, std::size_t count) const {

@@ -38,8 +38,11 @@ public:
     std::size_t buildTotal() const { return total_; }
 
     // Empty results (and ready() false) while the index is being built.
-    // The first hits come with their snippets, the rest fetch theirs when shown.
+    // The first hits come with their snippets, the rest fetch theirs when
+    // shown. When `limit` hits are listed, the others are left to
+    // CountMatches (the results are not `counted`).
     search::SearchResults Search(const QString& text, std::size_t limit) const;
+    std::optional<std::size_t> CountMatches(const QString& text) const;
     bool FetchSnippets(const QString& text, search::Hit* hits, std::size_t count) const;
 
     // Waits for the build running now (tests).
