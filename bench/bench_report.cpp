@@ -139,6 +139,29 @@ void BM_BuildMeetingReport(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildMeetingReport)->Arg(500)->Arg(65536)->Unit(benchmark::kMillisecond);
 
+// Beside the control's memory: the same rows held as one string object each,
+// after the lists they came from are gone (how the control held them before).
+void BM_RowsAsStrings(benchmark::State& state) {
+    const Fixture& f = Shared(state.range(0));
+    const krx::ReportFormatters format{[](const krx::OleDateTime& d) { return Utf8(krx::ShortDateText(d)); },
+                                       [](const krx::OleDateTime& d) { return Utf8(krx::ShortTimeText(d)); }};
+    double held = 0;
+    for (auto _ : state) {
+        const double before = HeapBytes();
+        std::vector<krx::ReportRow> rows;
+        {
+            const krx::ReportItems items{krx::ReadAttendees(f.dir, kId), krx::ReadAgenda(f.dir, kId),
+                                         krx::ReadMinutes(f.dir, kId), krx::ReadTodos(f.dir, kId)};
+            rows = krx::BuildReportRows(f.record, items, format);
+        }
+        rows.shrink_to_fit();
+        held = HeapBytes() - before;
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.counters["heap_over_files"] = held / FileBytes(f);
+}
+BENCHMARK(BM_RowsAsStrings)->Arg(500)->Arg(65536)->Unit(benchmark::kMillisecond);
+
 // The report control showing the meeting, from its store, up to its first
 // paint: what choosing the meeting costs the user (a big meeting's later rows
 // are built afterwards, between events). Goal for the big meeting: within 5x
