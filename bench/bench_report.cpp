@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -166,14 +167,15 @@ BENCHMARK(BM_RowsAsStrings)->Arg(500)->Arg(65536)->Unit(benchmark::kMillisecond)
 // paint: what choosing the meeting costs the user (a big meeting's later rows
 // are built afterwards, between events). Goal for the big meeting: within 5x
 // of reading its files. `heap_over_files`: the memory the control holds once
-// every row is built, against the files' size (goal: at most 2x).
+// every row is built, against the files' size (goal: at most 2x);
+// `peak_over_files` the most it held while building them.
 void BM_ShowMeetingReport(benchmark::State& state) {
     const Fixture& f = Shared(state.range(0));
     krx::MeetingStore store([&] { return f.dir; });
     store.LoadAll();
     krx::bench::BenchHost host(store);
     QImage image(710, 650, QImage::Format_ARGB32_Premultiplied);
-    double held = 0;
+    double held = 0, peak = 0;
     for (auto _ : state) {
         const double before = HeapBytes();
         auto control = std::make_unique<krx::CMeetingReportCtrl>(&host);
@@ -182,6 +184,13 @@ void BM_ShowMeetingReport(benchmark::State& state) {
         control->ShowMeeting(kId);
         control->render(&image);
         state.PauseTiming();
+        // The rest of the rows, built between events as on screen.
+        double most = HeapBytes() - before;
+        while (control->building()) {
+            QApplication::processEvents();
+            most = std::max(most, HeapBytes() - before);
+        }
+        peak = std::max(peak, most);
         if (control->rowCount() < 20) state.SkipWithError("the report lacks rows");
         if (control->rows().size() < static_cast<std::size_t>(4 * state.range(0)))
             state.SkipWithError("the report lacks rows");
@@ -190,6 +199,7 @@ void BM_ShowMeetingReport(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["heap_over_files"] = held / FileBytes(f);
+    state.counters["peak_over_files"] = peak / FileBytes(f);
 }
 BENCHMARK(BM_ShowMeetingReport)->Arg(500)->Arg(65536)->Unit(benchmark::kMillisecond);
 
