@@ -8,8 +8,9 @@
 // file flushed, renamed over the old one, the folder flushed), the least a
 // drop that keeps every change on disk at once can cost.
 //
-// Each kind of drop reports its median and its worst; the first drop after
-// start-up is timed on its own, as it meets every cold cache.
+// Each kind of drop reports its median and its worst, and the same less the
+// time the drop waited for its own flushes (fsync) to the disk; the first
+// drop after start-up is timed on its own, as it meets every cold cache.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,6 +20,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+
+#include <dlfcn.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +36,24 @@
 #include "shell/settings.h"
 #include "storage/archive.h"
 #include "storage/itemfiles.h"
+
+// The program's own flushes, timed: every fsync the store makes on this
+// thread is counted, so that a drop's time can be split into waiting for the
+// disk and everything else.
+namespace {
+thread_local double g_fsyncMs = 0;
+thread_local int g_fsyncs = 0;
+}  // namespace
+
+extern "C" int fsync(int fd) {
+    using Fsync = int (*)(int);
+    static const Fsync real = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
+    const auto start = std::chrono::steady_clock::now();
+    const int result = real(fd);
+    g_fsyncMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ++g_fsyncs;
+    return result;
+}
 
 namespace krx::bench {
 namespace {
@@ -99,6 +120,10 @@ struct Program {
         QCoreApplication::sendEvent(vp, &e);
     }
 
+    // The time the latest drop waited for its flushes, and how many it made.
+    double lastDiskMs = 0;
+    int lastFlushes = 0;
+
     // Drags meeting `id` (shown in the grid) to the cell of `hour` and weekday
     // column `column`; the time it took, until the grid shows it there painted.
     double Drop(const std::string& id, int hour, int column) {
@@ -108,12 +133,16 @@ struct Program {
         const EdgeRect box = WeekBoxRect(cell, week().slotTable().count(at->hour, at->day), at->index);
         const EdgeRect target = week().cellRect({hour, column});
         const QPoint from(box.left + 3, box.top + 3), to(target.left + 5, target.top + 20);
+        const double diskBefore = g_fsyncMs;
+        const int flushesBefore = g_fsyncs;
         const auto start = Clock::now();
         Mouse(QEvent::MouseButtonPress, from);
         Mouse(QEvent::MouseMove, to);
         Mouse(QEvent::MouseButtonRelease, to);
         Settle();
         const double took = Ms(Clock::now() - start);
+        lastDiskMs = g_fsyncMs - diskBefore;
+        lastFlushes = g_fsyncs - flushesBefore;
         const std::optional<WeekSlotTable::Ref> now = week().slotTable().locate(id);
         if (!now || now->hour != hour || now->day != column - 1) std::abort();
         return took;
@@ -156,13 +185,29 @@ double Percentile(std::vector<double> v, double q) {
     return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
 }
 
-void Report(benchmark::State& state, const std::vector<double>& drops, const std::vector<double>& bare) {
-    state.counters["median_ms"] = Percentile(drops, 0.5);
-    state.counters["p90_ms"] = Percentile(drops, 0.9);
-    state.counters["worst_ms"] = Percentile(drops, 1.0);
-    state.counters["bare_median_ms"] = Percentile(bare, 0.5);
-    state.counters["bare_worst_ms"] = Percentile(bare, 1.0);
+// Per drop: its time, and its time beside its own flushes.
+struct Drops {
+    std::vector<double> times, beyondDisk, bare;
+    int flushes = 0;
+    void add(const Program& p, double took, double bareWrite) {
+        times.push_back(took);
+        beyondDisk.push_back(took - p.lastDiskMs);
+        bare.push_back(bareWrite);
+        flushes = p.lastFlushes;
+    }
+};
+
+void Report(benchmark::State& state, const Drops& d) {
+    state.counters["median_ms"] = Percentile(d.times, 0.5);
+    state.counters["p90_ms"] = Percentile(d.times, 0.9);
+    state.counters["worst_ms"] = Percentile(d.times, 1.0);
+    state.counters["beyond_disk_median_ms"] = Percentile(d.beyondDisk, 0.5);
+    state.counters["beyond_disk_worst_ms"] = Percentile(d.beyondDisk, 1.0);
+    state.counters["flushes"] = d.flushes;
+    state.counters["bare_median_ms"] = Percentile(d.bare, 0.5);
+    state.counters["bare_worst_ms"] = Percentile(d.bare, 1.0);
 }
+
 
 // Drops the meetings of the shown day, one a turn, to Thursday and back;
 // with agenda: each carries an agenda of 40 items, whose times move along.
@@ -183,7 +228,7 @@ void DropRound(benchmark::State& state, bool withAgenda) {
             if (!p.store->WriteAgenda(id, agenda)) std::abort();
         Program::Settle();
     }
-    std::vector<double> drops, bare;
+    Drops drops;
     std::size_t next = 0;
     for (auto _ : state) {
         const std::string& id = ids[next % ids.size()];
@@ -192,32 +237,30 @@ void DropRound(benchmark::State& state, bool withAgenda) {
         // To Thursday at the same hour, and back to Tuesday next time round.
         const int column = at->day == 2 ? 5 : 3;
         const double took = p.Drop(id, at->hour, column);
-        drops.push_back(took);
         state.SetIterationTime(took / 1e3);
-        bare.push_back(BareWrite(p, id));
+        drops.add(p, took, BareWrite(p, id));
     }
     // Everything back on Tuesday for the next round.
     for (const std::string& id : ids)
         if (const std::optional<WeekSlotTable::Ref> at = p.week().slotTable().locate(id); at && at->day != 2)
             p.Drop(id, at->hour, 3);
-    Report(state, drops, bare);
+    Report(state, drops);
 }
 
 void BM_FirstDrop(benchmark::State& state) {
     Program& p = TheProgram();
     const std::vector<std::string> ids = ShownDayMeetings(p);
-    std::vector<double> drops, bare;
+    Drops drops;
     for (auto _ : state) {
         // Only the first of these is the first after start-up.
         const std::string& id = ids.front();
         const std::optional<WeekSlotTable::Ref> at = p.week().slotTable().locate(id);
         const double took = p.Drop(id, at->hour, at->day == 2 ? 5 : 3);
-        drops.push_back(took);
         state.SetIterationTime(took / 1e3);
-        bare.push_back(BareWrite(p, id));
-        state.counters["first_ms"] = drops.front();
+        drops.add(p, took, BareWrite(p, id));
+        state.counters["first_ms"] = drops.times.front();
     }
-    Report(state, drops, bare);
+    Report(state, drops);
 }
 BENCHMARK(BM_FirstDrop)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
