@@ -1,15 +1,17 @@
 // How long a drop in the week grid takes at 100,000 meetings, in the real
 // main window (offscreen) with everything that follows a change: the file
 // written and flushed, the undo history, the search index, the reminders,
-// the todos and the calendar redrawn. A drop is timed from the button-down
-// on a box to the end of the turn of the event loop that shows the meeting
-// in its new cell, painted. Beside it, in the same run and alternating with
-// it: the bare write of the same meeting file as the store must do it (a new
+// the todos and the calendar redrawn. A drop is timed from the button's
+// release over the new cell to the end of the turn of the event loop that
+// shows the meeting there, painted (the press that starts the drag is
+// reported on its own). Beside it, in the same run and alternating with it:
+// the bare write of the same meeting file as the store must do it (a new
 // file flushed, renamed over the old one, the folder flushed), the least a
 // drop that keeps every change on disk at once can cost.
 //
-// Each kind of drop reports its median and its worst, and the same less the
-// time the drop waited for its own flushes (fsync) to the disk; the first
+// Each kind of drop reports its median and its worst, the same less the time
+// the drop waited for its own flushes (fsync) to the disk, and the processor
+// time it took (which the machine's other work does not stretch); the first
 // drop after start-up is timed on its own, as it meets every cold cache.
 #include <benchmark/benchmark.h>
 
@@ -22,6 +24,7 @@
 #include <cstdlib>
 
 #include <dlfcn.h>
+#include <time.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +60,12 @@ extern "C" int fsync(int fd) {
 
 namespace krx::bench {
 namespace {
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -120,12 +129,15 @@ struct Program {
         QCoreApplication::sendEvent(vp, &e);
     }
 
-    // The time the latest drop waited for its flushes, and how many it made.
-    double lastDiskMs = 0;
+    // Of the latest drop: the time it waited for its flushes and how many it
+    // made, the processor time it took, and how long the press and the first
+    // move took (the drag's start, not timed as the drop).
+    double lastDiskMs = 0, lastCpuMs = 0, lastPickUpMs = 0;
     int lastFlushes = 0;
 
     // Drags meeting `id` (shown in the grid) to the cell of `hour` and weekday
-    // column `column`; the time it took, until the grid shows it there painted.
+    // column `column`; the time from the button's release until the grid
+    // shows the meeting there, painted.
     double Drop(const std::string& id, int hour, int column) {
         const std::optional<WeekSlotTable::Ref> at = week().slotTable().locate(id);
         if (!at || at->index >= kWeekSlotsPerCell) std::abort();
@@ -133,14 +145,19 @@ struct Program {
         const EdgeRect box = WeekBoxRect(cell, week().slotTable().count(at->hour, at->day), at->index);
         const EdgeRect target = week().cellRect({hour, column});
         const QPoint from(box.left + 3, box.top + 3), to(target.left + 5, target.top + 20);
-        const double diskBefore = g_fsyncMs;
-        const int flushesBefore = g_fsyncs;
-        const auto start = Clock::now();
+        const auto pickUp = Clock::now();
         Mouse(QEvent::MouseButtonPress, from);
         Mouse(QEvent::MouseMove, to);
+        Settle();
+        lastPickUpMs = Ms(Clock::now() - pickUp);
+        const double diskBefore = g_fsyncMs;
+        const int flushesBefore = g_fsyncs;
+        const double cpuBefore = ThreadCpuMs();
+        const auto start = Clock::now();
         Mouse(QEvent::MouseButtonRelease, to);
         Settle();
         const double took = Ms(Clock::now() - start);
+        lastCpuMs = ThreadCpuMs() - cpuBefore;
         lastDiskMs = g_fsyncMs - diskBefore;
         lastFlushes = g_fsyncs - flushesBefore;
         const std::optional<WeekSlotTable::Ref> now = week().slotTable().locate(id);
@@ -187,11 +204,13 @@ double Percentile(std::vector<double> v, double q) {
 
 // Per drop: its time, and its time beside its own flushes.
 struct Drops {
-    std::vector<double> times, beyondDisk, bare;
+    std::vector<double> times, beyondDisk, cpu, pickUp, bare;
     int flushes = 0;
     void add(const Program& p, double took, double bareWrite) {
         times.push_back(took);
         beyondDisk.push_back(took - p.lastDiskMs);
+        cpu.push_back(p.lastCpuMs);
+        pickUp.push_back(p.lastPickUpMs);
         bare.push_back(bareWrite);
         flushes = p.lastFlushes;
     }
@@ -203,6 +222,9 @@ void Report(benchmark::State& state, const Drops& d) {
     state.counters["worst_ms"] = Percentile(d.times, 1.0);
     state.counters["beyond_disk_median_ms"] = Percentile(d.beyondDisk, 0.5);
     state.counters["beyond_disk_worst_ms"] = Percentile(d.beyondDisk, 1.0);
+    state.counters["cpu_median_ms"] = Percentile(d.cpu, 0.5);
+    state.counters["cpu_worst_ms"] = Percentile(d.cpu, 1.0);
+    state.counters["pick_up_worst_ms"] = Percentile(d.pickUp, 1.0);
     state.counters["flushes"] = d.flushes;
     state.counters["bare_median_ms"] = Percentile(d.bare, 0.5);
     state.counters["bare_worst_ms"] = Percentile(d.bare, 1.0);
