@@ -159,6 +159,21 @@ struct Row {
 
 }  // namespace
 
+// Many meetings to read: the log is copied into the index (and flushed to
+// disk) every few steps instead of at nearly every one.
+struct SpacedCheckpoints {
+    SearchIndex& index;
+    bool spaced;
+    SpacedCheckpoints(SearchIndex& i, bool many) : index(i), spaced(many) {
+        if (spaced && !index.checkpointsElsewhere_) index.Exec("PRAGMA wal_autocheckpoint = 25000");
+    }
+    ~SpacedCheckpoints() {
+        if (!spaced || index.checkpointsElsewhere_) return;
+        index.SetCheckpointing();
+        index.Exec("PRAGMA wal_checkpoint(PASSIVE)");
+    }
+};
+
 bool SearchIndex::Sync(const std::string& folder, const Progress& progress, Check check) {
     if (damaged_) Remake("the search index was damaged and is made again");
     // An index made from nothing is built whole, in rowid order.
@@ -223,20 +238,7 @@ bool SearchIndex::Sync(const std::string& folder, const Progress& progress, Chec
     names.reserve(total);
     for (const auto* entry : work) names.push_back(entry->first);
     ReadAhead reader(dir.fd, std::move(names));
-    // Many meetings to read: the log is copied into the index (and flushed
-    // to disk) every few steps instead of at nearly every one.
-    struct Checkpoints {
-        SearchIndex& index;
-        bool spaced;
-        Checkpoints(SearchIndex& i, bool many) : index(i), spaced(many) {
-            if (spaced) index.Exec("PRAGMA wal_autocheckpoint = 25000");
-        }
-        ~Checkpoints() {
-            if (!spaced) return;
-            index.Exec("PRAGMA wal_autocheckpoint = 1000");
-            index.Exec("PRAGMA wal_checkpoint(PASSIVE)");
-        }
-    } checkpoints(*this, total > kBatch);
+    SpacedCheckpoints checkpoints(*this, total > kBatch);
     auto commit = [&] {
         if (writer.Flush()) return Exec("COMMIT");
         NoteError(writer.lastError());

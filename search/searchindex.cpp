@@ -151,6 +151,7 @@ bool SearchIndex::OpenFile() {
     Exec("PRAGMA synchronous = NORMAL");
     // Filling the index merges its segments over and over: room for them.
     Exec("PRAGMA cache_size = -32768");
+    SetCheckpointing();
     std::int64_t found = 0;
     {
         Statement version(db_, "PRAGMA user_version");

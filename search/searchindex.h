@@ -113,6 +113,18 @@ public:
     // the order the search gave them (one look at the index for all).
     bool FetchSnippets(std::string_view text, Hit* hits, std::size_t count) const;
 
+    // Copying the write-ahead log into the index file (and flushing both)
+    // takes tens of milliseconds every thousand pages written. A connection
+    // that answers the user hands that to others: after this call its own
+    // commits never copy the log, and walFrames() says how long the log has
+    // grown, for the owner to have Checkpoint run on another thread.
+    void LeaveCheckpointsToOthers();
+    std::size_t walFrames() const { return walFrames_; }
+    // Copies the log of the index file at `path` into it, on a connection of
+    // its own, without waiting for readers or writers (the rest is copied
+    // next time). False when the file cannot be opened or copied now.
+    static bool Checkpoint(const std::string& path);
+
     std::size_t meetingCount() const;
     // Whether the index has been brought up to date with a folder at least
     // once (a fresh or remade index has not).
@@ -132,6 +144,10 @@ private:
     void Remake(std::string why);
     bool Exec(const char* sql);
     void NoteError(int code) const;
+    // The connection's own checkpoints: after every thousand pages, or none
+    // when they are left to others.
+    void SetCheckpointing();
+    friend struct SpacedCheckpoints;
 
     std::string path_;
     sqlite3* db_ = nullptr;
@@ -139,6 +155,8 @@ private:
     // The file is not made yet: until then an empty index in memory answers.
     bool unmade_ = false;
     std::string note_;
+    bool checkpointsElsewhere_ = false;
+    std::size_t walFrames_ = 0;
     mutable bool damaged_ = false;  // a statement found the file damaged: remade at the next Sync
     mutable std::unique_ptr<Tokenizer> tokenizer_;  // for query words, made when first needed
 };

@@ -209,7 +209,11 @@ public:
                                 std::string_view extension) const;
 
 private:
-    StoreStatus SaveMeetingFile(const MeetingRecord& record) const;
+    StoreStatus SaveMeetingFile(const MeetingRecord& record, bool syncFolder = true) const;
+    // ModifyMeeting; without `syncFolder` the caller flushes the folder.
+    StoreStatus StoreMeeting(const MeetingRecord& record, bool syncFolder);
+    // ShiftAgenda; `*folderSynced` tells whether it flushed the folder.
+    StoreStatus ShiftAgenda(std::string_view id, long long seconds, bool* folderSynced);
     bool ItemFilesExist(std::string_view id) const;
     // AddMeetingFiles for one id; `taken` when another meeting has it.
     StoreStatus AddFilesUnder(const MeetingId& id, const MeetingFiles& files, bool& taken);

@@ -63,12 +63,16 @@ signals:
 private:
     void StartBuild();
     void OnBuilt(search::SearchIndex* index, bool ok);
+    // Copies the index's log into its file on a thread of its own once the
+    // log has grown long (the GUI thread's commits never do it).
+    void CheckpointWhenDue();
 
     MeetingStore* store_;
     std::string cacheFolder_;
     std::string folder_;                          // the folder the index is of
     std::unique_ptr<search::SearchIndex> index_;  // the GUI thread's, once built
     QThread* worker_ = nullptr;
+    QThread* checkpointer_ = nullptr;
     std::atomic<bool> cancel_{false};
     bool rebuilding_ = false;   // the folder changed: the old index answers no more
     bool buildAgain_ = false;   // a reload came while building
