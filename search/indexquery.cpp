@@ -30,16 +30,6 @@ void MatchedFields(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_contex
     sqlite3_result_int64(result, bits);
 }
 
-fts5_api* FtsApi(sqlite3* db) {
-    fts5_api* api = nullptr;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &stmt, nullptr) != SQLITE_OK) return nullptr;
-    sqlite3_bind_pointer(stmt, 1, &api, "fts5_api_ptr", nullptr);
-    sqlite3_step(stmt);
-    sqlite3_finalize(stmt);
-    return api;
-}
-
 // first_rows(budget, rowid): true for the rows of the first `budget` rowids
 // a statement gives (a pointer bound as "krx_first_rows"), asked as often
 // as need be for each: the snippets of the first rows of a search are taken

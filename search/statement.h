@@ -8,6 +8,18 @@
 
 namespace krx::search {
 
+// The text index's extension interface of this connection (for auxiliary
+// functions and direct doclist reads), or null when FTS5 is missing.
+inline fts5_api* FtsApi(sqlite3* db) {
+    fts5_api* api = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &stmt, nullptr) != SQLITE_OK) return nullptr;
+    sqlite3_bind_pointer(stmt, 1, &api, "fts5_api_ptr", nullptr);
+    sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    return api;
+}
+
 class Statement {
 public:
     Statement(sqlite3* db, std::string_view sql) {

@@ -12,16 +12,6 @@ namespace {
 // lists of word starts (see the schema's prefix option).
 constexpr std::size_t kIndexedStart = 2;
 
-fts5_api* FtsApi(sqlite3* db) {
-    fts5_api* api = nullptr;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &stmt, nullptr) != SQLITE_OK) return nullptr;
-    sqlite3_bind_pointer(stmt, 1, &api, "fts5_api_ptr", nullptr);
-    sqlite3_step(stmt);
-    sqlite3_finalize(stmt);
-    return api;
-}
-
 int TakeToken(void* context, int, const char* token, int size, int, int) {
     (*static_cast<const std::function<void(std::string_view)>*>(context))(
         std::string_view(token, static_cast<std::size_t>(size)));

@@ -28,6 +28,7 @@ namespace krx {
 class CMainToolBar;
 class CSyncAccountGroup;
 class CSyncRunner;
+class CSyncWindow;
 class CMonthPicker;
 class CPaneSplitterWnd;
 class CCalendarView;
@@ -246,6 +247,9 @@ private:
     // it does not end complete.
     void SyncBegins();
     void SyncEnded(const CSyncRunner& runner);
+    // Runs the progress window of a sync to its end or its Cancel; true when
+    // the sync ran to its end.
+    bool RunSyncWindow(CSyncWindow& window);
     void CreateSyncTimer();
     void UpdateSyncTimer();
     void FinishBackgroundSync();

@@ -149,13 +149,7 @@ void CMainFrame::SyncAtExit() {
         return;
     CSyncWindow window(*workingDirectory_, SyncOptionsFor(account.url, account.user, password), this);
     window.setClosesWhenDone(true);
-    FollowSync(window.runner());
-    SyncBegins();
-    syncWindowOpen_ = true;
-    window.Start();
-    RunDialog(window);
-    syncWindowOpen_ = false;
-    if (window.isDone()) SyncEnded(window.runner());
+    RunSyncWindow(window);
 }
 
 }  // namespace krx

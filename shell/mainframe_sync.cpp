@@ -31,6 +31,18 @@ bool CMainFrame::AskSyncPassword(const QString& url, const QString& user, QStrin
     return true;
 }
 
+bool CMainFrame::RunSyncWindow(CSyncWindow& window) {
+    FollowSync(window.runner());
+    SyncBegins();
+    syncWindowOpen_ = true;
+    window.Start();
+    RunDialog(window);
+    syncWindowOpen_ = false;
+    if (!window.isDone()) return false;
+    SyncEnded(window.runner());
+    return true;
+}
+
 void CMainFrame::OnSynchronize() {
     const SyncAccountSettings account = ReadSyncAccount();
     if (!account.isSet()) {
@@ -51,14 +63,8 @@ void CMainFrame::OnSynchronize() {
         open = id;
         window.accept();
     };
-    FollowSync(window.runner());
-    SyncBegins();
-    syncWindowOpen_ = true;
-    window.Start();
-    RunDialog(window);
-    syncWindowOpen_ = false;
-    if (window.isDone()) SyncEnded(window.runner());
-    else changedSinceSync_ = changedSinceSync_ || changedBeforeSync_;  // left running (only a scripted window is): stopped now
+    // A window left running (only a scripted one is) was stopped now.
+    if (!RunSyncWindow(window)) changedSinceSync_ = changedSinceSync_ || changedBeforeSync_;
     ReloadSyncedMeetings();
     if (!open.empty() && store_->map().contains(open)) ModifyMeetingById(open);
 }
