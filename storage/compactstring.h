@@ -153,19 +153,8 @@ private:
         std::memcpy(bytes_ + sizeof p, &n, sizeof n);
         bytes_[kInline] = static_cast<char>(kHeap);
     }
-    // `text` may lie in this string's own bytes.
-    void replace(std::string_view text) {
-        if (onHeap()) {
-            CompactString copy(text);
-            *this = std::move(copy);
-        } else if (text.size() <= kInline) {
-            char tmp[kInline];
-            if (!text.empty()) std::memcpy(tmp, text.data(), text.size());
-            setInline(std::string_view(tmp, text.size()));
-        } else {
-            assign(text);
-        }
-    }
+    // `text` may lie in this string's own bytes: it is copied before they go.
+    void replace(std::string_view text) { *this = CompactString(text); }
     void release() noexcept {
         if (onHeap()) delete[] heapData();
     }
