@@ -4,11 +4,15 @@
 // does, and stay within a small factor of it.
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "document/exportfile.h"
 
@@ -71,11 +75,55 @@ void BM_ExportPdf(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(4 * state.range(0));
 }
 
+// The floor under any PDF made with Qt's PDF writer: every entry's text
+// drawn straight onto A4 pages, one plain line after another in the PDF's
+// font, with no document, layout or wrapping at all. What this costs beside
+// the HTML page is the least a PDF export through the writer can cost.
+void BM_PdfPlainLines(benchmark::State& state) {
+    const krx::MeetingExport& m = Meeting(static_cast<int>(state.range(0)));
+    std::vector<QString> lines;
+    for (const std::string& a : m.attendees) lines.push_back(QString::fromStdString(a));
+    for (const krx::ExportAgendaEntry& a : m.agenda) lines.push_back(QString::fromStdString(a.time + "  " + a.text));
+    for (const std::string& text : m.minutes) lines.push_back(QString::fromStdString(text));
+    for (const krx::ExportTodoEntry& t : m.todos) lines.push_back(QString::fromStdString(t.text));
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        QByteArray pdf;
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(96);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            QPainter painter(&writer);
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPointSize(10);
+            painter.setFont(font);
+            const int height = writer.pageLayout().paintRectPixels(96).height();
+            const int step = painter.fontMetrics().height();
+            int y = 0;
+            for (const QString& line : lines) {
+                if (y + step > height) {
+                    writer.newPage();
+                    y = 0;
+                }
+                painter.drawText(QPointF(0, y + painter.fontMetrics().ascent()), line);
+                y += step;
+            }
+        }
+        bytes = pdf.size();
+        benchmark::DoNotOptimize(pdf.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
 // Side by side per size; the big meeting last, once, as it takes seconds.
 BENCHMARK(BM_ExportHtml)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPdf)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfPlainLines)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportHtml)->Arg(65536)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPdf)->Arg(65536)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfPlainLines)->Arg(65536)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

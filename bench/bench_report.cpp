@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -139,18 +140,42 @@ void BM_BuildMeetingReport(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildMeetingReport)->Arg(500)->Arg(65536)->Unit(benchmark::kMillisecond);
 
+// Beside the control's memory: the same rows held as one string object each,
+// after the lists they came from are gone (how the control held them before).
+void BM_RowsAsStrings(benchmark::State& state) {
+    const Fixture& f = Shared(state.range(0));
+    const krx::ReportFormatters format{[](const krx::OleDateTime& d) { return Utf8(krx::ShortDateText(d)); },
+                                       [](const krx::OleDateTime& d) { return Utf8(krx::ShortTimeText(d)); }};
+    double held = 0;
+    for (auto _ : state) {
+        const double before = HeapBytes();
+        std::vector<krx::ReportRow> rows;
+        {
+            const krx::ReportItems items{krx::ReadAttendees(f.dir, kId), krx::ReadAgenda(f.dir, kId),
+                                         krx::ReadMinutes(f.dir, kId), krx::ReadTodos(f.dir, kId)};
+            rows = krx::BuildReportRows(f.record, items, format);
+        }
+        rows.shrink_to_fit();
+        held = HeapBytes() - before;
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.counters["heap_over_files"] = held / FileBytes(f);
+}
+BENCHMARK(BM_RowsAsStrings)->Arg(500)->Arg(65536)->Unit(benchmark::kMillisecond);
+
 // The report control showing the meeting, from its store, up to its first
 // paint: what choosing the meeting costs the user (a big meeting's later rows
 // are built afterwards, between events). Goal for the big meeting: within 5x
 // of reading its files. `heap_over_files`: the memory the control holds once
-// every row is built, against the files' size (goal: at most 2x).
+// every row is built, against the files' size (goal: at most 2x);
+// `peak_over_files` the most it held while building them.
 void BM_ShowMeetingReport(benchmark::State& state) {
     const Fixture& f = Shared(state.range(0));
     krx::MeetingStore store([&] { return f.dir; });
     store.LoadAll();
     krx::bench::BenchHost host(store);
     QImage image(710, 650, QImage::Format_ARGB32_Premultiplied);
-    double held = 0;
+    double held = 0, peak = 0;
     for (auto _ : state) {
         const double before = HeapBytes();
         auto control = std::make_unique<krx::CMeetingReportCtrl>(&host);
@@ -159,6 +184,13 @@ void BM_ShowMeetingReport(benchmark::State& state) {
         control->ShowMeeting(kId);
         control->render(&image);
         state.PauseTiming();
+        // The rest of the rows, built between events as on screen.
+        double most = HeapBytes() - before;
+        while (control->building()) {
+            QApplication::processEvents();
+            most = std::max(most, HeapBytes() - before);
+        }
+        peak = std::max(peak, most);
         if (control->rowCount() < 20) state.SkipWithError("the report lacks rows");
         if (control->rows().size() < static_cast<std::size_t>(4 * state.range(0)))
             state.SkipWithError("the report lacks rows");
@@ -167,6 +199,7 @@ void BM_ShowMeetingReport(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["heap_over_files"] = held / FileBytes(f);
+    state.counters["peak_over_files"] = peak / FileBytes(f);
 }
 BENCHMARK(BM_ShowMeetingReport)->Arg(500)->Arg(65536)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,8 @@
 // Speed of the search index at 100,000 meetings, each with ten agenda
 // items, attendees, minutes and todos: a warm query beside a scan of the
-// same texts held in memory; building the index beside reading every
+// same texts held in memory (the whole answer; the first 500 listed with
+// their fields and a screenful of snippets, as the results view shows them
+// at once; and the count of all matches, which it fills in right after); building the index beside reading every
 // meeting and item file (LoadAll and the item readers); and the check a
 // warm index makes against the folder beside LoadAll alone (what
 // `kestrix-tool list` costs).
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "meetingfolder.h"
@@ -118,6 +122,12 @@ krx::search::SearchIndex& WarmIndex() {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+double ProcessCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 std::size_t ReadEveryFile(const std::string& dir) {
     krx::MeetingStore store([&] { return dir; });
     store.LoadAll();
@@ -133,26 +143,36 @@ void BM_BuildIndexVsReadingEveryFile(benchmark::State& state) {
     SearchFolder& folder = Folder();
     for (auto _ : state) {
         const std::string path = folder.cache + "/build.index";
-        for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((path + suffix).c_str());
+        for (const char* suffix : {"", "-wal", "-shm", ".build"}) ::unlink((path + suffix).c_str());
         const auto t0 = Clock::now();
+        const double c0 = ProcessCpuSeconds();
         benchmark::DoNotOptimize(ReadEveryFile(folder.meetings.dir));
         const auto t1 = Clock::now();
+        const double c1 = ProcessCpuSeconds();
         {
             krx::search::SearchIndex index(path);
             if (!index.Sync(folder.meetings.dir)) std::abort();
         }
         const auto t2 = Clock::now();
+        const double c2 = ProcessCpuSeconds();
         state.SetIterationTime(Seconds(t2 - t1));
         state.counters["read_s"] = Seconds(t1 - t0);
         state.counters["build_s"] = Seconds(t2 - t1);
         state.counters["ratio"] = Seconds(t2 - t1) / Seconds(t1 - t0);
+        // The processor time of both (every thread), which other programs
+        // on a busy machine do not stretch as they stretch the clock.
+        state.counters["read_cpu_s"] = c1 - c0;
+        state.counters["build_cpu_s"] = c2 - c1;
         std::error_code ignored;
         state.counters["index_MB"] = static_cast<double>(std::filesystem::file_size(path, ignored)) / 1e6;
     }
 }
 BENCHMARK(BM_BuildIndexVsReadingEveryFile)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-const char* const kQueries[] = {"vanikaren", "dis ka", "\"agreed that\" mi", "budget review 4711"};
+// A rare word; two short prefixes and common words matching nearly every
+// meeting; a phrase of common words; a meeting's own title.
+const char* const kQueries[] = {"vanikaren", "dis ka", "a b", "\"agreed that\" mi", "budget review 4711"};
+constexpr int kLastQuery = static_cast<int>(std::size(kQueries)) - 1;
 
 void BM_Query(benchmark::State& state) {
     krx::search::SearchIndex& index = WarmIndex();
@@ -166,7 +186,26 @@ void BM_Query(benchmark::State& state) {
     state.SetLabel(query);
     state.counters["matches"] = static_cast<double>(total);
 }
-BENCHMARK(BM_Query)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Query)->DenseRange(0, kLastQuery)->Unit(benchmark::kMillisecond);
+
+void BM_QueryListed(benchmark::State& state) {
+    krx::search::SearchIndex& index = WarmIndex();
+    const char* query = kQueries[state.range(0)];
+    for (auto _ : state) {
+        const krx::search::SearchResults r = index.Search(query, 500, 40, krx::search::SearchIndex::Count::Later);
+        benchmark::DoNotOptimize(r.hits.data());
+    }
+    state.SetLabel(query);
+}
+BENCHMARK(BM_QueryListed)->DenseRange(0, kLastQuery)->Unit(benchmark::kMillisecond);
+
+void BM_QueryCount(benchmark::State& state) {
+    krx::search::SearchIndex& index = WarmIndex();
+    const char* query = kQueries[state.range(0)];
+    for (auto _ : state) benchmark::DoNotOptimize(index.CountMatches(query));
+    state.SetLabel(query);
+}
+BENCHMARK(BM_QueryCount)->DenseRange(0, kLastQuery)->Unit(benchmark::kMillisecond);
 
 // Every word must start a word in one of the meeting's texts: the plain scan.
 bool StartsAWord(const std::vector<std::string>& texts, const std::string& word) {
@@ -200,7 +239,7 @@ void BM_ScanInMemory(benchmark::State& state) {
     state.SetLabel(kQueries[state.range(0)]);
     state.counters["matches"] = static_cast<double>(found);
 }
-BENCHMARK(BM_ScanInMemory)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanInMemory)->DenseRange(0, kLastQuery)->Unit(benchmark::kMillisecond);
 
 // A warm index checked against an unchanged folder (what `kestrix-tool
 // search` does before it searches) beside LoadAll (what `list` does).

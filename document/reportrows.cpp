@@ -158,6 +158,11 @@ bool ReportRowBuilder::Build(std::vector<ReportRow>& rows, std::size_t budget) {
         next_ = 0;
         return true;
     };
+    // A list the builder owns goes as soon as its rows are made: a big
+    // meeting's lists and rows are not all held at once.
+    auto release = [&](auto& list) {
+        if (items_ == &owned_) list = {};
+    };
     while (budget > 0 && stage_ != Stage::Done) {
         switch (stage_) {
         case Stage::Head: {
@@ -178,8 +183,10 @@ bool ReportRowBuilder::Build(std::vector<ReportRow>& rows, std::size_t budget) {
             // A name is one row, however long.
             if (step(items_->attendees,
                      [&](const std::string& name) { rows.push_back({ReportAttendeeRow, Marked(ShownUtf8(name))}); },
-                     {ReportAgendaHeading, "Agenda"}))
+                     {ReportAgendaHeading, "Agenda"})) {
+                release(owned_.attendees);
                 stage_ = Stage::Agenda;
+            }
             break;
         case Stage::Agenda:
             if (step(items_->agenda,
@@ -189,16 +196,20 @@ bool ReportRowBuilder::Build(std::vector<ReportRow>& rows, std::size_t budget) {
                          source += ShownUtf8(item.text);
                          WrapIntoRows(source, {}, ReportAgendaRow, rows);
                      },
-                     {ReportMinutesHeading, "Minutes"}))
+                     {ReportMinutesHeading, "Minutes"})) {
+                release(owned_.agenda);
                 stage_ = Stage::Minutes;
+            }
             break;
         case Stage::Minutes:
             if (step(items_->minutes,
                      [&](const std::string& minute) {
                          WrapIntoRows(Marked(ShownUtf8(minute)), {}, ReportMinuteRow, rows);
                      },
-                     {ReportTodosHeading, "Todos"}))
+                     {ReportTodosHeading, "Todos"})) {
+                release(owned_.minutes);
                 stage_ = Stage::Todos;
+            }
             break;
         case Stage::Todos:
             if (step(items_->todos,

@@ -6,7 +6,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "storage/archive.h"
 #include "storage/itemfiles.h"
 
 namespace krx::search {
@@ -34,11 +36,6 @@ FileStamp StampFrom(const struct stat& info) {
                      static_cast<std::int64_t>(info.st_ino)};
 }
 
-std::string StampText(const std::optional<FileStamp>& stamp) {
-    if (!stamp) return "-";
-    return std::to_string(stamp->size) + '.' + std::to_string(stamp->mtimeNs) + '.' + std::to_string(stamp->inode);
-}
-
 template <class Lookup>
 std::string JoinItemStamps(std::string_view id, Lookup lookup) {
     const std::string trimmed = TrimmedId(id);
@@ -60,6 +57,40 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
 }
 
 }  // namespace
+
+std::string StampText(const std::optional<FileStamp>& stamp) {
+    if (!stamp) return "-";
+    return std::to_string(stamp->size) + '.' + std::to_string(stamp->mtimeNs) + '.' + std::to_string(stamp->inode);
+}
+
+bool ReadStampedAt(int folderFd, const std::string& name, std::string& bytes, FileStamp& stamp) {
+    bytes.clear();
+    int fd;
+    do {
+        fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    struct stat info{};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              static_cast<std::size_t>(info.st_size) <= kMaxStoredFileBytes;
+    if (ok) {
+        stamp = StampFrom(info);
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t got = 0;
+        // Files are replaced whole, never grown in place: the size read
+        // when opened is all there is, a shorter read means it shrank.
+        while (ok && got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n > 0) got += static_cast<std::size_t>(n);
+            else if (n < 0 && errno == EINTR) continue;
+            else if (n == 0) bytes.resize(got);
+            else ok = false;
+        }
+    }
+    ::close(fd);
+    if (!ok) bytes.clear();
+    return ok;
+}
 
 FolderScan ScanFolder(const std::string& folder) {
     FolderScan scan;

@@ -35,6 +35,15 @@ FolderScan ScanFolder(const std::string& folder);
 // The stamp of one file of `folder`; nullopt when there is none.
 std::optional<FileStamp> StampOf(const std::string& folder, std::string_view name);
 
+// Reads file `name` of the folder open as `folderFd` whole, with the stamp
+// of the file it read (taken before its bytes: a write in between is seen
+// as a change at the next check, never missed). False when there is no
+// such regular file or it cannot be read.
+bool ReadStampedAt(int folderFd, const std::string& name, std::string& bytes, FileStamp& stamp);
+
+// One file's part of ItemStamps ("-" for a missing file).
+std::string StampText(const std::optional<FileStamp>& stamp);
+
 // The four item files of meeting `id` as one text ("size.mtime.inode" each, "-"
 // for a missing file), taken from a scan, or from the files themselves.
 std::string ItemStamps(const FolderScan& scan, std::string_view id);

@@ -17,6 +17,9 @@
 #include "search/readahead.h"
 #include "search/searchindex.h"
 #include "search/statement.h"
+#include "search/syncstate.h"
+#include "search/wordlist.h"
+#include "search/orderedreader.h"
 #include "storage/archive.h"
 #include "storage/meetingstore.h"
 
@@ -29,35 +32,12 @@ constexpr std::size_t kBatch = 4000;
 // How often a long check says how far it is (and may be stopped).
 constexpr std::size_t kProgressStep = 500;
 
-std::string AbsoluteFolder(const std::string& folder) {
-    char resolved[PATH_MAX];
-    return ::realpath(folder.c_str(), resolved) ? std::string(resolved) : folder;
-}
-
-struct FolderFd {
-    int fd;
-    explicit FolderFd(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-    ~FolderFd() {
-        if (fd >= 0) ::close(fd);
-    }
-    FolderFd(const FolderFd&) = delete;
-    FolderFd& operator=(const FolderFd&) = delete;
-};
-
-// The order results are listed in: yyyymmddhhmmss of the stored local time.
-std::optional<std::int64_t> SortKey(const OleDateTime& date) {
-    const auto p = date.parts();
-    if (!p) return std::nullopt;
-    return ((((std::int64_t{p->year} * 100 + p->month) * 100 + p->day) * 100 + p->hour) * 100 + p->minute) * 100 +
-           p->second;
-}
-
 // The statements one pass of writing uses, prepared once.
 class Writer {
 public:
     explicit Writer(sqlite3* db)
         : find_(db, "SELECT rowid FROM meetings WHERE id = ?1 OR file = ?2"),
-          lastOfSecond_(db, "SELECT max(rowid) FROM meetings WHERE rowid BETWEEN ?1 AND ?2"),
+          lastOfSecond_(db, "SELECT min(rowid) FROM meetings WHERE rowid BETWEEN ?1 AND ?2"),
           dropMeeting_(db, "DELETE FROM meetings WHERE rowid = ?1"),
           dropTexts_(db, "DELETE FROM texts WHERE rowid = ?1"),
           addMeeting_(db,
@@ -66,7 +46,8 @@ public:
           addTexts_(db,
                     "INSERT INTO texts(rowid, title, reference, venue, presided, notes, agenda, attendees, minutes,"
                     " todos) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
-          db_(db) {}
+          db_(db),
+          tokenizer_(db) {}
 
     bool ok() const { return find_.ok() && dropMeeting_.ok() && dropTexts_.ok() && addMeeting_.ok() && addTexts_.ok(); }
     int lastError() const { return error_; }
@@ -100,6 +81,9 @@ public:
         if (!FreeRow(key, row)) return false;
         addMeeting_.bind(12, row);
         if (!Run(addMeeting_)) return false;
+        WordSet words;
+        for (const std::string& field : t.fields) CollectWords(tokenizer_, field, words);
+        if (!tokenizer_.ok() || !StoreWords(db_, words)) return Failed(SQLITE_ERROR);
         pending_.push_back(Pending{row, t.fields});
         return true;
     }
@@ -120,29 +104,31 @@ public:
     }
 
 private:
-    // The next free rowid of the meeting's second (see the schema).
+    // The next free rowid of the meeting's second (see the schema): places
+    // in date order are counted here, rowids are minus them.
     bool FreeRow(const std::optional<std::int64_t>& key, std::int64_t& row) {
         const std::int64_t first = key ? *key * kPerSecond : 1;
         const std::int64_t last = key ? first + kPerSecond - 1 : kUndatedRows;
-        lastOfSecond_.bind(1, first).bind(2, last);
+        lastOfSecond_.bind(1, -last).bind(2, -first);
         const int code = lastOfSecond_.step();
         const bool none = code == SQLITE_ROW && lastOfSecond_.isNull(0);
-        const std::int64_t used = code == SQLITE_ROW && !none ? lastOfSecond_.int64(0) : 0;
+        const std::int64_t used = code == SQLITE_ROW && !none ? -lastOfSecond_.int64(0) : 0;
         lastOfSecond_.reset();
         if (code != SQLITE_ROW) return Failed(code);
-        // More meetings in one second than the digits tell apart: after
-        // the dated ones (they still list, a little out of order).
-        row = none ? first : used < last ? used + 1 : 0;
-        if (row == 0) {
-            Statement top(db_, "SELECT max(rowid) + 1 FROM meetings");
+        // More meetings in one second than the digits tell apart: before
+        // the newest ones (they still list, a little out of order).
+        std::int64_t place = none ? first : used < last ? used + 1 : 0;
+        if (place == 0) {
+            Statement top(db_, "SELECT 1 - min(rowid) FROM meetings");
             if (top.step() != SQLITE_ROW) return Failed(SQLITE_ERROR);
-            row = top.int64(0);
+            place = top.int64(0);
         }
+        row = -place;
         return true;
     }
 
-    static constexpr std::int64_t kPerSecond = 1000;
-    static constexpr std::int64_t kUndatedRows = 999999999999;
+    static constexpr std::int64_t kPerSecond = OrderedReader::kPerSecond;
+    static constexpr std::int64_t kUndatedRows = OrderedReader::kUndatedRows;
 
     bool Run(Statement& s) {
         const int code = s.step();
@@ -161,24 +147,9 @@ private:
     Statement find_, lastOfSecond_, dropMeeting_, dropTexts_, addMeeting_, addTexts_;
     std::vector<Pending> pending_;
     sqlite3* db_;
+    Tokenizer tokenizer_;
     int error_ = SQLITE_OK;
 };
-
-// The folder's own time and inode, as Check::FolderFirst compares them.
-std::optional<std::string> FolderStamp(const std::string& folder) {
-    struct stat info{};
-    if (::stat(folder.c_str(), &info) != 0) return std::nullopt;
-    return std::to_string(info.st_mtim.tv_sec) + '.' + std::to_string(info.st_mtim.tv_nsec) + '.' +
-           std::to_string(info.st_ino);
-}
-
-// Whether a folder time is old enough to stand for everything seen after
-// it: a change in the same tick of the file system's clock would not move it.
-bool SettledBefore(const std::string& folder, const timespec& checkStart) {
-    struct stat info{};
-    if (::stat(folder.c_str(), &info) != 0) return false;
-    return info.st_mtim.tv_sec + 2 < checkStart.tv_sec;
-}
 
 struct Row {
     std::string id;
@@ -188,8 +159,25 @@ struct Row {
 
 }  // namespace
 
+// Many meetings to read: the log is copied into the index (and flushed to
+// disk) every few steps instead of at nearly every one.
+struct SpacedCheckpoints {
+    SearchIndex& index;
+    bool spaced;
+    SpacedCheckpoints(SearchIndex& i, bool many) : index(i), spaced(many) {
+        if (spaced && !index.checkpointsElsewhere_) index.Exec("PRAGMA wal_autocheckpoint = 25000");
+    }
+    ~SpacedCheckpoints() {
+        if (!spaced || index.checkpointsElsewhere_) return;
+        index.SetCheckpointing();
+        index.Exec("PRAGMA wal_checkpoint(PASSIVE)");
+    }
+};
+
 bool SearchIndex::Sync(const std::string& folder, const Progress& progress, Check check) {
     if (damaged_) Remake("the search index was damaged and is made again");
+    // An index made from nothing is built whole, in rowid order.
+    if (unmade_ || (inMemory_ && meetingCount() == 0 && !isBuilt())) return BuildFresh(folder, progress);
     const std::optional<std::string> folderStamp = FolderStamp(folder);
     timespec checkStart{};
     ::clock_gettime(CLOCK_REALTIME, &checkStart);
@@ -250,20 +238,7 @@ bool SearchIndex::Sync(const std::string& folder, const Progress& progress, Chec
     names.reserve(total);
     for (const auto* entry : work) names.push_back(entry->first);
     ReadAhead reader(dir.fd, std::move(names));
-    // Many meetings to read: the log is copied into the index (and flushed
-    // to disk) every few steps instead of at nearly every one.
-    struct Checkpoints {
-        SearchIndex& index;
-        bool spaced;
-        Checkpoints(SearchIndex& i, bool many) : index(i), spaced(many) {
-            if (spaced) index.Exec("PRAGMA wal_autocheckpoint = 25000");
-        }
-        ~Checkpoints() {
-            if (!spaced) return;
-            index.Exec("PRAGMA wal_autocheckpoint = 1000");
-            index.Exec("PRAGMA wal_checkpoint(PASSIVE)");
-        }
-    } checkpoints(*this, total > kBatch);
+    SpacedCheckpoints checkpoints(*this, total > kBatch);
     auto commit = [&] {
         if (writer.Flush()) return Exec("COMMIT");
         NoteError(writer.lastError());
@@ -299,14 +274,7 @@ bool SearchIndex::Sync(const std::string& folder, const Progress& progress, Chec
         NoteError(writer.lastError());
         return rollback();
     }
-    Statement mark(db_, "INSERT OR REPLACE INTO meta(key, value) VALUES('folder', ?1)");
-    if (mark.bind(1, absolute).step() != SQLITE_DONE) return rollback();
-    if (folderStamp && SettledBefore(folder, checkStart) && FolderStamp(folder) == folderStamp) {
-        Statement settled(db_, "INSERT OR REPLACE INTO meta(key, value) VALUES('settled', ?1)");
-        if (settled.bind(1, *folderStamp).step() != SQLITE_DONE) return rollback();
-    } else if (!Exec("DELETE FROM meta WHERE key = 'settled'")) {
-        return rollback();
-    }
+    if (!MarkChecked(db_, folder, absolute, folderStamp, checkStart)) return rollback();
     if (!Exec("COMMIT")) return rollback();
     if (progress) progress(total, total);
     return true;

@@ -22,6 +22,17 @@ std::string Trimmed(std::string_view text) {
     return std::string(text.substr(b, e - b));
 }
 
+// Inside an FTS5 string only the double quote is special (doubled); the
+// terms never hold one, but the rule costs nothing to keep.
+void AppendQuoted(std::string& expression, std::string_view text) {
+    expression += '"';
+    for (char c : text) {
+        if (c == '"') expression += '"';
+        if (c != '\0') expression += c;
+    }
+    expression += '"';
+}
+
 }  // namespace
 
 std::vector<std::string> QueryTerms(std::string_view text) {
@@ -47,18 +58,23 @@ std::vector<std::string> QueryTerms(std::string_view text) {
     return terms;
 }
 
-std::string MatchExpression(std::string_view text) {
+std::string MatchExpression(std::string_view text, const WordsOfTerm& wordsOf) {
     std::string expression;
     for (const std::string& term : QueryTerms(text)) {
-        if (!expression.empty()) expression += ' ';
-        // Inside an FTS5 string only the double quote is special (doubled);
-        // the terms never hold one, but the rule costs nothing to keep.
-        expression += '"';
-        for (char c : term) {
-            if (c == '"') expression += '"';
-            if (c != '\0') expression += c;
+        // Spelled out: a term in brackets may not follow another without it.
+        if (!expression.empty()) expression += " AND ";
+        const std::optional<std::vector<std::string>> words = wordsOf ? wordsOf(term) : std::nullopt;
+        if (words && !words->empty()) {
+            expression += '(';
+            for (std::size_t i = 0; i < words->size(); ++i) {
+                if (i) expression += " OR ";
+                AppendQuoted(expression, (*words)[i]);
+            }
+            expression += ')';
+        } else {
+            AppendQuoted(expression, term);
+            expression += '*';
         }
-        expression += "\"*";
     }
     return expression;
 }

@@ -1,5 +1,6 @@
 #include "search/meetingtexts.h"
 
+#include "search/folderscan.h"
 #include "storage/archive.h"
 #include "storage/itemfiles.h"
 #include "storage/meetingstore.h"
@@ -8,10 +9,19 @@
 namespace krx::search {
 namespace {
 
+// Appends the text as shown, the control characters a snippet's marks use
+// replaced by blanks.
+void AppendShown(std::string& out, std::string_view bytes) {
+    const std::size_t from = out.size();
+    if (IsValidUtf8(bytes)) out.append(bytes);
+    else out += ShownUtf8(bytes);
+    for (std::size_t i = from; i < out.size(); ++i)
+        if (out[i] == kMarkOpen || out[i] == kMarkClose) out[i] = ' ';
+}
+
 std::string Shown(std::string_view bytes) {
-    std::string text = ShownUtf8(bytes);
-    for (char& c : text)
-        if (c == kMarkOpen || c == kMarkClose) c = ' ';
+    std::string text;
+    AppendShown(text, bytes);
     return text;
 }
 
@@ -22,15 +32,21 @@ std::string Joined(const List& list, TextOf textOf) {
     std::string text;
     for (const auto& item : list.items) {
         if (!text.empty()) text += '\n';
-        text += Shown(textOf(item));
+        AppendShown(text, textOf(item));
     }
     return text;
 }
 
-bool ReadItem(int folderFd, ItemKind kind, std::string_view id, std::string& bytes) {
+// Reads one item file of the meeting; with `stamp`, also what it was.
+bool ReadItem(int folderFd, ItemKind kind, std::string_view id, std::string& bytes,
+              std::optional<FileStamp>* stamp) {
     std::string name(ItemPrefix(kind));
     name.append(TrimmedId(id)).append(ItemExtension(kind));
-    return ReadWholeFileAt(folderFd, name, bytes);
+    if (!stamp) return ReadWholeFileAt(folderFd, name, bytes);
+    FileStamp read;
+    if (!ReadStampedAt(folderFd, name, bytes, read)) return false;
+    *stamp = read;
+    return true;
 }
 
 }  // namespace
@@ -47,7 +63,7 @@ std::string_view FieldLabel(int field) {
     return field >= 0 && field < kFieldCount ? kLabels[field] : std::string_view();
 }
 
-std::optional<MeetingTexts> TextsFromBytes(int folderFd, std::string_view meetingBytes) {
+std::optional<MeetingTexts> TextsFromBytes(int folderFd, std::string_view meetingBytes, std::string* itemStamps) {
     MeetingTexts texts;
     if (!CheckMeetingBytes(meetingBytes, texts.record).empty()) return std::nullopt;
     const MeetingRecord& r = texts.record;
@@ -57,13 +73,25 @@ std::optional<MeetingTexts> TextsFromBytes(int folderFd, std::string_view meetin
     texts.fields[PresidedBy] = Shown(r.presidedBy);
     texts.fields[Notes] = Shown(r.notes);
     std::string bytes;
+    std::array<std::optional<FileStamp>, 4> stamps;
+    auto read = [&](ItemKind kind, std::size_t i) {
+        return ReadItem(folderFd, kind, r.id, bytes, itemStamps ? &stamps[i] : nullptr);
+    };
     const auto self = [](const std::string& s) -> const std::string& { return s; };
-    if (ReadItem(folderFd, ItemKind::Agenda, r.id, bytes))
+    if (read(ItemKind::Agenda, 0))
         texts.fields[Agenda] = Joined(DecodeAgenda(bytes), [](const AgendaItem& a) -> const std::string& { return a.text; });
-    if (ReadItem(folderFd, ItemKind::Attendees, r.id, bytes)) texts.fields[Attendees] = Joined(DecodeStrings(bytes), self);
-    if (ReadItem(folderFd, ItemKind::Minutes, r.id, bytes)) texts.fields[Minutes] = Joined(DecodeStrings(bytes), self);
-    if (ReadItem(folderFd, ItemKind::Todos, r.id, bytes))
+    if (read(ItemKind::Attendees, 1)) texts.fields[Attendees] = Joined(DecodeStrings(bytes), self);
+    if (read(ItemKind::Minutes, 2)) texts.fields[Minutes] = Joined(DecodeStrings(bytes), self);
+    if (read(ItemKind::Todos, 3))
         texts.fields[Todos] = Joined(DecodeTodos(bytes), [](const TodoItem& t) -> const std::string& { return t.text; });
+    if (itemStamps) {
+        // As ItemStamps joins them: agenda, attendees, minutes, todos.
+        itemStamps->clear();
+        for (const std::optional<FileStamp>& stamp : stamps) {
+            if (!itemStamps->empty()) *itemStamps += ' ';
+            *itemStamps += StampText(stamp);
+        }
+    }
     return texts;
 }
 

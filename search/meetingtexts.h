@@ -31,7 +31,10 @@ struct MeetingTexts {
 // files (a damaged item file gives what could be read); nullopt when the
 // meeting file cannot be read or holds no usable meeting.
 std::optional<MeetingTexts> ReadMeetingTexts(int folderFd, const std::string& fileName);
-// The same texts from a meeting file's bytes, the item files read beside it.
-std::optional<MeetingTexts> TextsFromBytes(int folderFd, std::string_view meetingBytes);
+// The same texts from a meeting file's bytes, the item files read beside it;
+// with `itemStamps`, also the stamps of the item files read, as ItemStamps
+// gives them.
+std::optional<MeetingTexts> TextsFromBytes(int folderFd, std::string_view meetingBytes,
+                                           std::string* itemStamps = nullptr);
 
 }  // namespace krx::search

@@ -12,31 +12,44 @@
 #include <unistd.h>
 
 #include "search/statement.h"
+#include "search/syncstate.h"
+#include "search/wordlist.h"
 
 namespace krx::search {
 namespace {
 
 // Raised when the tables change shape: an index of another version is remade.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 3;
 // How long a writer waits for another one before it gives up.
 constexpr int kBusyMilliseconds = 10000;
 
 const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+    // Every word of the text index (see WordsStartedBy).
+    "CREATE TABLE IF NOT EXISTS words(word TEXT PRIMARY KEY) WITHOUT ROWID;"
     // One row per meeting: the file it was read from, that file's size and
     // time and the item files' (see ItemStamps), and what a result lists.
-    // A meeting's rowid (the same in both tables) is its date as
-    // yyyymmddhhmmss followed by three digits that tell apart meetings of
-    // one second, undated meetings below every dated one: rowid order is
-    // date order, so the newest matches come first without sorting.
+    // A meeting's rowid (the same in both tables) is minus its place in
+    // date order: its date as yyyymmddhhmmss followed by three digits that
+    // tell apart meetings of one second, undated meetings below every dated
+    // one. Rising rowids are newest first, the order the text index reads
+    // fastest, so a search lists the newest matches without sorting and
+    // stops after the first ones.
     "CREATE TABLE IF NOT EXISTS meetings(rowid INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE,"
     " file TEXT NOT NULL UNIQUE, size INTEGER, mtime INTEGER, inode INTEGER, items TEXT,"
     " date REAL, status INTEGER, sortkey INTEGER, title TEXT, venue TEXT);"
+    // Every word's first letter and first two letters are indexed as well:
+    // a query word that short would otherwise gather and merge the lists of
+    // hundreds of words at each search.
     "CREATE VIRTUAL TABLE IF NOT EXISTS texts USING fts5(title, reference, venue, presided, notes,"
-    " agenda, attendees, minutes, todos, tokenize = 'unicode61 remove_diacritics 2');";
+    " agenda, attendees, minutes, todos, tokenize = 'unicode61 remove_diacritics 2', prefix = '1 2');";
 
+// Larger pages; segments merged less eagerly while the index fills; and
+// words gathered in memory in pieces that stay within the processor's
+// cache (larger ones are slower to fill, smaller ones leave more pieces).
 const char kTuning[] =
     "INSERT INTO texts(texts, rank) VALUES('pgsz', 8000);"
+    "INSERT INTO texts(texts, rank) VALUES('hashsize', 8388608);"
     "INSERT INTO texts(texts, rank) VALUES('automerge', 16);"
     "INSERT INTO texts(texts, rank) VALUES('crisismerge', 64);";
 
@@ -93,6 +106,7 @@ SearchIndex::SearchIndex(const std::string& path) : path_(path) {
 SearchIndex::~SearchIndex() { Close(); }
 
 void SearchIndex::Close() {
+    tokenizer_.reset();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -107,19 +121,23 @@ void SearchIndex::NoteError(int code) const {
     if (IsDamage(code & 0xff)) damaged_ = true;
 }
 
-bool SearchIndex::CreateSchema() {
-    // Larger pages, and segments merged less eagerly while the index fills:
-    // a build of many meetings spends most of its time merging.
-    Exec("PRAGMA page_size = 8192");
+bool MakeSchema(sqlite3* db) {
+    auto exec = [db](const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; };
+    exec("PRAGMA page_size = 8192");
     // Two programs opening a new index at once: one makes it, the other
     // waits and finds it made.
-    if (!Exec("BEGIN IMMEDIATE")) return false;
-    if (!Exec(kSchema) || !Exec(kTuning) ||
-        !Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str())) {
-        Exec("ROLLBACK");
+    if (!exec("BEGIN IMMEDIATE")) return false;
+    if (!exec(kSchema) || !exec(kTuning) || !exec("PRAGMA user_version = " + std::to_string(kSchemaVersion))) {
+        exec("ROLLBACK");
         return false;
     }
-    return Exec("COMMIT");
+    return exec("COMMIT");
+}
+
+bool SearchIndex::CreateSchema() {
+    const bool made = MakeSchema(db_);
+    if (!made) NoteError(sqlite3_extended_errcode(db_));
+    return made;
 }
 
 bool SearchIndex::OpenFile() {
@@ -133,6 +151,7 @@ bool SearchIndex::OpenFile() {
     Exec("PRAGMA synchronous = NORMAL");
     // Filling the index merges its segments over and over: room for them.
     Exec("PRAGMA cache_size = -32768");
+    SetCheckpointing();
     std::int64_t found = 0;
     {
         Statement version(db_, "PRAGMA user_version");
@@ -147,13 +166,21 @@ bool SearchIndex::OpenFile() {
     return true;
 }
 
-bool SearchIndex::Open(bool allowFile) {
-    if (!allowFile) return false;
+bool SearchIndex::Open(bool deferNew) {
     const std::string folder = std::filesystem::path(path_).parent_path().string();
     if (!MakeFolders(folder)) {
         note_ = "the cache folder " + folder + " cannot be written; the search index is kept in memory";
         return false;
     }
+    struct stat info{};
+    if (deferNew && ::stat(path_.c_str(), &info) != 0 && errno == ENOENT) {
+        unmade_ = true;
+        if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK)
+            return false;
+        return CreateSchema();
+    }
+    unmade_ = false;
     // A file that is damaged or of another version is made anew, once.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (OpenFile()) return true;

@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,8 @@
 struct sqlite3;
 
 namespace krx::search {
+
+class Tokenizer;
 
 // The index file of the working folder `folder`: one file per folder in
 // `cacheFolder` (named by a hash of the folder's absolute path).
@@ -44,7 +48,8 @@ struct Hit {
 };
 
 struct SearchResults {
-    std::size_t total = 0;   // every meeting that matches
+    std::size_t total = 0;   // every meeting that matches (once counted)
+    bool counted = true;     // false: `total` is only the hits listed, more match
     std::vector<Hit> hits;   // newest first (undated last), at most the limit asked for
     bool failed = false;     // the index could not be read
 };
@@ -58,9 +63,12 @@ public:
     inline static const std::string kInMemory = ":memory:";
 
     // Opens the index at `path` (kInMemory for one in memory), making its
-    // folder and the file when missing. A file that is not an index of
-    // this program's version, or is damaged, is replaced by an empty one;
-    // when the file cannot be made or is locked the index lives in memory.
+    // folder when missing. A missing file is made by the first Sync, which
+    // builds it whole beside its place and then moves it there (until then
+    // the index is empty); a file that is not an index of this program's
+    // version, or is damaged, is removed and made the same way. When the
+    // folder cannot be written or the file is locked the index lives in
+    // memory.
     explicit SearchIndex(const std::string& path);
     ~SearchIndex();
     SearchIndex(const SearchIndex&) = delete;
@@ -92,11 +100,30 @@ public:
 
     // The meetings matching `text` (see MatchExpression), newest first; the
     // first `limit` of them with their fields, the first `withSnippets` of
-    // those with their snippets too.
-    SearchResults Search(std::string_view text, std::size_t limit, std::size_t withSnippets = 0) const;
+    // those with their snippets too. With Count::Later, when more than
+    // `limit` meetings match the others are not counted (see CountMatches):
+    // a screen lists the first ones at once and says how many there are
+    // right after.
+    enum class Count { Now, Later };
+    SearchResults Search(std::string_view text, std::size_t limit, std::size_t withSnippets = 0,
+                         Count count = Count::Now) const;
+    // How many meetings match `text`; nullopt when the index cannot be read.
+    std::optional<std::size_t> CountMatches(std::string_view text) const;
     // Fetches the snippets of `count` hits of one search for `text`, in
     // the order the search gave them (one look at the index for all).
     bool FetchSnippets(std::string_view text, Hit* hits, std::size_t count) const;
+
+    // Copying the write-ahead log into the index file (and flushing both)
+    // takes tens of milliseconds every thousand pages written. A connection
+    // that answers the user hands that to others: after this call its own
+    // commits never copy the log, and walFrames() says how long the log has
+    // grown, for the owner to have Checkpoint run on another thread.
+    void LeaveCheckpointsToOthers();
+    std::size_t walFrames() const { return walFrames_; }
+    // Copies the log of the index file at `path` into it, on a connection of
+    // its own, without waiting for readers or writers (the rest is copied
+    // next time). False when the file cannot be opened or copied now.
+    static bool Checkpoint(const std::string& path);
 
     std::size_t meetingCount() const;
     // Whether the index has been brought up to date with a folder at least
@@ -104,20 +131,34 @@ public:
     bool isBuilt() const;
 
 private:
-    bool Open(bool allowFile);
+    // `deferNew`: a missing file is not made here but by the first Sync,
+    // which builds it whole under another name first (see BuildFresh).
+    bool Open(bool deferNew);
     bool OpenFile();
     void OpenInMemory(std::string why);
     bool CreateSchema();
+    bool BuildFresh(const std::string& folder, const Progress& progress);
+    // The FTS5 expression for what the user typed (see MatchExpression).
+    std::string Expression(std::string_view text) const;
     void Close();
     void Remake(std::string why);
     bool Exec(const char* sql);
     void NoteError(int code) const;
+    // The connection's own checkpoints: after every thousand pages, or none
+    // when they are left to others.
+    void SetCheckpointing();
+    friend struct SpacedCheckpoints;
 
     std::string path_;
     sqlite3* db_ = nullptr;
     bool inMemory_ = false;
+    // The file is not made yet: until then an empty index in memory answers.
+    bool unmade_ = false;
     std::string note_;
+    bool checkpointsElsewhere_ = false;
+    std::size_t walFrames_ = 0;
     mutable bool damaged_ = false;  // a statement found the file damaged: remade at the next Sync
+    mutable std::unique_ptr<Tokenizer> tokenizer_;  // for query words, made when first needed
 };
 
 }  // namespace krx::search

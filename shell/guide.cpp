@@ -31,6 +31,7 @@ const std::vector<GuidePage>& GuidePages() {
         {"quick-view.html", "The Quick View pane"},
         {"export.html", "Exporting a meeting"},
         {"reminders.html", "Reminders"},
+        {"sync.html", "Synchronizing with a calendar server"},
         {"tool.html", "kestrix-tool, the companion tool"},
         {"files.html", "Where files and settings live"},
         {"keyboard.html", "Keyboard and screen readers"},

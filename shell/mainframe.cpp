@@ -53,6 +53,7 @@ CMainFrame::CMainFrame(std::string* workingDirectory, MeetingStore* store, QWidg
     SetUpTodos();
     CreateReminders();
     CreateSearch();
+    CreateSyncTimer();
     BindShortcuts();
     qApp->installEventFilter(this);
     setAcceptDrops(true);
@@ -61,6 +62,7 @@ CMainFrame::CMainFrame(std::string* workingDirectory, MeetingStore* store, QWidg
 
 CMainFrame::~CMainFrame() {
     StopBackgroundLoad();
+    StopBackgroundSync();
     // The history is cleared as it is destroyed, with the window's children,
     // when this object is no frame any more: it must not tell the frame then.
     if (undo_) disconnect(undo_, nullptr, this, nullptr);
@@ -184,6 +186,8 @@ void CMainFrame::OnModeChanged(int mode) {
 }
 
 void CMainFrame::StoreChanged(const StoreNotice& notice) {
+    // What a sync wrote, or a folder read again, is nothing new to send.
+    if (!followingSync_ && notice.change != StoreChange::Reloaded) changedSinceSync_ = true;
     // A reminder given for a meeting that is gone or has moved tells a wrong
     // time; it goes first, so that a reminder for the new time can follow.
     if (notice.change == StoreChange::Deleted ||

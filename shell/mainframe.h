@@ -7,6 +7,7 @@
 #include <QRect>
 #include <array>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "calendar/shared/calendarhost.h"
@@ -26,6 +27,7 @@ namespace krx {
 
 class CMainToolBar;
 class CSyncAccountGroup;
+class CSyncRunner;
 class CMonthPicker;
 class CPaneSplitterWnd;
 class CCalendarView;
@@ -145,6 +147,27 @@ public:
     // Minutes before a meeting that its reminder comes; 0 off. Saved when changed.
     void SetReminderMinutes(int minutes);
 
+    // Synchronizing while the program runs (mainframe_autosync.cpp): with an
+    // account set, every `minutes` (0: never) a quiet sync in the background,
+    // with its progress and result in the status bar. Saved when changed.
+    void SetSyncInterval(int minutes);
+    int syncInterval() const { return syncInterval_; }
+    QTimer* syncTimer() const { return syncTimer_; }
+    // How long a minute of that timer lasts (tests make it short).
+    void setSyncMinuteMs(int ms);
+    // What the timer does: a background sync, unless a sync runs already,
+    // a dialog is open or the folder is still loading (all tried again at
+    // the next turn); without a known password the status bar says so.
+    void SyncTick();
+    // Starts a background sync now; false when it cannot (said in the status bar).
+    bool StartBackgroundSync();
+    CSyncRunner* backgroundSync() const { return backgroundSync_; }
+    // The status bar's line about synchronizing (progress, result, failure).
+    QLabel* syncPane() const { return syncPane_; }
+    // Whether meetings were changed here since the last complete sync (or,
+    // before any, since the program started): a sync at exit follows then.
+    bool changedSinceSync() const { return changedSinceSync_; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -214,6 +237,23 @@ private:
     void SaveSyncAccountFrom(const CSyncAccountGroup& group);
     void OnSynchronize();
     bool AskSyncPassword(const QString& url, const QString& user, QString& password);
+    // The meetings a sync writes are read again one by one, so that every
+    // view follows them by the store's notices (mainframe_sync.cpp).
+    void FollowSync(CSyncRunner& runner);
+    void FollowSyncedMeeting(const QString& id);
+    void ReloadSyncedMeetings();
+    // Around every sync: what changed here before it stays to be sent when
+    // it does not end complete.
+    void SyncBegins();
+    void SyncEnded(const CSyncRunner& runner);
+    void CreateSyncTimer();
+    void UpdateSyncTimer();
+    void FinishBackgroundSync();
+    void StopBackgroundSync();
+    void ShowSyncStatus(const QString& text, const QString& tip = {});
+    // At exit, with an account set and changes since the last sync: a sync
+    // behind the progress window, whose Cancel lets the program end.
+    void SyncAtExit();
     void OnAbout();
 
     std::string* workingDirectory_;
@@ -245,6 +285,18 @@ private:
     QLabel* searchPane_ = nullptr;
     CFolderLoad* folderLoad_ = nullptr;
     CLoadProgress* loadProgress_ = nullptr;
+    QTimer* syncTimer_ = nullptr;
+    int syncInterval_ = 0;
+    int syncMinuteMs_ = 60 * 1000;
+    CSyncRunner* backgroundSync_ = nullptr;
+    bool syncWindowOpen_ = false;
+    QLabel* syncPane_ = nullptr;
+    std::set<std::string> syncedIds_;  // written by a sync, to be read again
+    bool syncReloadQueued_ = false;
+    bool followingSync_ = false;  // the store's notices now are a sync's writes
+    bool changedSinceSync_ = false;
+    bool changedBeforeSync_ = false;
+    bool exitSyncDone_ = false;
 };
 
 }  // namespace krx

@@ -301,14 +301,19 @@ void CMainFrame::OnPreferences() {
     QString password;
     if (account.isSet()) KnownPassword(account.url, account.user, password);
     dlg.syncGroup()->SetAccount(account.url, account.user, password);
+    dlg.syncGroup()->SetInterval(syncInterval());
     if (dlg.Run() != QDialog::Accepted) return;
     SetReminderMinutes(dlg.reminderMinutes());
     SaveSyncAccountFrom(*dlg.syncGroup());
+    SetSyncInterval(dlg.syncGroup()->interval());
+    UpdateSyncTimer();  // the account may have come or gone
     const std::string chosen = dlg.ResultingWorkingDirectory(*workingDirectory_);
     if (chosen == *workingDirectory_) return;
     *workingDirectory_ = chosen;
-    // The history's files belong to the folder left behind.
+    // The history's files, and the changes a sync at exit would send, belong
+    // to the folder left behind.
     undo_->clear();
+    changedSinceSync_ = changedBeforeSync_ = false;
     ReportSettingsFailure(SaveAfterDirectoryChange(chosen), this);
     QDir().mkdir(ToQ(chosen));  // may exist already
     LoadAllMeetings();
@@ -337,6 +342,7 @@ void CMainFrame::reportStoreFailure(const StoreStatus& status) { ReportSaveFailu
 void CMainFrame::CloseMainWindow() { close(); }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    SyncAtExit();
     SaveSettings();
     QMainWindow::closeEvent(event);
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -188,7 +189,9 @@ CPreferencesDlg::CPreferencesDlg(int preferencesMode, const std::string& directo
         setTabOrder(sync_->urlField(), sync_->userField());
         setTabOrder(sync_->userField(), sync_->passwordField());
         setTabOrder(sync_->passwordField(), sync_->testButton());
-        setTabOrder(sync_->testButton(), ok);
+        setTabOrder(sync_->testButton(), sync_->intervalCheck());
+        setTabOrder(sync_->intervalCheck(), sync_->intervalField());
+        setTabOrder(sync_->intervalField(), ok);
         setTabOrder(ok, cancel);
         setTabOrder(cancel, edit_);
     }

@@ -56,4 +56,11 @@ ReminderPlan PlanReminders(std::span<const IndexedMeeting> meetings, LocalSecond
     return plan;
 }
 
+bool StartCanChangePlan(std::optional<LocalSeconds> start, LocalSeconds now, LocalSeconds leadSeconds,
+                        LocalSeconds earliestStart, std::optional<LocalSeconds> next) {
+    if (!start || *start < earliestStart) return false;
+    const LocalSeconds due = *start - leadSeconds;
+    return due <= now || !next || due <= *next;
+}
+
 }  // namespace krx

@@ -58,6 +58,14 @@ struct ReminderPlan {
 ReminderPlan PlanReminders(std::span<const IndexedMeeting> meetings, LocalSeconds now, LocalSeconds leadSeconds,
                            LocalSeconds earliestStart, const RemindedMeetings& reminded);
 
+// Whether a meeting starting at `start` (before or after a change) can make
+// a difference to the plan whose next reminder is at `next`: its reminder is
+// due now, or comes no later than the next one. A meeting that started before
+// `earliestStart`, or whose reminder lies beyond the next one, changes
+// nothing, so a change that only touches such dates needs no new walk.
+bool StartCanChangePlan(std::optional<LocalSeconds> start, LocalSeconds now, LocalSeconds leadSeconds,
+                        LocalSeconds earliestStart, std::optional<LocalSeconds> next);
+
 // The earliest start still reminded of at `now`: nothing that started before
 // the program did (it was not running then), nor more than the grace ago.
 inline LocalSeconds EarliestRemindedStart(LocalSeconds programStart, LocalSeconds now) {

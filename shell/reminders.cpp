@@ -61,7 +61,20 @@ void CReminders::StoreChanged(const StoreNotice& notice) {
     if (notice.change == StoreChange::Modified && notice.oldDate && notice.newDate &&
         *notice.oldDate == *notice.newDate)
         return;
-    Plan(clock_());
+    const LocalSeconds now = clock_();
+    // Most changes are of meetings far from now (a move in last year's week):
+    // they leave the plan as it is, and the index is not walked for them.
+    if (planned_ && notice.change != StoreChange::Reloaded) {
+        const LocalSeconds earliest = EarliestRemindedStart(programStart_, now);
+        const LocalSeconds lead = LocalSeconds(leadMinutes_) * 60;
+        auto matters = [&](const std::optional<OleDateTime>& date) {
+            if (!date) return false;
+            const std::optional<DateParts> parts = date->parts();
+            return !parts || StartCanChangePlan(LocalSecondsOf(*parts), now, lead, earliest, next_);
+        };
+        if (!matters(notice.oldDate) && !matters(notice.newDate)) return;
+    }
+    Plan(now);
 }
 
 void CReminders::Check() {

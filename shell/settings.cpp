@@ -193,4 +193,15 @@ SettingsSaved SaveSyncAccount(const SyncAccountSettings& account) {
     });
 }
 
+int ReadSyncInterval() {
+    if (!UserSettingsProblem().isEmpty()) return 0;
+    auto s = OpenUserSettings();
+    const int minutes = ReadInt(*s, QStringLiteral("Sync/Interval"), 0);
+    return minutes >= 0 && minutes <= kMaxSyncInterval ? minutes : 0;
+}
+
+SettingsSaved SaveSyncInterval(int minutes) {
+    return Save([&](QSettings& s) { s.setValue(QStringLiteral("Sync/Interval"), minutes); });
+}
+
 }  // namespace krx

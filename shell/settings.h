@@ -97,4 +97,11 @@ struct SyncAccountSettings {
 SyncAccountSettings ReadSyncAccount();
 SettingsSaved SaveSyncAccount(const SyncAccountSettings& account);
 
+// "Sync"/"Interval": minutes between two synchronizations while the program
+// runs; 0 (the default, and what a value out of 0..kMaxSyncInterval reads
+// as) synchronizes only when asked to.
+inline constexpr int kMaxSyncInterval = 1440;
+int ReadSyncInterval();
+SettingsSaved SaveSyncInterval(int minutes);
+
 }  // namespace krx

@@ -1,18 +1,26 @@
 #include "shell/syncaccountgroup.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "controls/helptopic.h"
+#include "shell/settings.h"
 #include "shell/syncconnection.h"
 
 namespace krx {
+namespace {
+const int kDefaultInterval = 15;  // offered when the box is first ticked
+}  // namespace
 
 CSyncAccountGroup::CSyncAccountGroup(QWidget* parent) : QGroupBox(QStringLiteral("Synchronization"), parent) {
     setObjectName(QStringLiteral("synchronization"));
+    SetHelpTopic(this, QStringLiteral("sync.html"));
     url_ = new QLineEdit(this);
     url_->setObjectName(QStringLiteral("syncUrl"));
     url_->setPlaceholderText(QStringLiteral("https://server/calendars/name/meetings/"));
@@ -38,6 +46,28 @@ CSyncAccountGroup::CSyncAccountGroup(QWidget* parent) : QGroupBox(QStringLiteral
     row->addWidget(test_);
     row->addWidget(found_, 1);
     layout->addLayout(row);
+
+    // "Synchronize every [N] minutes while the program runs", off by default.
+    every_ = new QCheckBox(QStringLiteral("Synchronize &every"), this);
+    every_->setObjectName(QStringLiteral("syncEvery"));
+    minutes_ = new QSpinBox(this);
+    minutes_->setObjectName(QStringLiteral("syncMinutes"));
+    minutes_->setRange(1, kMaxSyncInterval);
+    minutes_->setValue(kDefaultInterval);
+    minutes_->setEnabled(false);
+    minutes_->setAccessibleName(QStringLiteral("Synchronize every N minutes while the program runs"));
+    minutes_->setFixedWidth(minutes_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 30);
+    every_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The sentence goes on below the box's text: the group is narrow.
+    auto* every = new QHBoxLayout;
+    every->addWidget(every_);
+    every->addWidget(minutes_);
+    every->addWidget(new QLabel(QStringLiteral("minutes"), this), 1);
+    layout->addLayout(every);
+    auto* rest = new QLabel(QStringLiteral("while the program runs"), this);
+    rest->setIndent(every_->sizeHint().width() - every_->fontMetrics().horizontalAdvance(every_->text().remove(QLatin1Char('&'))));
+    layout->addWidget(rest);
+    connect(every_, &QCheckBox::toggled, minutes_, &QSpinBox::setEnabled);
     connect(test_, &QPushButton::clicked, this, &CSyncAccountGroup::TestConnection);
 }
 
@@ -50,6 +80,13 @@ void CSyncAccountGroup::SetAccount(const QString& url, const QString& user, cons
 QString CSyncAccountGroup::url() const { return url_->text().trimmed(); }
 QString CSyncAccountGroup::user() const { return user_->text(); }
 QString CSyncAccountGroup::password() const { return password_->text(); }
+
+void CSyncAccountGroup::SetInterval(int minutes) {
+    every_->setChecked(minutes > 0);
+    minutes_->setValue(minutes > 0 ? minutes : kDefaultInterval);
+}
+
+int CSyncAccountGroup::interval() const { return every_->isChecked() ? minutes_->value() : 0; }
 
 void CSyncAccountGroup::TestConnection() {
     if (url().isEmpty()) {

@@ -1,10 +1,13 @@
 #pragma once
 // The "Synchronization" group of the Preferences dialog: the calendar
 // collection's address, the user name, the password and a Test Connection
-// button that says what it found.
+// button that says what it found, and whether to synchronize every N
+// minutes while the program runs.
 #include <QGroupBox>
 
+class QCheckBox;
 class QLabel;
+class QSpinBox;
 class QLineEdit;
 class QPushButton;
 
@@ -19,6 +22,9 @@ public:
     QString url() const;
     QString user() const;
     QString password() const;
+    // Minutes between two synchronizations while the program runs; 0 off.
+    void SetInterval(int minutes);
+    int interval() const;
 
     // Lists the collection with what the fields say and shows the answer.
     void TestConnection();
@@ -28,6 +34,8 @@ public:
     QLineEdit* userField() const { return user_; }
     QLineEdit* passwordField() const { return password_; }
     QPushButton* testButton() const { return test_; }
+    QCheckBox* intervalCheck() const { return every_; }
+    QSpinBox* intervalField() const { return minutes_; }
 
 private:
     QLineEdit* url_;
@@ -35,6 +43,8 @@ private:
     QLineEdit* password_;
     QPushButton* test_;
     QLabel* found_;
+    QCheckBox* every_;
+    QSpinBox* minutes_;
 };
 
 }  // namespace krx

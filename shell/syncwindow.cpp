@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "controls/helptopic.h"
 #include "shell/syncconnection.h"
 #include "storage/meetingstore.h"
 
@@ -26,9 +27,11 @@ QString SyncSummaryText(const sync::SyncResult& result) {
 }
 
 CSyncWindow::CSyncWindow(std::string folder, sync::DavOptions options, QWidget* parent)
-    : QDialog(parent), folder_(std::move(folder)), options_(std::move(options)) {
+    : QDialog(parent), runner_(new CSyncRunner(std::move(folder), std::move(options), this)) {
     setWindowTitle(QStringLiteral("Synchronize"));
-    status_ = new QLabel(QStringLiteral("Connecting to %1…").arg(options_.collection.toString(QUrl::RemoveUserInfo)), this);
+    SetHelpTopic(this, QStringLiteral("sync.html"));
+    status_ = new QLabel(
+        QStringLiteral("Connecting to %1…").arg(runner_->options().collection.toString(QUrl::RemoveUserInfo)), this);
     status_->setObjectName(QStringLiteral("syncStatus"));
     status_->setWordWrap(true);
     status_->setMinimumWidth(380);
@@ -45,54 +48,18 @@ CSyncWindow::CSyncWindow(std::string folder, sync::DavOptions options, QWidget* 
     layout->addWidget(conflicts_);
     layout->addWidget(cancel_, 0, Qt::AlignRight);
     connect(cancel_, &QPushButton::clicked, this, [this] { done_ ? accept() : PressCancel(); });
-    connect(this, &CSyncWindow::progressed, this, &CSyncWindow::ShowProgress, Qt::QueuedConnection);
-    connect(this, &CSyncWindow::finishedSync, this, &CSyncWindow::ShowResult, Qt::QueuedConnection);
+    connect(runner_, &CSyncRunner::progressed, this, &CSyncWindow::ShowProgress);
+    connect(runner_, &CSyncRunner::finished, this, &CSyncWindow::ShowResult);
     connect(conflicts_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         if (openMeeting) openMeeting(item->data(Qt::UserRole).toString().toStdString());
     });
 }
 
-CSyncWindow::~CSyncWindow() {
-    cancelled_ = true;
-    thread_.quit();
-    thread_.wait();
-}
-
-void CSyncWindow::Start() {
-    // The client and the store live on the worker: the client's requests
-    // run their own event loops on the thread that owns it.
-    QObject* work = new QObject;
-    work->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, work, &QObject::deleteLater);
-    thread_.start();
-    QMetaObject::invokeMethod(work, [this] {
-        sync::SyncResult result;
-        sync::DavClient client(options_);
-        MeetingStore store([folder = folder_] { return folder; });
-        if (!client.setupError().isEmpty()) {
-            result.outcome = sync::SyncOutcome::LocalFailure;
-            result.message = client.setupError();
-        } else {
-            store.LoadAll();
-            sync::SyncOptions options;
-            options.cancelled = [this] { return cancelled_.load(); };
-            options.progress = [this](std::size_t done, std::size_t planned, const sync::SyncSummary& s) {
-                emit progressed(done, planned, s.sent.size(), s.received.size());
-            };
-            result = sync::RunSync(store, client, options);
-            for (const auto& copy : result.summary.conflictCopies) {
-                const MeetingRecord* record = store.map().find(copy.second);
-                copyTitles_.push_back(record ? QString::fromStdString(record->title) : QString());
-            }
-        }
-        result_ = std::move(result);
-        emit finishedSync();
-    });
-}
+void CSyncWindow::Start() { runner_->Start(); }
 
 void CSyncWindow::PressCancel() {
     if (done_) return;
-    cancelled_ = true;
+    runner_->Cancel();
     cancel_->setEnabled(false);
     status_->setText(QStringLiteral("Stopping after the meeting in flight…"));
 }
@@ -111,24 +78,28 @@ void CSyncWindow::ShowProgress(qulonglong done, qulonglong planned, qulonglong s
     if (done_) return;
     bar_->setRange(0, int(planned));
     bar_->setValue(int(done));
-    if (!cancelled_)
+    if (!runner_->isCancelled())
         status_->setText(QStringLiteral("Meeting %1 of %2: %3 sent, %4 received").arg(done).arg(planned).arg(sent).arg(received));
 }
 
 void CSyncWindow::ShowResult() {
-    thread_.quit();
-    thread_.wait();
     done_ = true;
+    if (closesWhenDone_) {
+        accept();
+        return;
+    }
+    const sync::SyncResult& result = runner_->result();
+    const std::vector<QString>& copyTitles = runner_->copyTitles();
     bar_->setRange(0, 1);
     bar_->setValue(1);
-    if (result_.outcome != sync::SyncOutcome::Done) {
-        status_->setText(ExplainSyncFailure(result_.outcome, result_.message));
+    if (result.outcome != sync::SyncOutcome::Done) {
+        status_->setText(ExplainSyncFailure(result.outcome, result.message));
     } else {
-        status_->setText(SyncSummaryText(result_));
+        status_->setText(SyncSummaryText(result));
     }
-    const auto& copies = result_.summary.conflictCopies;
+    const auto& copies = result.summary.conflictCopies;
     for (std::size_t i = 0; i < copies.size(); ++i) {
-        const QString title = i < copyTitles_.size() ? copyTitles_[i] : QString();
+        const QString title = i < copyTitles.size() ? copyTitles[i] : QString();
         auto* item = new QListWidgetItem(title.isEmpty() ? QString::fromStdString(copies[i].second) : title, conflicts_);
         item->setToolTip(QStringLiteral("Meeting %1, a copy of %2: double-click to open it")
                              .arg(QString::fromStdString(copies[i].second), QString::fromStdString(copies[i].first)));

@@ -1,19 +1,15 @@
 #pragma once
 // Tools > Synchronize with an account set: the sync runs on a worker thread
-// (its own client and its own store of the working folder, while this
-// window keeps the program's windows from changing meetings), the window
-// shows what is sent and received, Cancel stops after the meeting in
-// flight, and the end shows the summary with the conflict copies, each
-// opened by a double-click.
+// (while this window keeps the program's windows from changing meetings),
+// the window shows what is sent and received, Cancel stops after the
+// meeting in flight, and the end shows the summary with the conflict
+// copies, each opened by a double-click. At exit the window closes by
+// itself once the sync ends or stops.
 #include <QDialog>
-#include <QThread>
-#include <atomic>
 #include <functional>
-#include <memory>
-#include <vector>
+#include <string>
 
-#include "sync/davclient.h"
-#include "sync/syncengine.h"
+#include "shell/syncrunner.h"
 
 class QLabel;
 class QListWidget;
@@ -26,13 +22,16 @@ class CSyncWindow : public QDialog {
     Q_OBJECT
 public:
     CSyncWindow(std::string folder, sync::DavOptions options, QWidget* parent = nullptr);
-    ~CSyncWindow() override;
 
     // Starts the sync; the window's buttons and texts follow it.
     void Start();
     void PressCancel();
     bool isDone() const { return done_; }
-    const sync::SyncResult& syncResult() const { return result_; }
+    const sync::SyncResult& syncResult() const { return runner_->result(); }
+    // The sync behind the window (for following the meetings it writes).
+    CSyncRunner& runner() const { return *runner_; }
+    // At exit: no summary to read; the window closes when the sync is over.
+    void setClosesWhenDone(bool closes) { closesWhenDone_ = closes; }
 
     // What the window says now (progress, then the summary or the failure).
     QString statusText() const;
@@ -42,10 +41,6 @@ public:
     // Called with a conflict copy's id when the user double-clicks it.
     std::function<void(const std::string& id)> openMeeting;
 
-signals:
-    void progressed(qulonglong done, qulonglong planned, qulonglong sent, qulonglong received);
-    void finishedSync();
-
 protected:
     void reject() override;
 
@@ -53,13 +48,9 @@ private:
     void ShowProgress(qulonglong done, qulonglong planned, qulonglong sent, qulonglong received);
     void ShowResult();
 
-    std::string folder_;
-    sync::DavOptions options_;
-    QThread thread_;
-    std::atomic<bool> cancelled_{false};
+    CSyncRunner* runner_;
     bool done_ = false;
-    sync::SyncResult result_;
-    std::vector<QString> copyTitles_;  // of the conflict copies, in the summary's order
+    bool closesWhenDone_ = false;
     QLabel* status_;
     QProgressBar* bar_;
     QListWidget* conflicts_;

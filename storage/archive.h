@@ -55,8 +55,11 @@ private:
     std::string bytes_;
 };
 
-// Replaces `path` with `bytes` the way ArchiveWriter::commit does.
-bool CommitBytes(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// Replaces `path` with `bytes` the way ArchiveWriter::commit does. Without
+// `syncFolder` the rename is not flushed yet: the caller flushes the folder
+// once for this and the files it writes next.
+bool CommitBytes(const std::string& path, std::string_view bytes, std::string* error = nullptr,
+                 bool syncFolder = true);
 
 // Reads values from a whole file held in memory (files are tiny and read in
 // one pass). Lengths never make it allocate more than what is left.

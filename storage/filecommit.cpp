@@ -149,7 +149,7 @@ bool ArchiveWriter::commit(const std::string& path, std::string* error) const {
     return CommitBytes(path, bytes_, error);
 }
 
-bool CommitBytes(const std::string& path, std::string_view bytes, std::string* error) {
+bool CommitBytes(const std::string& path, std::string_view bytes, std::string* error, bool syncFolder) {
     std::string tempPath;
     if (!StageBytes(path, bytes, tempPath, error)) return false;
     if (::rename(tempPath.c_str(), path.c_str()) != 0) {
@@ -158,7 +158,7 @@ bool CommitBytes(const std::string& path, std::string_view bytes, std::string* e
         if (error) *error = Describe("cannot replace", path, err);
         return false;
     }
-    SyncFolderOf(path);
+    if (syncFolder) SyncFolderOf(path);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "storage/archive.h"
+#include "storage/filecommit.h"
 #include "storage/itemfiles.h"
 #include "storage/meetingstore.h"
 
@@ -24,16 +25,28 @@ std::optional<std::string> ReadIfPresent(const std::string& path) {
 MoveStatus MeetingStore::MoveMeeting(const MeetingRecord& record) {
     MoveStatus result;
     const MeetingRecord before = Lookup(record.id);
-    result.meeting = ModifyMeeting(record);
-    if (!result.meeting || before.isBlank()) return result;
-    const std::optional<long long> shift = record.date.secondsSince(before.date);
-    if (!shift || *shift == 0) return result;
-    result.shiftSeconds = *shift;
-    result.agenda = ShiftAgenda(record.id, *shift);
+    // Both files are in one folder: its flush after the agenda's write makes
+    // the meeting's rename last too, one wait for the disk fewer.
+    result.meeting = StoreMeeting(record, false);
+    if (!result.meeting) return result;
+    bool folderSynced = false;
+    const std::optional<long long> shift =
+        before.isBlank() ? std::nullopt : record.date.secondsSince(before.date);
+    if (shift && *shift != 0) {
+        result.shiftSeconds = *shift;
+        result.agenda = ShiftAgenda(record.id, *shift, &folderSynced);
+    }
+    if (!folderSynced) SyncFolderOf(result.meeting.path);
     return result;
 }
 
 StoreStatus MeetingStore::ShiftAgenda(std::string_view id, long long seconds) {
+    bool folderSynced = false;
+    return ShiftAgenda(id, seconds, &folderSynced);
+}
+
+StoreStatus MeetingStore::ShiftAgenda(std::string_view id, long long seconds, bool* folderSynced) {
+    *folderSynced = false;
     const std::string path = ItemFileName(dir_(), ItemKind::Agenda, TrimmedId(id));
     std::string bytes;
     int error = 0;
@@ -46,6 +59,7 @@ StoreStatus MeetingStore::ShiftAgenda(std::string_view id, long long seconds) {
     if (!ShiftAgendaBytes(bytes, seconds, &why))
         return StoreStatus{false, path, "the agenda is damaged, so its times were not moved (" + why + ")"};
     if (!CommitBytes(path, bytes, &why)) return StoreStatus{false, path, why};
+    *folderSynced = true;
     Notify(StoreChange::ItemsWritten, TrimmedId(id));
     return StoreStatus{true, path, {}};
 }

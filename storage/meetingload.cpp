@@ -216,6 +216,42 @@ void MeetingStore::LoadAll() {
     Notify(StoreChange::Reloaded, {});
 }
 
+namespace {
+bool SameRecord(const MeetingRecord& a, const MeetingRecord& b) {
+    return a.id == b.id && a.reference == b.reference && a.date == b.date && a.title == b.title && a.venue == b.venue &&
+           a.presidedBy == b.presidedBy && a.notes == b.notes && a.iconIndex == b.iconIndex;
+}
+}  // namespace
+
+StoreStatus MeetingStore::ReloadMeeting(std::string_view id) {
+    if (!IsStorableMeetingId(id)) return StoreStatus{false, std::string(id), "the meeting id cannot be used in a file name"};
+    const std::string key(id);
+    const std::string path = MeetingFilePath(key);
+    const MeetingRecord* held = map_.find(key);
+    std::optional<OleDateTime> before;
+    if (held) before = held->date;
+    std::string bytes;
+    int error = 0;
+    if (!ReadWholeFile(path, bytes, &error)) {
+        if (error != ENOENT) return StoreStatus{false, path, std::strerror(error)};
+        if (!held) return StoreStatus{true, path, {}};
+        map_.remove(key);
+        fileOf_.erase(key);
+        Notify(StoreChange::Deleted, key, before, std::nullopt);
+        return StoreStatus{true, path, {}};
+    }
+    MeetingRecord record;
+    if (const std::string reason = CheckMeetingBytes(bytes, record); !reason.empty() || record.id != key)
+        return StoreStatus{false, path, reason.empty() ? "the meeting file holds another meeting's id" : reason};
+    if (!held || !SameRecord(*held, record)) {
+        const OleDateTime date = record.date;
+        map_.set(key, std::move(record));
+        Notify(held ? StoreChange::Modified : StoreChange::Added, key, before, date);
+    }
+    Notify(StoreChange::ItemsWritten, key);
+    return StoreStatus{true, path, {}};
+}
+
 void MeetingStore::TakeLoaded(MeetingStore& loaded) {
     map_ = std::move(loaded.map_);
     loaded.map_.clear();

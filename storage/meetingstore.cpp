@@ -140,13 +140,13 @@ bool MeetingStore::ReadItemFile(std::string_view id, ItemKind kind, std::string&
     return ReadWholeFile(ItemFileName(dir_(), kind, id), bytes);
 }
 
-StoreStatus MeetingStore::SaveMeetingFile(const MeetingRecord& record) const {
+StoreStatus MeetingStore::SaveMeetingFile(const MeetingRecord& record, bool syncFolder) const {
     if (!IsStorableMeetingId(record.id)) {
         return Failure(record.id, "the meeting id cannot be used in a file name");
     }
     const std::string path = MeetingFilePath(record.id);
     std::string error;
-    if (!CommitBytes(path, EncodeMeeting(record), &error)) return Failure(path, error);
+    if (!CommitBytes(path, EncodeMeeting(record), &error, syncFolder)) return Failure(path, error);
     return StoreStatus{true, path, {}};
 }
 
@@ -199,8 +199,10 @@ MeetingId MeetingStore::AddMeetingMarked(MeetingRecord record, StoreStatus* stat
     }
 }
 
-StoreStatus MeetingStore::ModifyMeeting(const MeetingRecord& record) {
-    StoreStatus saved = SaveMeetingFile(record);
+StoreStatus MeetingStore::ModifyMeeting(const MeetingRecord& record) { return StoreMeeting(record, true); }
+
+StoreStatus MeetingStore::StoreMeeting(const MeetingRecord& record, bool syncFolder) {
+    StoreStatus saved = SaveMeetingFile(record, syncFolder);
     if (!saved) return saved;
     std::optional<OleDateTime> before;
     if (const MeetingRecord* held = map_.find(record.id)) before = held->date;

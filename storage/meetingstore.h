@@ -85,6 +85,14 @@ public:
     // skipped files, the marks seen) and tells its observers, as its own
     // LoadAll would have. `loaded` is left empty.
     void TakeLoaded(MeetingStore& loaded);
+    // Reads meeting `id` again after another store over the same folder (a
+    // sync on another thread, say) wrote it: the map entry follows the
+    // meeting file and observers hear of it as if this store had written
+    // it: Added or Modified (only when the record changed), then
+    // ItemsWritten; Deleted when the meeting file is gone. A meeting file
+    // that cannot be read, is damaged or holds another id leaves the entry
+    // as it is and is returned as the failure.
+    StoreStatus ReloadMeeting(std::string_view id);
     const std::vector<SkippedFile>& skippedFiles() const { return skipped_; }
     // Why the last LoadAll could not list the working directory (errno text);
     // empty when it could.
@@ -201,7 +209,11 @@ public:
                                 std::string_view extension) const;
 
 private:
-    StoreStatus SaveMeetingFile(const MeetingRecord& record) const;
+    StoreStatus SaveMeetingFile(const MeetingRecord& record, bool syncFolder = true) const;
+    // ModifyMeeting; without `syncFolder` the caller flushes the folder.
+    StoreStatus StoreMeeting(const MeetingRecord& record, bool syncFolder);
+    // ShiftAgenda; `*folderSynced` tells whether it flushed the folder.
+    StoreStatus ShiftAgenda(std::string_view id, long long seconds, bool* folderSynced);
     bool ItemFilesExist(std::string_view id) const;
     // AddMeetingFiles for one id; `taken` when another meeting has it.
     StoreStatus AddFilesUnder(const MeetingId& id, const MeetingFiles& files, bool& taken);

@@ -7,8 +7,10 @@ SyncResult SyncRun::Run() {
     try {
         Prepare();
         ListServer();
+        if (StopAsked()) throw StoppedEarly{};
         ScanLocal();
         FetchChanged();
+        if (StopAsked()) throw StoppedEarly{};
         PlaceNewcomers();
         Plan();
         const std::size_t planned = work_.size();
@@ -30,6 +32,9 @@ SyncResult SyncRun::Run() {
         SaveUids();
         // A sync with nothing to do writes nothing.
         if (state_ != loaded_) SaveState();
+    } catch (const StoppedEarly&) {
+        // Listing and reading write nothing: stopped there, nothing is saved.
+        result_.cancelled = true;
     } catch (const Abort& abort) {
         result_.outcome = abort.outcome;
         result_.message = abort.message;
@@ -118,6 +123,7 @@ void SyncRun::FetchChanged() {
             // The listing's ETag when the answer left it out.
             Take(o.path, o.etag.isEmpty() ? FromUtf8(etags_[path]) : o.etag, o.data);
         }
+        if (end < wanted.size() && StopAsked()) throw StoppedEarly{};
     }
 }
 

@@ -37,6 +37,9 @@ struct Abort {
     QString message;
 };
 
+// Thrown when the sync is cancelled before its plan: nothing was done yet.
+struct StoppedEarly {};
+
 class SyncRun {
 public:
     SyncRun(MeetingStore& store, DavClient& client, const SyncOptions& options)
@@ -57,6 +60,11 @@ private:
     // time, so a large one is written less often.
     int Batch() const { return std::max(options_.saveEvery, static_cast<int>(state_.records.size() / 16)); }
     void Execute(const MeetingId& id);
+    bool StopAsked() const { return options_.cancelled && options_.cancelled(); }
+    // The meeting's files here are no longer those its step was decided on
+    // (changed while the sync ran): it is left for the next sync.
+    bool ChangedHereMeanwhile(const MeetingId& id) const;
+    void LeaveForNextSync(const MeetingId& id);
     bool Step(const MeetingId& id, Action action);  // false: decide again (412)
 
     Side Here(const MeetingId& id) const;

@@ -33,6 +33,34 @@ void SyncRun::Fail(const MeetingId& id, const QString& what) {
     result_.summary.errors.push_back(id + ": " + Utf8(what));
 }
 
+bool SyncRun::ChangedHereMeanwhile(const MeetingId& id) const {
+    // The program may go on changing meetings while a sync runs in the
+    // background; a meeting changed since the scan is not overwritten.
+    const auto scanned = localHash_.find(id);
+    const std::string now = HashFiles(store_.SnapshotMeeting(id));
+    return scanned == localHash_.end() ? !now.empty() : now != scanned->second;
+}
+
+void SyncRun::LeaveForNextSync(const MeetingId& id) {
+    // The record goes back to what the last sync left, without a mark of a
+    // write to finish: the next sync sees a change here (and there) and
+    // decides again. An error keeps the sync token where it was, so the
+    // server's change is listed again.
+    const auto before = loaded_.records.find(id);
+    if (before != loaded_.records.end() && loaded_.url == state_.url) {
+        SyncRecord rec = before->second;
+        rec.pendingEtag.clear();
+        rec.pendingHash.clear();
+        rec.copyId.clear();
+        rec.copyHash.clear();
+        state_.records[id] = rec;
+    } else {
+        state_.records.erase(id);
+    }
+    SaveState();  // a mark left on disk would let a later sync overwrite the change
+    Fail(id, QStringLiteral("changed here while it was being synchronized; the next sync takes it"));
+}
+
 bool SyncRun::Step(const MeetingId& id, Action action) {
     bool retry = false;
     switch (action) {
@@ -55,6 +83,10 @@ bool SyncRun::Step(const MeetingId& id, Action action) {
         DoSend(id, action == Action::SendNew, retry);
         break;
     case Action::Receive:
+        if (ChangedHereMeanwhile(id)) {
+            LeaveForNextSync(id);
+            break;
+        }
         DoReceive(id);
         break;
     case Action::Conflict:
@@ -77,6 +109,10 @@ bool SyncRun::Step(const MeetingId& id, Action action) {
         break;
     }
     case Action::DeleteHere: {
+        if (ChangedHereMeanwhile(id)) {
+            LeaveForNextSync(id);
+            break;
+        }
         const StoreStatus status = store_.DeleteMeeting(id);
         if (!status) {
             Fail(id, FromUtf8(status.message));

@@ -12,7 +12,7 @@ QString CMeetingReportCtrl::accessibleName() const {
 
 QString CMeetingReportCtrl::accessibleItemName(int index) const {
     if (index < 0 || index >= rowCount()) return {};
-    const ReportRowLines lines = SplitReportRow(rows_[static_cast<std::size_t>(index)].text);
+    const ReportRowLines lines = SplitReportRow(rows_.text(static_cast<std::size_t>(index)));
     QString text = DisplayText(lines.first).trimmed();
     const QString second = DisplayText(lines.second).trimmed();
     if (!second.isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + second;

@@ -67,12 +67,10 @@ void CMeetingReportCtrl::ShowMeeting(const std::string& id) {
     } else {
         record_ = MeetingRecord{};
     }
-    std::vector<ReportRow>().swap(rows_);  // a big meeting's rows go with it
+    rows_.clear();  // a big meeting's rows go with it
     builder_ = std::make_unique<ReportRowBuilder>(record_, std::move(items),
                                                   ReportFormatters{ShortDateUtf8, ShortTimeUtf8});
-    rows_.reserve(16 + 2 * builder_->itemsLeft());
-    if (builder_->Build(rows_, kFirstItems)) {
-        builder_.reset();
+    if (buildRows(kFirstItems)) {
         buildTimer_.stop();
     } else {
         buildTimer_.start();
@@ -83,7 +81,7 @@ void CMeetingReportCtrl::ShowMeeting(const std::string& id) {
     AnnounceItemsChanged(this);
 }
 
-const std::vector<ReportRow>& CMeetingReportCtrl::rows() const {
+const ReportRowList& CMeetingReportCtrl::rows() const {
     buildTo(static_cast<std::size_t>(-1));
     return rows_;
 }
@@ -92,10 +90,17 @@ void CMeetingReportCtrl::buildTo(std::size_t index) const {
     while (builder_ && rows_.size() <= index) buildStep();
 }
 
-void CMeetingReportCtrl::buildStep() const {
-    if (!builder_->Build(rows_, kSliceItems)) return;
+void CMeetingReportCtrl::buildStep() const { buildRows(kSliceItems); }
+
+bool CMeetingReportCtrl::buildRows(std::size_t items) const {
+    const bool done = builder_->Build(staging_, items);
+    rows_.append(staging_);
+    if (!done) return false;
+    // The lists the rows were made from, and the room kept for more, go.
     builder_.reset();
-    rows_.shrink_to_fit();  // the room reserved for two rows an item, mostly unused
+    std::vector<ReportRow>().swap(staging_);
+    rows_.shrink_to_fit();
+    return true;
 }
 
 void CMeetingReportCtrl::buildSlice() {

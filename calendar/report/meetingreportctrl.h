@@ -9,6 +9,7 @@
 
 #include "calendar/shared/modeview.h"
 #include "controls/drawnview.h"
+#include "document/reportrowlist.h"
 #include "document/reportrows.h"
 #include "calendar/report/reportlayout.h"
 #include "controls/imagelist.h"
@@ -39,7 +40,7 @@ public:
     const std::string& shownMeetingId() const { return shownId_; }
     const MeetingRecord& shownRecord() const { return record_; }
     // Every row of the meeting (finishing the rows still being built).
-    const std::vector<ReportRow>& rows() const;
+    const ReportRowList& rows() const;
     // The rows built so far: a meeting with many items shows its first rows
     // at once and builds the rest between events.
     int rowCount() const { return static_cast<int>(rows_.size()); }
@@ -71,13 +72,18 @@ private:
     // Builds rows until row `index` exists or the last one is built.
     void buildTo(std::size_t index) const;
     void buildStep() const;
+    // One step of the builder, its rows moved into the list; true (and the
+    // builder gone) once every row is there.
+    bool buildRows(std::size_t items) const;
     void buildSlice();
 
     CalendarHost* host_;
     std::string shownId_;
     MeetingRecord record_;
-    mutable std::vector<ReportRow> rows_;
+    // Held compactly: a big meeting has hundreds of thousands of rows.
+    mutable ReportRowList rows_;
     mutable std::unique_ptr<ReportRowBuilder> builder_;  // while rows remain to be built
+    mutable std::vector<ReportRow> staging_;             // a step's rows, on their way into rows_
     QTimer buildTimer_;
     int columnWidth_ = 0;
     ImageList icons_;

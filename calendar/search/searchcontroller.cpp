@@ -64,10 +64,21 @@ void CSearchController::SearchNow() {
     }
     view_->model()->setSnippetFetch(
         [this, text](search::Hit* hits, std::size_t count) { service_->FetchSnippets(text, hits, count); });
-    view_->ShowResults(service_->Search(text, CSearchResultsView::kMaxListed));
+    search::SearchResults results = service_->Search(text, CSearchResultsView::kMaxListed);
+    const bool counted = results.counted;
+    view_->ShowResults(std::move(results));
+    const unsigned search = ++searches_;
+    if (!counted) {
+        // The first ones are on screen; how many there are in all follows.
+        QTimer::singleShot(0, view_, [this, text, search] {
+            if (search != searches_ || !resultsShown()) return;
+            if (const std::optional<std::size_t> total = service_->CountMatches(text)) view_->ShowTotal(*total);
+        });
+    }
 }
 
 void CSearchController::Leave() {
+    ++searches_;
     if (!resultsShown()) return;
     pane_->ShowPage();
     view_->ShowMessage({});

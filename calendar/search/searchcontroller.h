@@ -47,6 +47,7 @@ private:
     CSearchService* service_;
     CSearchResultsView* view_;
     QTimer* pause_;
+    unsigned searches_ = 0;  // tells a count that came too late from the one asked for
 };
 
 }  // namespace krx

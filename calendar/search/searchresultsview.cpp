@@ -51,8 +51,10 @@ CSearchResultsView::CSearchResultsView(QWidget* parent)
     connect(list_, &QTreeView::doubleClicked, this, [this] { OpenCurrent(); });
 }
 
-QString CSearchResultsView::SummaryText(std::size_t total, std::size_t listed) {
+QString CSearchResultsView::SummaryText(std::size_t total, std::size_t listed, bool counted) {
     const QLocale locale;
+    if (!counted)
+        return QStringLiteral("More than %1 meetings found; the newest %1 are listed").arg(locale.toString(qulonglong(listed)));
     if (total == 0) return QStringLiteral("No meeting holds these words");
     const QString found = total == 1 ? QStringLiteral("1 meeting found")
                                      : QStringLiteral("%1 meetings found").arg(locale.toString(qulonglong(total)));
@@ -62,9 +64,13 @@ QString CSearchResultsView::SummaryText(std::size_t total, std::size_t listed) {
 
 void CSearchResultsView::ShowResults(search::SearchResults results) {
     summary_->setText(results.failed ? QStringLiteral("The search index cannot be read")
-                                     : SummaryText(results.total, results.hits.size()));
+                                     : SummaryText(results.total, results.hits.size(), results.counted));
     model_->setResults(std::move(results));
     if (model_->rowCount() > 0) list_->setCurrentIndex(model_->index(0, 0));
+}
+
+void CSearchResultsView::ShowTotal(std::size_t total) {
+    summary_->setText(SummaryText(total, static_cast<std::size_t>(model_->rowCount())));
 }
 
 void CSearchResultsView::ShowBuilding(std::size_t done, std::size_t total) {

@@ -22,6 +22,8 @@ public:
     explicit CSearchResultsView(QWidget* parent = nullptr);
 
     void ShowResults(search::SearchResults results);
+    // The count of results shown before all were counted.
+    void ShowTotal(std::size_t total);
     void ShowBuilding(std::size_t done, std::size_t total);
     void ShowMessage(const QString& text);
 
@@ -29,8 +31,9 @@ public:
     QLabel* summary() const { return summary_; }
     CSearchResultsModel* model() const { return model_; }
 
-    // "3 meetings found", "1,204 meetings found; the newest 500 are listed".
-    static QString SummaryText(std::size_t total, std::size_t listed);
+    // "3 meetings found", "1,204 meetings found; the newest 500 are listed";
+    // before the others are counted, "More than 500 meetings found; ...".
+    static QString SummaryText(std::size_t total, std::size_t listed, bool counted = true);
 
 signals:
     void openRequested(const QString& meetingId);

@@ -25,6 +25,10 @@ CSearchService::~CSearchService() {
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     }
     delete worker_;
+    if (checkpointer_) {
+        checkpointer_->wait();
+        delete checkpointer_;
+    }
 }
 
 void CSearchService::WaitForBuild() {
@@ -80,6 +84,7 @@ void CSearchService::OnBuilt(search::SearchIndex* made, bool ok) {
         return;
     }
     index_ = std::move(index);
+    index_->LeaveCheckpointsToOthers();
     rebuilding_ = false;
     if (!index_->note().empty()) emit note(QString::fromStdString(index_->note()));
     // What the store did meanwhile is read from the files now.
@@ -104,14 +109,33 @@ void CSearchService::StoreChanged(const StoreNotice& notice) {
         return;
     }
     search::IndexFollower::Apply(*index_, *store_, notice);
+    CheckpointWhenDue();
     emit indexChanged();
+}
+
+void CSearchService::CheckpointWhenDue() {
+    // As often as a connection would copy the log itself.
+    constexpr std::size_t kCheckpointFrames = 1000;
+    if (checkpointer_ || !index_ || index_->inMemory() || index_->walFrames() < kCheckpointFrames) return;
+    checkpointer_ = QThread::create([path = index_->path()] { search::SearchIndex::Checkpoint(path); });
+    connect(checkpointer_, &QThread::finished, this, [this] {
+        checkpointer_->wait();
+        delete checkpointer_;
+        checkpointer_ = nullptr;
+    });
+    checkpointer_->start(QThread::LowPriority);
 }
 
 search::SearchResults CSearchService::Search(const QString& text, std::size_t limit) const {
     if (!ready()) return {};
     // About a screenful; the model asks for the others as they are shown.
     constexpr std::size_t kFirstSnippets = 60;
-    return index_->Search(text.toStdString(), limit, kFirstSnippets);
+    return index_->Search(text.toStdString(), limit, kFirstSnippets, search::SearchIndex::Count::Later);
+}
+
+std::optional<std::size_t> CSearchService::CountMatches(const QString& text) const {
+    if (!ready()) return std::nullopt;
+    return index_->CountMatches(text.toStdString());
 }
 
 bool CSearchService::FetchSnippets(const QString& text, search::Hit* hits, std::size_t count) const {

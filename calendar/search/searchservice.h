@@ -38,8 +38,11 @@ public:
     std::size_t buildTotal() const { return total_; }
 
     // Empty results (and ready() false) while the index is being built.
-    // The first hits come with their snippets, the rest fetch theirs when shown.
+    // The first hits come with their snippets, the rest fetch theirs when
+    // shown. When `limit` hits are listed, the others are left to
+    // CountMatches (the results are not `counted`).
     search::SearchResults Search(const QString& text, std::size_t limit) const;
+    std::optional<std::size_t> CountMatches(const QString& text) const;
     bool FetchSnippets(const QString& text, search::Hit* hits, std::size_t count) const;
 
     // Waits for the build running now (tests).
@@ -60,12 +63,16 @@ signals:
 private:
     void StartBuild();
     void OnBuilt(search::SearchIndex* index, bool ok);
+    // Copies the index's log into its file on a thread of its own once the
+    // log has grown long (the GUI thread's commits never do it).
+    void CheckpointWhenDue();
 
     MeetingStore* store_;
     std::string cacheFolder_;
     std::string folder_;                          // the folder the index is of
     std::unique_ptr<search::SearchIndex> index_;  // the GUI thread's, once built
     QThread* worker_ = nullptr;
+    QThread* checkpointer_ = nullptr;
     std::atomic<bool> cancel_{false};
     bool rebuilding_ = false;   // the folder changed: the old index answers no more
     bool buildAgain_ = false;   // a reload came while building

@@ -79,6 +79,45 @@ TEST(ICalendarMapping, EditsMadeElsewhereToTitleVenueAndStartWin) {
     EXPECT_EQ(read.meetings[0].files.items, files.items);
 }
 
+// Another client rewrote our event: its title and venue as other clients
+// write text, escaped or not, folded or not; the rest of the record stays.
+TEST(ICalendarMapping, TitlesAndVenuesWrittenByOtherClientsAreTakenIn) {
+    struct Case {
+        std::string summary, location, title, venue;
+    };
+    const std::string longTitle = "Budget review of the numbers that the board asked for; in the spring, revised";
+    const std::vector<Case> cases{
+        {"SUMMARY:Budget, revised", "", "Budget, revised", ""},  // unescaped, as some clients write it
+        {"SUMMARY:Budget\\, revised; final", "", "Budget, revised; final", ""},
+        {"SUMMARY;LANGUAGE=en:" + longTitle.substr(0, 60) + "\r\n " + longTitle.substr(60), "", longTitle, ""},
+        {"", "LOCATION:Room 5\\, south\\; east", "", "Room 5, south; east"},
+    };
+    const MeetingFiles files = SampleFiles();
+    const MeetingRecord before = DecodeMeeting(*files.meeting);
+    for (const Case& c : cases) {
+        std::string ics = MeetingToICalendar(files, "u", false, 0);
+        auto replace = [&](const char* name, const std::string& line) {
+            if (line.empty()) return;
+            std::size_t from = ics.find(std::string("\r\n") + name) + 2;
+            std::size_t to = ics.find("\r\n", from);
+            while (ics[to + 2] == ' ') to = ics.find("\r\n", to + 2);  // its folded rest
+            ics.replace(from, to - from, line);
+        };
+        replace("SUMMARY", c.summary);
+        replace("LOCATION", c.location);
+        const ICalendarRead read = ReadICalendar(ics);
+        ASSERT_EQ(read.meetings.size(), 1u) << c.summary << c.location;
+        const ImportedMeeting& m = read.meetings[0];
+        EXPECT_FALSE(m.exact) << c.summary << c.location;
+        const MeetingRecord r = DecodeMeeting(*m.files.meeting);
+        EXPECT_EQ(r.title, c.title.empty() ? before.title.str() : c.title) << c.summary;
+        EXPECT_EQ(r.venue, c.venue.empty() ? before.venue.str() : c.venue) << c.location;
+        EXPECT_EQ(r.date.parts(), before.date.parts());
+        EXPECT_EQ(r.reference, before.reference);
+        EXPECT_EQ(m.files.items, files.items);
+    }
+}
+
 // An imported meeting on one line, field by field:
 // title | start | venue | presided by | notes | attendees | todos | occurrence
 std::string Line(const ImportedMeeting& m) {

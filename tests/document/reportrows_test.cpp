@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "document/reportrowlist.h"
 #include "document/reportrows.h"
 #include "storage/textcodec.h"
 
@@ -165,6 +166,31 @@ TEST(ReportRows, BuiltInStepsTheRowsAreTheSame) {
         EXPECT_EQ(rows, whole) << "step " << step;
         EXPECT_GE(calls, static_cast<int>(7 / step) - 1) << "step " << step;  // head + 6 items
     }
+}
+
+// The compact list gives back every row as it went in: empty texts, texts
+// across the end of a block, and one longer than a block; before and after
+// giving back its spare room, and with rows added after that.
+TEST(ReportRows, TheCompactListKeepsEveryRowAsItWasAdded) {
+    std::vector<ReportRow> expected;
+    for (int i = 0; i < 30000; ++i)
+        expected.push_back({i % 12, i % 7 == 0 ? std::string() : Letters(10 + i % 90, {3})});
+    expected.push_back({ReportMinuteRow, std::string(3 << 20, 'm')});
+    ReportRowList list;
+    std::vector<ReportRow> batch(expected.begin(), expected.begin() + 20000);
+    list.append(batch);
+    EXPECT_TRUE(batch.empty());
+    for (std::size_t i = 20000; i < expected.size(); ++i) list.push_back(expected[i]);
+    list.shrink_to_fit();
+    list.push_back(ReportTodoRow, "after");
+    expected.push_back({ReportTodoRow, "after"});
+    ASSERT_EQ(list.size(), expected.size());
+    EXPECT_EQ(std::vector<ReportRow>(list.begin(), list.end()), expected);
+    EXPECT_EQ(list.kind(5), 5);
+    EXPECT_EQ(list.text(expected.size() - 2).size(), std::size_t(3) << 20);
+    list.clear();
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.heapBytes(), 0u);
 }
 
 }  // namespace

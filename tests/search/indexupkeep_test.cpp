@@ -166,6 +166,32 @@ TEST(IndexUpkeepTest, KeepsTheIndexInMemoryWhenTheCacheCannotBeWritten) {
     EXPECT_EQ(Find(index, "cafe"), std::vector<std::string>{kMid});
 }
 
+// The connection that answers the user never stops to copy its log into the
+// index file: its log grows past the point where it would, until another
+// connection copies it, and the next commit starts the log afresh.
+TEST(IndexUpkeepTest, LeavesCopyingTheLogToAnotherConnection) {
+    SearchFolder folder;
+    SearchIndex index(folder.IndexPath());
+    ASSERT_TRUE(index.Sync(folder.dir.path()));
+    index.LeaveCheckpointsToOthers();
+    const std::string file = "meeting" + std::string(kMid) + ".mtg";
+    std::size_t frames = 0;
+    for (int i = 0; i < 5000 && frames <= 1200; ++i) {
+        ASSERT_TRUE(index.UpdateMeeting(folder.dir.path(), file));
+        ASSERT_GT(index.walFrames(), frames) << "the log was copied after " << frames << " frames";
+        frames = index.walFrames();
+    }
+    ASSERT_GT(frames, 1200u);
+    bool copied = false;
+    std::thread other([&] { copied = SearchIndex::Checkpoint(folder.IndexPath()); });
+    other.join();
+    EXPECT_TRUE(copied);
+    ASSERT_TRUE(index.UpdateMeeting(folder.dir.path(), file));
+    EXPECT_LT(index.walFrames(), frames / 10);
+    EXPECT_EQ(Find(index, "bud"), (std::vector<std::string>{kNew, kMid, kOld}));
+    EXPECT_FALSE(SearchIndex::Checkpoint(folder.dir.path() + "/no-index-here"));
+}
+
 TEST(IndexUpkeepTest, TwoWritersShareOneIndexFile) {
     SearchFolder folder;
     const std::string path = folder.IndexPath();

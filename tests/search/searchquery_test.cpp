@@ -94,7 +94,18 @@ TEST_F(SearchQueryTest, SaysWhereTheWordsMatchedAndMarksThem) {
 TEST_F(SearchQueryTest, ListsOnlyTheFirstOnesButCountsAll) {
     const search::SearchResults r = index.Search("bud", 2);
     EXPECT_EQ(r.total, 3u);
+    EXPECT_TRUE(r.counted);
     EXPECT_EQ(Ids(r), (std::vector<std::string>{kNew, kMid}));
+
+    // Counted later: the list alone first, then the count of all.
+    const search::SearchResults first = index.Search("bud", 2, 0, SearchIndex::Count::Later);
+    EXPECT_EQ(Ids(first), (std::vector<std::string>{kNew, kMid}));
+    EXPECT_FALSE(first.counted);
+    EXPECT_EQ(index.CountMatches("bud"), 3u);
+    const search::SearchResults all = index.Search("bud", 3, 0, SearchIndex::Count::Later);
+    EXPECT_TRUE(all.counted);
+    EXPECT_EQ(all.total, 3u);
+    EXPECT_EQ(index.CountMatches("\"budget garden\""), 0u);
 }
 
 TEST_F(SearchQueryTest, FetchesTheSnippetsOfABlockOfHitsLater) {
@@ -109,8 +120,8 @@ TEST_F(SearchQueryTest, FetchesTheSnippetsOfABlockOfHitsLater) {
 }
 
 TEST(MatchExpressionTest, QuotesEveryWordAndKeepsPhrases) {
-    EXPECT_EQ(search::MatchExpression("a OR b"), "\"a\"* \"OR\"* \"b\"*");
-    EXPECT_EQ(search::MatchExpression(" \"x  y\" z\" w"), "\"x  y\"* \"z\"* \"w\"*");
+    EXPECT_EQ(search::MatchExpression("a OR b"), "\"a\"* AND \"OR\"* AND \"b\"*");
+    EXPECT_EQ(search::MatchExpression(" \"x  y\" z\" w"), "\"x  y\"* AND \"z\"* AND \"w\"*");
     EXPECT_EQ(search::MatchExpression("\"\" \t"), "");
 }
 

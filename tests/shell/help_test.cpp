@@ -123,6 +123,7 @@ TEST(Guide, SearchFindsThePagesHoldingEveryWord) {
     EXPECT_TRUE(drag.contains("day.html"));
     EXPECT_FALSE(drag.contains("files.html"));
     EXPECT_TRUE(SearchGuide("kestrix-tool CHECK").contains("tool.html"));
+    EXPECT_EQ(SearchGuide("Nextcloud conflict copy"), QStringList{"sync.html"});
     EXPECT_TRUE(SearchGuide("zzzyzzy").isEmpty());
     EXPECT_EQ(SearchGuide("  ").size(), static_cast<int>(GuidePages().size()));
     // The generated page is searched too.

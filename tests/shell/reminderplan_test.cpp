@@ -98,6 +98,30 @@ TEST(ReminderPlan, OncePerMeetingAndStartTime) {
     EXPECT_TRUE(reminded.contains("shown", LocalSecondsOf(At(10, 3))));
 }
 
+// One-minute lead, now = 10:00:00, the program started at 9:00, the next
+// reminder at 10:05 (for 10:06).
+TEST(ReminderPlan, OnlyStartsUpToTheNextReminderCanChangeIt) {
+    const LocalSeconds earliest = LocalSecondsOf(At(9, 0)), next = LocalSecondsOf(At(10, 5));
+    struct Case {
+        std::optional<LocalSeconds> start;
+        std::optional<LocalSeconds> next;
+        bool changes;
+    } cases[] = {
+        {std::nullopt, next, false},
+        {LocalSecondsOf(At(8, 59)), next, false},   // before the program started
+        {LocalSecondsOf(At(9, 30)), next, true},    // due now (not given yet, or given)
+        {LocalSecondsOf(At(10, 1)), next, true},    // due exactly now
+        {LocalSecondsOf(At(10, 4)), next, true},    // before the next
+        {LocalSecondsOf(At(10, 6)), next, true},    // the next one itself
+        {LocalSecondsOf(At(10, 6, 1)), next, false},
+        {LocalSecondsOf(At(23, 0)), next, false},
+        {LocalSecondsOf(At(23, 0)), std::nullopt, true},  // nothing was coming
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StartCanChangePlan(c.start, T, 60, earliest, c.next), c.changes)
+            << (c.start ? *c.start - T : -1) << " " << c.next.has_value();
+}
+
 // The scheduler on a real store with a fake clock.
 class RemindersTest : public ShellTest {
 protected:
@@ -183,6 +207,22 @@ TEST_F(RemindersTest, TheIndexIsWalkedOncePerChangeThatCanMoveAReminder) {
     EXPECT_EQ(reminders->walks(), walks);
     Move(id, At(10, 5));
     EXPECT_EQ(reminders->walks(), walks + 1);
+    // Meetings that cannot come before the next reminder: before the
+    // program's start, or after the next one, before and after the move.
+    const std::string past = Add(DateParts{2029, 1, 1, 9, 0, 0});
+    const std::string later = Add(At(12, 0));
+    const unsigned before = reminders->walks();
+    Move(past, DateParts{2029, 1, 2, 9, 0, 0});
+    Move(later, At(13, 0));
+    ASSERT_TRUE(store->DeleteMeeting(later).ok);
+    EXPECT_EQ(reminders->walks(), before);
+    EXPECT_EQ(reminders->nextDue(), LocalSecondsOf(At(10, 4)));
+    // One moved before the next reminder, and the next one moved away.
+    Move(past, At(10, 3));
+    EXPECT_EQ(reminders->nextDue(), LocalSecondsOf(At(10, 2)));
+    Move(past, At(11, 0));
+    EXPECT_EQ(reminders->nextDue(), LocalSecondsOf(At(10, 4)));
+    EXPECT_EQ(reminders->walks(), before + 2);
 }
 
 TEST_F(RemindersTest, OffMeansNoTimerAndNoReminders) {

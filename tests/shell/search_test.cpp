@@ -6,6 +6,10 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "calendar/calendarpage.h"
 #include "calendar/calendarview.h"
 #include "calendar/search/searchcontroller.h"
@@ -15,6 +19,7 @@
 #include "calendar/shared/displaymode.h"
 #include "shell/help.h"
 #include "shell_fixture.h"
+#include "tests/storage/storage_support.h"
 
 namespace krx::test {
 namespace {
@@ -102,10 +107,21 @@ TEST_F(SearchFieldTest, EscapeClearsTheSearchAndBringsBackTheView) {
 }
 
 TEST_F(SearchFieldTest, ResultsFollowChangesAndSayWhileTheIndexIsBuilt) {
-    // Before the build's handover the index answers nothing yet.
+    // Another program building the same index holds this one's build back:
+    // until it is over the index answers nothing yet.
+    frame.reset();
+    const std::string index = search::IndexPathFor(workingDirectory, search::DefaultCacheFolder());
+    ::unlink(index.c_str());
+    const int otherBuild = ::open((index + ".build").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(otherBuild, 0);
+    ASSERT_EQ(::flock(otherBuild, LOCK_EX), 0);
+    frame = std::make_unique<CMainFrame>(&workingDirectory, store.get());
+    frame->show();
     frame->searchField()->setText("budget");
     frame->search()->SearchNow();
     EXPECT_TRUE(Results().summary()->text().startsWith("The search index is still being built"));
+    ::unlink((index + ".build").c_str());
+    ::close(otherBuild);
     frame->searchIndex()->WaitForBuild();
     QTRY_COMPARE_WITH_TIMEOUT(Results().model()->rowCount(), 2, 2000);
 
@@ -119,6 +135,26 @@ TEST_F(SearchFieldTest, ResultsFollowChangesAndSayWhileTheIndexIsBuilt) {
     frame->searchField()->setText("second");
     frame->search()->SearchNow();
     EXPECT_EQ(Results().model()->rowCount(), 1);
+}
+
+TEST_F(SearchFieldTest, ListsTheFirstResultsAtOnceAndTheirCountRightAfter) {
+    frame.reset();
+    // More meetings than are listed, written straight to the folder.
+    for (int i = 0; i < 600; ++i) {
+        MeetingRecord r = Meeting("Quarterly close", 2010 + i % 10, 1 + i % 12, 1 + i % 28, 9, 0);
+        r.id = FormatMeetingId({2003, 2, 1, i / 3600, i / 60 % 60, i % 60});
+        WriteFile(FilePath(r.id), EncodeMeeting(r));
+    }
+    store->LoadAll();
+    frame = std::make_unique<CMainFrame>(&workingDirectory, store.get());
+    frame->show();
+    frame->searchIndex()->WaitForBuild();
+    frame->searchField()->setText("quarter");
+    frame->search()->SearchNow();
+    EXPECT_EQ(Results().model()->rowCount(), 500);
+    EXPECT_EQ(Results().summary()->text(), "More than 500 meetings found; the newest 500 are listed");
+    QTRY_COMPARE_WITH_TIMEOUT(Results().summary()->text(), QStringLiteral("600 meetings found; the newest 500 are listed"),
+                              2000);
 }
 
 }  // namespace

@@ -252,12 +252,13 @@ TEST_F(PreferencesTest, TabReachesEveryButtonAndTheFolderPictureBrowses) {
     QApplication::setActiveWindow(&dlg);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     QStringList order;
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < 12; ++i) {
         if (i > 0) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString("-"));
     }
+    // (The interval's minutes take the keyboard only once its box is ticked.)
     EXPECT_EQ(order, (QStringList{"browse", "reminderMinutes", "syncUrl", "syncUser", "syncPassword", "testConnection",
-                                  "ok", "cancel", "directory", "help", "browse"}));
+                                  "syncEvery", "ok", "cancel", "directory", "help", "browse"}));
     // Space on the focused Browse picture presses it.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(browsed, 1);

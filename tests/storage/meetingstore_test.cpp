@@ -590,3 +590,51 @@ TEST_F(StoreTest, BatchedAndPlainReadingLoadTheSame) {
 
 }  // namespace
 }  // namespace krx
+
+namespace krx {
+namespace {
+
+// A meeting that another store over the folder wrote, added or removed is
+// read again alone, and this store's observers hear what it became; the
+// oddly named file stays the one read, and a damaged file changes nothing.
+TEST_F(StoreTest, AMeetingWrittenElsewhereIsReadAgainAlone) {
+    Put("odd name.mtg", WithId("2004030510000010", "named oddly"));
+    Put("meeting2004030511000010.mtg", WithId("2004030511000010", "kept"));
+    store.LoadAll();
+    MeetingStore other([this] { return folder; });
+    other.LoadAll();
+    NoticeLog log;
+    store.AddObserver(&log);
+
+    MeetingRecord renamed = other.Lookup("2004030510000010");
+    renamed.title = "renamed";
+    ASSERT_TRUE(other.ModifyMeeting(renamed));
+    const std::string added = other.AddMeeting(Budget());
+    ASSERT_TRUE(other.WriteMinutes("2004030511000010", {"noted"}));
+    ASSERT_TRUE(other.DeleteMeeting("2004030511000010"));
+    for (const std::string& id : {std::string("2004030510000010"), added, std::string("2004030511000010")})
+        ASSERT_TRUE(store.ReloadMeeting(id)) << id;
+    EXPECT_EQ(log.seen, (std::vector<std::string>{"modified 2004030510000010", "items 2004030510000010",
+                                                  "added " + added, "items " + added, "deleted 2004030511000010"}));
+    EXPECT_EQ(store.Lookup("2004030510000010").title, "renamed");
+    EXPECT_EQ(store.Lookup(added).title, Budget().title);
+    EXPECT_FALSE(store.map().contains("2004030511000010"));
+    EXPECT_EQ(store.index().entries().size(), 2u);
+
+    // Read again unchanged: only its items may have changed.
+    log.seen.clear();
+    ASSERT_TRUE(store.ReloadMeeting(added));
+    ASSERT_TRUE(store.ReloadMeeting("2004030511000010"));  // gone, and not held
+    EXPECT_EQ(log.seen, std::vector<std::string>{"items " + added});
+
+    log.seen.clear();
+    WriteFile(dir.file("odd name.mtg"), kBudgetBytes.substr(0, 30));
+    EXPECT_FALSE(store.ReloadMeeting("2004030510000010"));
+    EXPECT_EQ(store.Lookup("2004030510000010").title, "renamed");
+    EXPECT_FALSE(store.ReloadMeeting(added + "/.."));
+    EXPECT_TRUE(log.seen.empty());
+    store.RemoveObserver(&log);
+}
+
+}  // namespace
+}  // namespace krx

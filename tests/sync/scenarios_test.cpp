@@ -37,6 +37,28 @@ QString ObjectUrl(Env& env, const MeetingId& id) {
     return {};
 }
 
+// Another client rewrites one line of meeting m1's event (with its folded rest).
+void ForeignEdit(Env& env, const char* name, const char* line) {
+    const QString url = ObjectUrl(env, env.m1);
+    const HttpAnswer got = Curl("GET", url);
+    ASSERT_EQ(got.status, 200) << url.toStdString();
+    QString text = QString::fromUtf8(got.body);
+    const QRegularExpression old(QStringLiteral("\r\n%1[;:][^\r]*(\r\n[ \t][^\r]*)*\r\n").arg(QLatin1String(name)));
+    ASSERT_TRUE(text.contains(old)) << name;
+    text.replace(old, QStringLiteral("\r\n%1\r\n").arg(QString::fromUtf8(line)));
+    ASSERT_EQ(Curl("PUT", url, text.toUtf8()).status / 100, 2);
+}
+
+// The title the server kept of "Budget, revised" written with its comma
+// unescaped: some servers store only the text before such a comma.
+std::string KeptTitle(Env& env) {
+    const QByteArray held = Curl("GET", ObjectUrl(env, env.m1)).body;
+    if (held.contains("\r\nSUMMARY:Budget, revised\r\n") || held.contains("\r\nSUMMARY:Budget\\, revised\r\n"))
+        return "Budget, revised";
+    if (held.contains("\r\nSUMMARY:Budget\r\n")) return "Budget";
+    return "(neither)";
+}
+
 const char kForeignEvent[] =
     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Another Calendar//EN\r\nBEGIN:VEVENT\r\n"
     "UID:foreign-1@example.org\r\nDTSTAMP:20260301T080000Z\r\nDTSTART:20260312T100000\r\n"
@@ -112,20 +134,38 @@ const Scenario kScenarios[] = {
          EXPECT_NE(std::find(titles.begin(), titles.end(), "Lunch with the auditors"), titles.end());
      }},
     {"ForeignChangeOfStart",
-     [](Env& e) {
-         const QString url = ObjectUrl(e, e.m1);
-         const HttpAnswer got = Curl("GET", url);
-         ASSERT_EQ(got.status, 200) << url.toStdString();
-         QString text = QString::fromUtf8(got.body);
-         text.replace(QRegularExpression(QStringLiteral("\r\nDTSTART[^\r]*\r\n")), QStringLiteral("\r\nDTSTART:20260311T160000\r\n"));
-         ASSERT_EQ(Curl("PUT", url, text.toUtf8()).status / 100, 2);
-     },
+     [](Env& e) { ForeignEdit(e, "DTSTART", "DTSTART:20260311T160000"); },
      {0, 1, 0, 0, 0}, {0, 1, 0, 0, 0}, {},
      [](Env& e) {
          const MeetingRecord r = e.b.store().Lookup(e.m1);
          EXPECT_EQ(r.date.parts(), (DateParts{2026, 3, 11, 16, 0, 0}));
          EXPECT_EQ(r.title, "Budget");                               // the rest of our record kept
          EXPECT_EQ(e.b.store().ReadMinutes(e.m1).items.size(), 1u);  // and its items
+     }},
+    {"ForeignRetitleWithCommas",
+     [](Env& e) {
+         ForeignEdit(e, "SUMMARY", "SUMMARY:Budget, revised");
+         ForeignEdit(e, "LOCATION", "LOCATION:Room 5\\, south\\; east");
+     },
+     {0, 1, 0, 0, 0}, {0, 1, 0, 0, 0}, {},
+     [](Env& e) {
+         // A comma left unescaped is taken as it is, where the server kept it.
+         const std::string kept = KeptTitle(e);
+         for (SyncFolder* folder : {&e.a, &e.b}) {
+             const MeetingRecord r = folder->store().Lookup(e.m1);
+             EXPECT_EQ(r.title, kept);
+             EXPECT_EQ(r.venue, "Room 5, south; east");
+             EXPECT_EQ(folder->store().ReadMinutes(e.m1).items.size(), 1u);
+         }
+     }},
+    {"ForeignLongTitleFolded",
+     [](Env& e) {
+         ForeignEdit(e, "SUMMARY",
+                     "SUMMARY;LANGUAGE=en:Budget review of the numbers that the board asked\r\n  for\\, in spring; revised");
+     },
+     {0, 1, 0, 0, 0}, {0, 1, 0, 0, 0}, {},
+     [](Env& e) {
+         EXPECT_EQ(e.b.store().Lookup(e.m1).title, "Budget review of the numbers that the board asked for, in spring; revised");
      }},
 };
 
