@@ -132,7 +132,7 @@ std::size_t ReadEveryFile(const std::string& dir) {
     krx::MeetingStore store([&] { return dir; });
     store.LoadAll();
     std::size_t entries = 0;
-    store.map().forEach([&](const std::string& id, const krx::MeetingRecord&) {
+    store.map().forEach([&](std::string_view id, const krx::MeetingRecord&) {
         entries += store.ReadAgenda(id).items.size() + store.ReadAttendees(id).items.size() +
                    store.ReadMinutes(id).items.size() + store.ReadTodos(id).items.size();
     });

@@ -189,7 +189,7 @@ void BM_IterateWholeMap(benchmark::State& state) {
     LoadedStore& loaded = Loaded();
     for (auto _ : state) {
         std::int64_t icons = 0;
-        loaded.store.map().forEach([&](const std::string&, const krx::MeetingRecord& r) { icons += r.iconIndex; });
+        loaded.store.map().forEach([&](std::string_view, const krx::MeetingRecord& r) { icons += r.iconIndex; });
         benchmark::DoNotOptimize(icons);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(loaded.store.map().size()));

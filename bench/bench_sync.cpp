@@ -76,7 +76,8 @@ struct NoOpFixture {
         krx::MeetingStore store([this] { return folder.dir; });
         store.LoadAll();
         std::string uids;
-        store.map().forEach([&](const std::string& id, const krx::MeetingRecord&) {
+        store.map().forEach([&](std::string_view key, const krx::MeetingRecord&) {
+            const std::string id(key);
             const std::string uid = "bench-" + id;
             WriteBytes(events.toStdString() + uid + ".ics", krx::MeetingToICalendar(store.SnapshotMeeting(id), uid, false));
             uids += uid + "\t\t" + id + "\n";
@@ -132,7 +133,8 @@ struct FirstSyncFixture {
     FirstSyncFixture() {
         krx::MeetingStore store([this] { return folder.dir; });
         store.LoadAll();
-        store.map().forEach([&](const std::string& id, const krx::MeetingRecord& r) {
+        store.map().forEach([&](std::string_view key, const krx::MeetingRecord& r) {
+            const std::string id(key);
             using krx::ItemKind;
             WriteBytes(krx::ItemFileName(folder.dir, ItemKind::Agenda, id),
                        krx::EncodeAgenda({{r.date, "Figures"}, {r.date, "Plans for " + r.title}}));

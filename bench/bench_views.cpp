@@ -42,7 +42,7 @@ struct Calendar {
     explicit Calendar(int count) : folder(count) {
         store.LoadAll();
         if (store.map().size() != static_cast<std::size_t>(count)) std::abort();
-        store.map().forEach([&](const std::string&, const MeetingRecord& r) { dates.push_back(r.date); });
+        store.map().forEach([&](std::string_view, const MeetingRecord& r) { dates.push_back(r.date); });
         page = std::make_unique<CCalendarPage>(&host);
         page->resize(CalendarWidth(kDefaultLayoutWidth), kDefaultLayoutHeight);
         page->show();
@@ -144,7 +144,7 @@ BENCHMARK(BM_MonthTipText)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(bench
 void BM_ReportRefresh(benchmark::State& state) {
     Calendar& c = CalendarOf(state.range(0));
     std::string id;
-    c.store.map().forEach([&](const std::string& key, const MeetingRecord&) { if (id.empty()) id = key; });
+    c.store.map().forEach([&](std::string_view key, const MeetingRecord&) { if (id.empty()) id = key; });
     c.page->ShowMeetingReport(id);
     BesideFloor(state, c, [&] { c.page->Refresh(); });
 }

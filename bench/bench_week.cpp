@@ -46,7 +46,7 @@ BENCHMARK(BM_ShowWeekFromMap)->Unit(benchmark::kMillisecond);
 // Baseline: the same dates as a flat array, counted against the week's bounds.
 void BM_FlatArrayWalk(benchmark::State& state) {
     std::vector<double> dates;
-    BigMap().forEach([&](const std::string&, const krx::MeetingRecord& r) { dates.push_back(r.date.value()); });
+    BigMap().forEach([&](std::string_view, const krx::MeetingRecord& r) { dates.push_back(r.date.value()); });
     const double start = krx::WeekStart(kShown)->value(), end = start + 7;
     for (auto _ : state) {
         int inWeek = 0;

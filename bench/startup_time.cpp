@@ -4,7 +4,10 @@
 // in the background, so its first frame should come within 300 ms of the
 // empty folder's. Not a test: it prints the figures.
 //
-//   startup_time [meetings] [rounds]
+//   startup_time [meetings[,meetings...]] [rounds]
+//
+// With several sizes, each is measured in turn and a table of them all
+// closes the output.
 //
 // Each round starts this program again as a child that does what the
 // program's main() does (offscreen) and reports the moment its main window
@@ -88,7 +91,7 @@ int LoadOnly(const char* dir) {
     store.LoadAll();
     const double took = MonotonicMs() - start;
     const double perMeeting = (ResidentBytes() - before) / static_cast<double>(std::max<std::size_t>(1, store.map().size()));
-    std::printf("%.3f %.1f\n", took, perMeeting);
+    std::printf("%.3f %.1f %.0f\n", took, perMeeting, before);
     return store.map().empty() ? 1 : 0;
 }
 
@@ -107,7 +110,8 @@ int Child(int argc, char** argv, bool waitForFolder) {
 }
 
 // Runs this program with `flag` (and `arg`); returns what it printed.
-double RunChild(const char* self, const char* flag, const char* arg, double* started, double* second = nullptr) {
+double RunChild(const char* self, const char* flag, const char* arg, double* started, double* second = nullptr,
+                double* third = nullptr) {
     char* args[] = {const_cast<char*>(self), const_cast<char*>(flag), const_cast<char*>(arg), nullptr};
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) std::abort();
@@ -135,7 +139,8 @@ double RunChild(const char* self, const char* flag, const char* arg, double* sta
     }
     char* rest = nullptr;
     const double first = std::strtod(out.c_str(), &rest);
-    if (second) *second = std::strtod(rest, nullptr);
+    if (second) *second = std::strtod(rest, &rest);
+    if (third) *third = std::strtod(rest, nullptr);
     return first;
 }
 
@@ -145,9 +150,9 @@ double StartUp(const char* self, bool waitForFolder = false) {
     return shown - started;
 }
 
-double LoadAllAlone(const char* self, const std::string& dir, double* bytesPerMeeting) {
+double LoadAllAlone(const char* self, const std::string& dir, double* bytesPerMeeting, double* emptyBytes) {
     double started = 0;
-    return RunChild(self, "--load", dir.c_str(), &started, bytesPerMeeting);
+    return RunChild(self, "--load", dir.c_str(), &started, bytesPerMeeting, emptyBytes);
 }
 
 double Median(std::vector<double> v) {
@@ -157,46 +162,77 @@ double Median(std::vector<double> v) {
 
 }  // namespace
 
+struct Figures {
+    int meetings = 0;
+    double startup = 0, emptyStartup = 0, waiting = 0, load = 0, bytesPerMeeting = 0, emptyBytes = 0;
+};
+
+Figures Measure(const char* self, int count, int rounds) {
+    // The children's settings: one pointing at the folder, one at an empty one.
+    QTemporaryDir config, emptyConfig, empty;
+    krx::bench::MeetingFolder folder(count);
+    for (auto [home, dir] : {std::pair{&config, folder.dir}, std::pair{&emptyConfig, empty.path().toStdString()}}) {
+        setenv("XDG_CONFIG_HOME", home->path().toLocal8Bit().constData(), 1);
+        if (!krx::SaveAfterDirectoryChange(dir)) std::exit(1);
+    }
+    auto use = [](const QTemporaryDir& home) { setenv("XDG_CONFIG_HOME", home.path().toLocal8Bit().constData(), 1); };
+
+    std::vector<double> startups, waitingStartups, emptyStartups, loads;
+    Figures f;
+    f.meetings = count;
+    use(config);
+    StartUp(self);  // warms the page cache and the font cache
+    for (int round = 0; round < rounds; ++round) {
+        use(config);
+        startups.push_back(StartUp(self));
+        waitingStartups.push_back(StartUp(self, true));
+        use(emptyConfig);
+        emptyStartups.push_back(StartUp(self));
+        loads.push_back(LoadAllAlone(self, folder.dir, &f.bytesPerMeeting, &f.emptyBytes));
+    }
+    f.waiting = Median(waitingStartups);
+    f.startup = Median(startups);
+    f.emptyStartup = Median(emptyStartups);
+    f.load = Median(loads);
+    std::printf("meetings %d, rounds %d (medians)\n", count, rounds);
+    std::printf("start-up to first frame  %8.1f ms\n", f.startup);
+    std::printf("  with an empty folder   %8.1f ms\n", f.emptyStartup);
+    std::printf("  beyond the empty one   %8.1f ms (goal: at most 300 ms)\n", f.startup - f.emptyStartup);
+    std::printf("  waiting for the folder %8.1f ms (as before the background load)\n", f.waiting);
+    std::printf("LoadAll                  %8.1f ms\n", f.load);
+    std::printf("start-up beyond LoadAll  %8.1f ms\n", f.startup - f.load);
+    std::printf("resident memory LoadAll added: %.0f bytes a meeting (goal: at most 300) beyond the %.1f MB of the "
+                "program with its empty store\n\n",
+                f.bytesPerMeeting, f.emptyBytes / 1048576.0);
+    std::fflush(stdout);
+    return f;
+}
+
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (argc > 1 && std::string(argv[1]) == "--child") return Child(argc, argv, false);
     if (argc > 1 && std::string(argv[1]) == "--child-waiting") return Child(argc, argv, true);
     if (argc > 2 && std::string(argv[1]) == "--load") return LoadOnly(argv[2]);
 
-    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    std::vector<int> counts;
+    for (const char* at = argc > 1 ? argv[1] : "100000"; *at;) {
+        char* end = nullptr;
+        counts.push_back(static_cast<int>(std::strtol(at, &end, 10)));
+        at = *end == ',' ? end + 1 : end;
+        if (end == at && *at) return 1;
+    }
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-    // The children's settings: one pointing at the folder, one at an empty one.
-    QTemporaryDir config, emptyConfig, empty;
-    krx::bench::MeetingFolder folder(count);
     int qtArgc = 1;
     QCoreApplication settingsApp(qtArgc, argv);
-    for (auto [home, dir] : {std::pair{&config, folder.dir}, std::pair{&emptyConfig, empty.path().toStdString()}}) {
-        setenv("XDG_CONFIG_HOME", home->path().toLocal8Bit().constData(), 1);
-        if (!krx::SaveAfterDirectoryChange(dir)) return 1;
+    std::vector<Figures> all;
+    for (const int count : counts) all.push_back(Measure(argv[0], count, rounds));
+    if (all.size() > 1) {
+        std::printf("%10s %12s %12s %12s %12s %12s %14s\n", "meetings", "first frame", "empty folder", "beyond",
+                    "waiting", "LoadAll", "bytes/meeting");
+        for (const Figures& f : all) {
+            std::printf("%10d %9.1f ms %9.1f ms %9.1f ms %9.1f ms %9.1f ms %14.0f\n", f.meetings, f.startup,
+                        f.emptyStartup, f.startup - f.emptyStartup, f.waiting, f.load, f.bytesPerMeeting);
+        }
     }
-    auto use = [](const QTemporaryDir& home) { setenv("XDG_CONFIG_HOME", home.path().toLocal8Bit().constData(), 1); };
-
-    std::vector<double> startups, waitingStartups, emptyStartups, loads;
-    double bytesPerMeeting = 0;
-    use(config);
-    StartUp(argv[0]);  // warms the page cache and the font cache
-    for (int round = 0; round < rounds; ++round) {
-        use(config);
-        startups.push_back(StartUp(argv[0]));
-        waitingStartups.push_back(StartUp(argv[0], true));
-        use(emptyConfig);
-        emptyStartups.push_back(StartUp(argv[0]));
-        loads.push_back(LoadAllAlone(argv[0], folder.dir, &bytesPerMeeting));
-    }
-    const double waiting = Median(waitingStartups);
-    const double startup = Median(startups), emptyStartup = Median(emptyStartups), load = Median(loads);
-    std::printf("meetings %d, rounds %d (medians)\n", count, rounds);
-    std::printf("start-up to first frame  %8.1f ms\n", startup);
-    std::printf("  with an empty folder   %8.1f ms\n", emptyStartup);
-    std::printf("  beyond the empty one   %8.1f ms (goal: at most 300 ms)\n", startup - emptyStartup);
-    std::printf("  waiting for the folder %8.1f ms (as before the background load)\n", waiting);
-    std::printf("LoadAll                  %8.1f ms\n", load);
-    std::printf("start-up beyond LoadAll  %8.1f ms\n", startup - load);
-    std::printf("resident memory LoadAll added: %.0f bytes a meeting\n", bytesPerMeeting);
     return 0;
 }

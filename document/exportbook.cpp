@@ -70,7 +70,7 @@ MinutesBook BookOfDays(const MeetingStore& store, const DateParts& from, const D
     const OleDateTime end = OleDateTime::FromParts(to.year, to.month, to.day).addDays(1);
     MinutesBook book;
     book.rangeText = format.shortDate(first) + " to " + format.shortDate(OleDateTime::FromParts(to.year, to.month, to.day));
-    store.map().forEach([&](const std::string&, const MeetingRecord& r) {
+    store.map().forEach([&](std::string_view, const MeetingRecord& r) {
         if (r.date.isValid() && r.date.compare(first) >= 0 && r.date.compare(end) < 0) book.records.push_back(r);
     });
     FinishBook(book, store, format);

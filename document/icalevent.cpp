@@ -117,6 +117,14 @@ std::string TakeText(const char* raw, std::string_view what, std::size_t limit, 
     return {};
 }
 
+// The same into a meeting's field.
+std::string TakeText(const char* raw, std::string_view what, std::size_t limit, bool notes, CompactString& out) {
+    std::string text;
+    std::string reason = TakeText(raw, what, limit, notes, text);
+    if (reason.empty()) out = text;
+    return reason;
+}
+
 std::string AttendeeName(icalproperty* attendee) {
     const char* cn = icalproperty_get_parameter_as_string(attendee, "CN");
     if (cn && *cn) return cn;
@@ -209,7 +217,7 @@ namespace krx {
 void ApplyReadableEdits(icalcomponent* event, const ZoneTable& zones, ImportedMeeting& meeting) {
     MeetingRecord record = DecodeMeeting(*meeting.files.meeting);
     bool changed = false;
-    auto edit = [&](const char* value, std::string& field) {
+    auto edit = [&](const char* value, CompactString& field) {
         std::string text;
         if (!TakeText(value, "", kMaxImportedLine, false, text).empty()) return;
         if (text == OneLine(CleanExportText(field))) return;

@@ -50,7 +50,7 @@ void QuickViewEntries::Reset(const QuickViewMap& map) {
 
 void QuickViewEntries::RebuildShortcuts(const QuickViewMap& map) {
     entries_.resize(static_cast<std::size_t>(std::min(count(), firstShortcutIndex())));
-    map.forEach([this](const std::string& id, const MeetingRecord& r) { entries_.push_back(Shortcut(id, r)); });
+    map.forEach([this](std::string_view id, const MeetingRecord& r) { entries_.push_back(Shortcut(std::string(id), r)); });
 }
 
 void QuickViewEntries::AppendShortcut(const std::string& id, const QuickViewMap& map) {

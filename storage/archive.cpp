@@ -186,6 +186,21 @@ std::string ArchiveReader::readString() {
     return text;
 }
 
+void ArchiveReader::readString(CompactString& out) {
+    bool wide = false;
+    const std::size_t length = readLengthPrefix(&wide);
+    const std::size_t left = bytes().size() - pos_;
+    if (wide) {
+        if (length > left / 2) throw ArchiveEndOfFile();
+        out = Utf16ToUtf8(bytes().substr(pos_, length * 2));
+        pos_ += length * 2;
+        return;
+    }
+    if (length > left) throw ArchiveEndOfFile();
+    out = bytes().substr(pos_, length);
+    pos_ += length;
+}
+
 void ArchiveReader::readString(std::string& out) {
     bool wide = false;
     const std::size_t length = readLengthPrefix(&wide);

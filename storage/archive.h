@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "compactstring.h"
+
 #include "oledate.h"
 
 namespace krx {
@@ -77,6 +79,7 @@ public:
     std::int32_t readInt32();     // throws ArchiveEndOfFile
     std::string readString();     // throws ArchiveEndOfFile; a wide string comes back as UTF-8
     void readString(std::string& out);  // the same into `out`, reusing its memory
+    void readString(CompactString& out);  // the same, with no copy in between
     std::uint8_t readByte();      // throws ArchiveEndOfFile
     std::uint16_t readUInt16();   // throws ArchiveEndOfFile
     OleDateTime readDate();       // throws ArchiveEndOfFile

@@ -3,20 +3,23 @@
 #include <string>
 #include <string_view>
 
+#include "compactstring.h"
 #include "oledate.h"
 
 namespace krx {
 
 using MeetingId = std::string;  // 16 ASCII digits: yyyyMMddhhmmss + "10"
 
+// The texts are compact strings: a large folder keeps hundreds of thousands
+// of records in memory, and most of their texts fit inside the string itself.
 struct MeetingRecord {
-    MeetingId id;          // empty: "no such meeting"
-    std::string reference; // shown as "Meeting Id"
+    CompactString id;        // empty: "no such meeting"
+    CompactString reference; // shown as "Meeting Id"
     OleDateTime date = OleDateTime::Now();
-    std::string title;
-    std::string venue;
-    std::string presidedBy;
-    std::string notes;
+    CompactString title;
+    CompactString venue;
+    CompactString presidedBy;
+    CompactString notes;
     std::int32_t iconIndex = 0;
 
     bool isBlank() const { return id.empty(); }

@@ -53,7 +53,7 @@ void MeetingIndex::rebuildAll() const {
     entries_.reserve(map_.size());
     for (int b = 0; b < MeetingMap::kBuckets; ++b) {
         starts_[b] = entries_.size();
-        map_.forEachInBucket(b, [&](const std::string&, const MeetingRecord& r) { entries_.push_back(Entry(r)); });
+        map_.forEachInBucket(b, [&](std::string_view, const MeetingRecord& r) { entries_.push_back(Entry(r)); });
     }
     starts_[MeetingMap::kBuckets] = entries_.size();
     wholeStale_ = false;
@@ -64,7 +64,7 @@ void MeetingIndex::rebuildAll() const {
 // as their records may be gone.
 void MeetingIndex::rebuildBucket(int bucket) const {
     std::vector<IndexedMeeting> fresh;
-    map_.forEachInBucket(bucket, [&](const std::string&, const MeetingRecord& r) { fresh.push_back(Entry(r)); });
+    map_.forEachInBucket(bucket, [&](std::string_view, const MeetingRecord& r) { fresh.push_back(Entry(r)); });
     const auto begin = entries_.begin() + static_cast<std::ptrdiff_t>(starts_[bucket]);
     const auto end = entries_.begin() + static_cast<std::ptrdiff_t>(starts_[bucket + 1]);
     const std::size_t oldSize = starts_[bucket + 1] - starts_[bucket];

@@ -8,6 +8,9 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 #include "storage/archive.h"
@@ -88,6 +91,17 @@ std::string TooLargeReason() {
            " MB, more than any meeting file holds; it was not read";
 }
 
+
+// The listing of a large folder (a name of some thirty bytes a file) lies
+// below the meetings on the heap once it is freed; the allocator keeps such
+// pages unless asked. A small folder's listing is not worth the walk.
+void ReturnFreedMemory(std::size_t files) {
+#if defined(__GLIBC__)
+    if (files >= 10000) ::malloc_trim(0);
+#else
+    (void)files;
+#endif
+}
 
 }  // namespace
 
@@ -194,6 +208,11 @@ void MeetingStore::LoadAll() {
         });
     }
     if (loadProgress_) loadProgress_(names.size(), names.size());
+    const std::size_t listed = names.size();
+    names = {};
+    hidden = {};
+    regular = {};
+    ReturnFreedMemory(listed);
     Notify(StoreChange::Reloaded, {});
 }
 

@@ -10,29 +10,59 @@ namespace krx {
 // (linear probing, at most half full) finds a key without walking a chain;
 // it needs no allocation per key, which keeps loading large folders cheap.
 struct MeetingMap::Impl {
+    // One allocation per meeting: the record (whose texts mostly live inside
+    // it), the chain links and the index hash. The key is the record's own
+    // id; only an entry set under another key keeps that key beside it.
     struct Node {
-        // The hash and the key first: a lookup reads them, and they share a
-        // cache line.
-        std::size_t hash = 0;  // of the index, not the bucket hash
-        std::string key;
+        // Taken from the key before the value, which may be moved from it.
+        std::string* otherKey = nullptr;
         MeetingRecord value;
         Node* prev = nullptr;
         Node* next = nullptr;
-        int bucket = 0;
-        std::uint64_t fill = 0;  // the fill that set it last; older ones are set aside
+        std::uint32_t hash = 0;  // of the index, not the bucket hash
+        std::uint32_t fill = 0;  // the fill that set it last; older ones are set aside
+
+        template <class Value>
+        Node(std::uint32_t h, std::string_view key, Value&& v, std::uint32_t f)
+            : otherKey(v.id.view() != key ? new std::string(key) : nullptr),
+              value(std::forward<Value>(v)),
+              hash(h),
+              fill(f) {}
+        ~Node() { delete otherKey; }
+        Node(const Node&) = delete;
+        Node& operator=(const Node&) = delete;
+
+        std::string_view key() const { return otherKey ? std::string_view(*otherKey) : value.id.view(); }
+        int bucket() const { return Bucket(key()); }
+        // Sets the record kept under `key` (which may be the value's own id,
+        // or this node's): the key is kept beside it only when the record's
+        // id is another.
+        template <class Value>
+        void assign(std::string_view key, Value&& v) {
+            std::string* kept = nullptr;
+            if (v.id.view() != key) kept = otherKey && *otherKey == key ? otherKey : new std::string(key);
+            if (otherKey != kept) {
+                delete otherKey;
+                otherKey = kept;
+            }
+            // Assigning reuses the texts' memory where it can.
+            value = std::forward<Value>(v);
+        }
     };
 
     Node* heads[kBuckets] = {};
     std::vector<Node*> slots;  // size is zero or a power of two
     std::size_t count = 0;     // nodes in the index, set-aside ones included
     std::size_t setAside = 0;  // of those, the ones a refill has not set again
-    std::uint64_t fill = 0;    // raised by every refill
+    std::uint32_t fill = 0;    // raised by every refill
 
     bool isSetAside(const Node* n) const { return n->fill != fill; }
 
     ~Impl() { clear(); }
 
-    static std::size_t IndexHash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+    static std::uint32_t IndexHash(std::string_view key) {
+        return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
+    }
 
     void clear() {
         // Entries set aside by a refill are in no chain, only in the index.
@@ -54,9 +84,9 @@ struct MeetingMap::Impl {
     std::size_t mask() const { return slots.size() - 1; }
 
     // The slot holding `key`, or the empty slot where it would go.
-    std::size_t probe(std::string_view key, std::size_t hash) const {
+    std::size_t probe(std::string_view key, std::uint32_t hash) const {
         std::size_t i = hash & mask();
-        while (slots[i] && !(slots[i]->hash == hash && slots[i]->key == key)) i = (i + 1) & mask();
+        while (slots[i] && !(slots[i]->hash == hash && slots[i]->key() == key)) i = (i + 1) & mask();
         return i;
     }
 
@@ -70,7 +100,7 @@ struct MeetingMap::Impl {
         std::vector<Node*> old = std::move(slots);
         slots.assign(capacity, nullptr);
         for (Node* n : old) {
-            if (n) slots[probe(n->key, n->hash)] = n;
+            if (n) slots[probe(n->key(), n->hash)] = n;
         }
     }
 
@@ -82,7 +112,7 @@ struct MeetingMap::Impl {
 
     void index(Node* node) {
         reserve(count + 1);
-        slots[probe(node->key, node->hash)] = node;
+        slots[probe(node->key(), node->hash)] = node;
         ++count;
     }
 
@@ -105,11 +135,11 @@ struct MeetingMap::Impl {
         --count;
     }
 
-    void link(Node* node, Node* after) {
+    void link(Node* node, int bucket, Node* after) {
         if (!after) {
-            node->next = heads[node->bucket];
+            node->next = heads[bucket];
             if (node->next) node->next->prev = node;
-            heads[node->bucket] = node;
+            heads[bucket] = node;
         } else {
             node->prev = after;
             node->next = after->next;
@@ -124,8 +154,8 @@ struct MeetingMap::Impl {
         for (int b = 0; b < kBuckets; ++b) {
             Node* tail = nullptr;
             for (const Node* n = other.heads[b]; n; n = n->next) {
-                Node* copy = new Node{n->hash, n->key, n->value, nullptr, nullptr, b, fill};
-                link(copy, tail);
+                Node* copy = new Node(n->hash, n->key(), n->value, fill);
+                link(copy, b, tail);
                 tail = copy;
             }
         }
@@ -134,26 +164,26 @@ struct MeetingMap::Impl {
     // `key` may be a field of `value` (the record's own id): everything
     // taken from it is taken before the value is moved.
     template <class Value>
-    void set(const std::string& key, Value&& value) {
-        const std::size_t hash = IndexHash(key);
+    void set(std::string_view key, Value&& value) {
+        const std::uint32_t hash = IndexHash(key);
         if (count != 0) {
             if (Node* found = slots[probe(key, hash)]) {
-                // Assigning reuses the strings' memory where it can.
-                found->value = std::forward<Value>(value);
+                found->assign(key, std::forward<Value>(value));
                 if (isSetAside(found)) {
                     // Set again in a refill: a new entry at the head of its bucket.
                     found->fill = fill;
                     --setAside;
                     found->prev = found->next = nullptr;
-                    found->next = heads[found->bucket];
+                    const int bucket = found->bucket();
+                    found->next = heads[bucket];
                     if (found->next) found->next->prev = found;
-                    heads[found->bucket] = found;
+                    heads[bucket] = found;
                 }
                 return;
             }
         }
         const int bucket = Bucket(key);
-        link(new Node{hash, key, std::forward<Value>(value), nullptr, nullptr, bucket, fill}, nullptr);
+        link(new Node(hash, key, std::forward<Value>(value), fill), bucket, nullptr);
     }
 };
 
@@ -198,9 +228,9 @@ const MeetingRecord* MeetingMap::find(std::string_view key) const {
     return node ? &node->value : nullptr;
 }
 
-void MeetingMap::set(const std::string& key, const MeetingRecord& value) { impl_->set(key, value); }
+void MeetingMap::set(std::string_view key, const MeetingRecord& value) { impl_->set(key, value); }
 
-void MeetingMap::set(const std::string& key, MeetingRecord&& value) { impl_->set(key, std::move(value)); }
+void MeetingMap::set(std::string_view key, MeetingRecord&& value) { impl_->set(key, std::move(value)); }
 
 bool MeetingMap::remove(std::string_view key) {
     if (impl_->count == 0) return false;
@@ -209,7 +239,7 @@ bool MeetingMap::remove(std::string_view key) {
     if (!node || impl_->isSetAside(node)) return false;
     impl_->unindex(slot);
     if (node->prev) node->prev->next = node->next;
-    else impl_->heads[node->bucket] = node->next;
+    else impl_->heads[node->bucket()] = node->next;
     if (node->next) node->next->prev = node->prev;
     delete node;
     return true;
@@ -221,7 +251,7 @@ void MeetingMap::reserve(std::size_t count) { impl_->reserve(count); }
 
 void MeetingMap::prefetch(std::string_view key, Fetch step) const {
     if (impl_->slots.empty()) return;
-    const std::size_t hash = Impl::IndexHash(key);
+    const std::uint32_t hash = Impl::IndexHash(key);
     const Impl::Node* const* slot = &impl_->slots[hash & impl_->mask()];
     if (step == Fetch::Slot) {
         __builtin_prefetch(slot);
@@ -236,8 +266,7 @@ void MeetingMap::prefetch(std::string_view key, Fetch step) const {
         return;
     }
     if (node->hash != hash) return;  // another key: nothing more worth guessing
-    __builtin_prefetch(node->key.data());
-    __builtin_prefetch(node->value.id.data());
+    // Texts too long to be kept inside the record.
     __builtin_prefetch(node->value.title.data());
     __builtin_prefetch(node->value.notes.data());
 }
@@ -265,22 +294,21 @@ void MeetingMap::endRefill() {
     impl_->rehash(impl_->slots.size());
 }
 
-void MeetingMap::forEach(const std::function<void(const std::string&, const MeetingRecord&)>& fn) const {
+void MeetingMap::forEach(const Visitor& fn) const {
     for (const Impl::Node* head : impl_->heads) {
-        for (const Impl::Node* n = head; n; n = n->next) fn(n->key, n->value);
+        for (const Impl::Node* n = head; n; n = n->next) fn(n->key(), n->value);
     }
 }
 
-void MeetingMap::forEachInBucket(int bucket,
-                                 const std::function<void(const std::string&, const MeetingRecord&)>& fn) const {
+void MeetingMap::forEachInBucket(int bucket, const Visitor& fn) const {
     if (bucket < 0 || bucket >= kBuckets) return;
-    for (const Impl::Node* n = impl_->heads[bucket]; n; n = n->next) fn(n->key, n->value);
+    for (const Impl::Node* n = impl_->heads[bucket]; n; n = n->next) fn(n->key(), n->value);
 }
 
 std::vector<std::string> MeetingMap::keys() const {
     std::vector<std::string> out;
     out.reserve(size());
-    forEach([&](const std::string& key, const MeetingRecord&) { out.push_back(key); });
+    forEach([&](std::string_view key, const MeetingRecord&) { out.emplace_back(key); });
     return out;
 }
 

@@ -33,8 +33,8 @@ public:
     const MeetingRecord* find(std::string_view key) const;  // nullptr when absent
     // New key: head of its bucket. Existing key: value replaced in place.
     // `key` may be the value's own id, also when the value is moved in.
-    void set(const std::string& key, const MeetingRecord& value);
-    void set(const std::string& key, MeetingRecord&& value);
+    void set(std::string_view key, const MeetingRecord& value);
+    void set(std::string_view key, MeetingRecord&& value);
     bool remove(std::string_view key);
     void clear();
     // Makes room in the lookup index for `count` keys (the order is unaffected).
@@ -56,10 +56,11 @@ public:
     void prefetch(std::string_view key, Fetch step) const;
 
     // Visits every entry in iteration order. The callback must not change the map.
-    void forEach(const std::function<void(const std::string& key, const MeetingRecord& value)>& fn) const;
+    // The key is the record's own id unless it was set under another one.
+    using Visitor = std::function<void(std::string_view key, const MeetingRecord& value)>;
+    void forEach(const Visitor& fn) const;
     // The same for the entries of one bucket (0..16), from its chain's head.
-    void forEachInBucket(int bucket,
-                         const std::function<void(const std::string& key, const MeetingRecord& value)>& fn) const;
+    void forEachInBucket(int bucket, const Visitor& fn) const;
     std::vector<std::string> keys() const;  // in iteration order
 
 private:

@@ -94,8 +94,8 @@ void SyncRun::ListServer() {
 }
 
 void SyncRun::ScanLocal() {
-    store_.map().forEach([this](const std::string& key, const MeetingRecord&) {
-        localHash_[key] = HashFiles(store_.SnapshotMeeting(key));
+    store_.map().forEach([this](std::string_view key, const MeetingRecord&) {
+        localHash_[std::string(key)] = HashFiles(store_.SnapshotMeeting(key));
     });
 }
 

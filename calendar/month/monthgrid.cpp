@@ -126,7 +126,7 @@ MonthTitleParts MonthTitlePartsFor(const EdgeRect& r, int lineHeight) {
 MonthTitles CollectMonthTitles(const MeetingIndex& index, const MonthGrid& grid, std::size_t perCell) {
     struct Entry {
         int seconds;
-        const std::string* title;
+        const CompactString* title;
     };
     std::array<std::vector<Entry>, kMonthCells> cells;
     const std::optional<DateParts> s = grid.start.parts();

@@ -20,7 +20,7 @@ namespace {
 
 std::vector<MeetingListItem> PlainMonthRows(const MeetingMap& map, const OleDateTime& month) {
     std::vector<MeetingListItem> rows;
-    map.forEach([&](const std::string&, const MeetingRecord& r) {
+    map.forEach([&](std::string_view, const MeetingRecord& r) {
         if (!InSameMonth(r.date, month)) return;
         MeetingListItem item;
         item.id = r.id;
@@ -37,7 +37,7 @@ std::vector<MeetingListItem> PlainMonthRows(const MeetingMap& map, const OleDate
 
 DaySlotTable PlainDaySlots(const MeetingMap& map, const OleDateTime& day) {
     DaySlotTable table;
-    map.forEach([&](const std::string&, const MeetingRecord& r) {
+    map.forEach([&](std::string_view, const MeetingRecord& r) {
         if (r.date.sameDay(day)) table.add(r.date.hour(), DaySlot{r.id, r.title});
     });
     return table;

@@ -110,8 +110,8 @@ TEST(ICalendarMapping, TitlesAndVenuesWrittenByOtherClientsAreTakenIn) {
         const ImportedMeeting& m = read.meetings[0];
         EXPECT_FALSE(m.exact) << c.summary << c.location;
         const MeetingRecord r = DecodeMeeting(*m.files.meeting);
-        EXPECT_EQ(r.title, c.title.empty() ? before.title : c.title) << c.summary;
-        EXPECT_EQ(r.venue, c.venue.empty() ? before.venue : c.venue) << c.location;
+        EXPECT_EQ(r.title, c.title.empty() ? before.title.str() : c.title) << c.summary;
+        EXPECT_EQ(r.venue, c.venue.empty() ? before.venue.str() : c.venue) << c.location;
         EXPECT_EQ(r.date.parts(), before.date.parts());
         EXPECT_EQ(r.reference, before.reference);
         EXPECT_EQ(m.files.items, files.items);

@@ -44,7 +44,7 @@ protected:
     }
     std::vector<std::string> MapOrder() {
         std::vector<std::string> ids;
-        Frame().quickViewMap().forEach([&](const std::string& id, const MeetingRecord&) { ids.push_back(id); });
+        Frame().quickViewMap().forEach([&](std::string_view id, const MeetingRecord&) { ids.emplace_back(id); });
         return ids;
     }
     void RemoveShortcutAt(int index) {

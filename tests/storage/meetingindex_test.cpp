@@ -15,7 +15,7 @@ namespace {
 // own getters.
 void ExpectMatchesMap(const MeetingStore& store) {
     std::vector<const MeetingRecord*> walked;
-    store.map().forEach([&](const std::string&, const MeetingRecord& r) { walked.push_back(&r); });
+    store.map().forEach([&](std::string_view, const MeetingRecord& r) { walked.push_back(&r); });
     const auto entries = store.index().entries();
     ASSERT_EQ(entries.size(), walked.size());
     for (std::size_t i = 0; i < walked.size(); ++i) {

@@ -70,6 +70,49 @@ TEST(MeetingMap, ReplaceKeepsPositionRemoveUnlinks) {
     EXPECT_TRUE(map.keys().empty());
 }
 
+// A record is normally kept under its own id; one set under another key
+// keeps that key, through replacing, refilling, copying and removing.
+TEST(MeetingMap, KeyIsTheRecordsIdOrKeptBesideIt) {
+    const std::string k1 = "2004030509000910", k2 = "2004030509010810";  // one bucket
+    auto withId = [](const std::string& id) {
+        MeetingRecord r;
+        r.id = id;
+        r.title = "of " + id;
+        return r;
+    };
+    MeetingMap map;
+    map.set(k1, withId(k1));
+    MeetingRecord other = withId("another id, longer than the string keeps inline");
+    map.set(k2, other);
+    EXPECT_EQ(map.keys(), (Keys{k2, k1}));
+    EXPECT_EQ(map.find(k2)->id, other.id);
+    EXPECT_FALSE(map.contains(other.id.view()));
+
+    map.set(k2, withId(k2));      // now its own id
+    map.set(k1, withId("zzz"));   // now another
+    const MeetingRecord& kept = *map.find(k2);
+    map.set(kept.id, kept);       // the map's own record under its own id
+    EXPECT_EQ(map.keys(), (Keys{k2, k1}));
+    EXPECT_EQ(map.find(k1)->id, "zzz");
+    EXPECT_EQ(map.find(k2)->title, "of " + k2);
+
+    const MeetingMap copy(map);
+    map.beginRefill();
+    map.set(k1, withId(k1));
+    map.set(k2, withId("yyy"));
+    map.endRefill();
+    EXPECT_EQ(map.keys(), (Keys{k2, k1}));
+    EXPECT_EQ(map.find(k2)->id, "yyy");
+    EXPECT_EQ(copy.find(k1)->id, "zzz");
+    std::vector<std::string> visited;
+    map.forEach([&](std::string_view key, const MeetingRecord&) { visited.emplace_back(key); });
+    EXPECT_EQ(visited, (Keys{k2, k1}));
+
+    EXPECT_TRUE(map.remove(k2));
+    EXPECT_TRUE(map.remove(k1));
+    EXPECT_TRUE(map.empty());
+}
+
 TEST(MeetingMap, CopiesKeepOrderAndAreIndependent) {
     MeetingMap map = Filled({"2004030509000910", "2004030509010810", "2004030509021910", "x", "y"});
     MeetingMap copy(map);

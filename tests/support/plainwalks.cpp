@@ -4,7 +4,7 @@ namespace krx {
 
 MonthCounts CountMeetings(const MeetingMap& map, const MonthGrid& grid) {
     MonthCounts counts{};
-    map.forEach([&](const std::string&, const MeetingRecord& r) {
+    map.forEach([&](std::string_view, const MeetingRecord& r) {
         if (const std::optional<MonthCell> c = CellOfDate(grid, r.date))
             ++counts[static_cast<std::size_t>(c->row * kMonthColumns + c->column)];
     });
@@ -13,7 +13,7 @@ MonthCounts CountMeetings(const MeetingMap& map, const MonthGrid& grid) {
 
 std::string MonthTipText(const MeetingMap& map, const OleDateTime& day) {
     std::string text;
-    map.forEach([&](const std::string&, const MeetingRecord& r) {
+    map.forEach([&](std::string_view, const MeetingRecord& r) {
         if (r.date.sameDay(day)) text.append(r.title).append("\r\n");
     });
     if (!text.empty()) text.resize(text.size() - 2);
@@ -24,7 +24,7 @@ WeekSlotTable BuildWeekSlotTable(const MeetingMap& map, const OleDateTime& date)
     WeekSlotTable table;
     const std::optional<OleDateTime> sunday = WeekStart(date);
     if (!sunday) return table;
-    map.forEach([&](const std::string&, const MeetingRecord& record) {
+    map.forEach([&](std::string_view, const MeetingRecord& record) {
         if (const std::optional<WeekPlace> place = PlaceInWeek(*sunday, record.date))
             table.add(place->hour, place->day, record.id);
     });

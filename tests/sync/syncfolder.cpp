@@ -69,7 +69,7 @@ std::map<std::string, std::string> SyncFolder::Files() const {
 std::vector<std::string> SyncFolder::Contents() {
     store_.LoadAll();
     std::vector<std::string> contents;
-    store_.map().forEach([&](const std::string& key, const MeetingRecord&) {
+    store_.map().forEach([&](std::string_view key, const MeetingRecord&) {
         const MeetingFiles files = WithMeetingId(store_.SnapshotMeeting(key), "0");
         std::string all = *files.meeting;
         for (const auto& item : files.items) all += "|" + item.value_or("-");
@@ -82,7 +82,7 @@ std::vector<std::string> SyncFolder::Contents() {
 std::vector<std::string> SyncFolder::Titles() {
     store_.LoadAll();
     std::vector<std::string> titles;
-    store_.map().forEach([&](const std::string&, const MeetingRecord& r) { titles.push_back(r.title); });
+    store_.map().forEach([&](std::string_view, const MeetingRecord& r) { titles.push_back(r.title); });
     std::sort(titles.begin(), titles.end());
     return titles;
 }

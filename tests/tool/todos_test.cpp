@@ -45,7 +45,7 @@ protected:
     std::vector<MeetingFiles> Snapshot() {
         store.LoadAll();
         std::vector<MeetingFiles> all;
-        store.map().forEach([&](const std::string& key, const MeetingRecord&) { all.push_back(store.SnapshotMeeting(key)); });
+        store.map().forEach([&](std::string_view key, const MeetingRecord&) { all.push_back(store.SnapshotMeeting(key)); });
         return all;
     }
 

@@ -39,7 +39,7 @@ void PrintTable(const std::vector<Listed>& listed, QTextStream& out) {
         const MeetingRecord& r = *l.record;
         QString date = IsoLocalDate(r.date).replace('T', ' ');
         if (date.isEmpty()) date = QStringLiteral("(no date, status %1)").arg(r.date.rawStatus());
-        row({ShownText(*l.key), date, ShownText(r.title), ShownText(r.venue), ShownText(r.presidedBy)});
+        row({ShownText(l.key), date, ShownText(r.title), ShownText(r.venue), ShownText(r.presidedBy)});
     }
     out << listed.size() << (listed.size() == 1 ? " meeting" : " meetings") << '\n';
 }
@@ -107,7 +107,7 @@ void HintMeetingFilesFolder(const QString& dir, QTextStream& err) {
 std::vector<Listed> ListedMeetings(const MeetingMap& map, bool byDate) {
     std::vector<Listed> listed;
     listed.reserve(map.size());
-    map.forEach([&](const std::string& key, const MeetingRecord& r) { listed.push_back({&key, &r}); });
+    map.forEach([&](std::string_view key, const MeetingRecord& r) { listed.push_back({key, &r}); });
     if (byDate) {
         std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
             const bool aValid = a.record->date.parts().has_value(), bValid = b.record->date.parts().has_value();

@@ -39,7 +39,7 @@ FoundMeeting FindMeeting(MeetingStore& store, const QString& dir, const QString&
 
 // One meeting of the map: its key and its record.
 struct Listed {
-    const std::string* key;
+    std::string_view key;  // the map's own, valid while it is unchanged
     const MeetingRecord* record;
 };
 
