@@ -186,36 +186,34 @@ std::string ArchiveReader::readString() {
     return text;
 }
 
-void ArchiveReader::readString(CompactString& out) {
-    bool wide = false;
-    const std::size_t length = readLengthPrefix(&wide);
-    const std::size_t left = bytes().size() - pos_;
-    if (wide) {
-        if (length > left / 2) throw ArchiveEndOfFile();
-        out = Utf16ToUtf8(bytes().substr(pos_, length * 2));
-        pos_ += length * 2;
-        return;
-    }
-    if (length > left) throw ArchiveEndOfFile();
-    out = bytes().substr(pos_, length);
-    pos_ += length;
-}
-
-void ArchiveReader::readString(std::string& out) {
-    bool wide = false;
+std::string_view ArchiveReader::readStringBytes(bool& wide) {
     const std::size_t length = readLengthPrefix(&wide);
     // Checked before anything is allocated: a length can never ask for more
     // than the file still holds.
     const std::size_t left = bytes().size() - pos_;
-    if (wide) {
-        if (length > left / 2) throw ArchiveEndOfFile();
-        out = Utf16ToUtf8(bytes().substr(pos_, length * 2));
-        pos_ += length * 2;
-        return;
-    }
-    if (length > left) throw ArchiveEndOfFile();
-    out.assign(bytes().substr(pos_, length));
-    pos_ += length;
+    const std::size_t size = wide ? length * 2 : length;
+    if (length > (wide ? left / 2 : left)) throw ArchiveEndOfFile();
+    const std::string_view stored = bytes().substr(pos_, size);
+    pos_ += size;
+    return stored;
+}
+
+void ArchiveReader::readString(CompactString& out) {
+    bool wide = false;
+    const std::string_view stored = readStringBytes(wide);
+    if (wide)
+        out = Utf16ToUtf8(stored);
+    else
+        out = stored;
+}
+
+void ArchiveReader::readString(std::string& out) {
+    bool wide = false;
+    const std::string_view stored = readStringBytes(wide);
+    if (wide)
+        out = Utf16ToUtf8(stored);
+    else
+        out.assign(stored);
 }
 
 }  // namespace krx

@@ -89,6 +89,9 @@ public:
 
 private:
     std::size_t readLengthPrefix(bool* wide);
+    // The next string's stored bytes, UTF-16 when `wide` comes back true;
+    // throws ArchiveEndOfFile when the file holds fewer.
+    std::string_view readStringBytes(bool& wide);
     void need(std::size_t count) const;
 
     std::string_view bytes() const { return borrowing_ ? borrowed_ : std::string_view(owned_); }
