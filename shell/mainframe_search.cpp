@@ -62,7 +62,11 @@ void CMainFrame::CreateSearch() {
         searchPane_->setText(searchService_->inMemory() ? QStringLiteral("Search index in memory")
                                                         : QStringLiteral("Search index made anew"));
         searchPane_->show();
-        statusBar()->showMessage(text, 10000);
+        // The index says it as a clause (the tool puts it after its name);
+        // the status bar shows it as a sentence of its own.
+        QString sentence = text;
+        if (!sentence.isEmpty()) sentence[0] = sentence[0].toUpper();
+        statusBar()->showMessage(sentence, 10000);
     });
 }
 

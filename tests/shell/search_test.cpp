@@ -10,6 +10,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "calendar/calendarpage.h"
 #include "calendar/calendarview.h"
 #include "calendar/search/searchcontroller.h"
@@ -155,6 +157,25 @@ TEST_F(SearchFieldTest, ListsTheFirstResultsAtOnceAndTheirCountRightAfter) {
     EXPECT_EQ(Results().summary()->text(), "More than 500 meetings found; the newest 500 are listed");
     QTRY_COMPARE_WITH_TIMEOUT(Results().summary()->text(), QStringLiteral("600 meetings found; the newest 500 are listed"),
                               2000);
+}
+
+TEST_F(SearchFieldTest, WhatBecameOfTheIndexIsSaidInTheStatusBar) {
+    frame->searchIndex()->WaitForBuild();
+    frame.reset();
+    const std::string index = search::IndexPathFor(workingDirectory, search::DefaultCacheFolder());
+    for (const char* suffix : {"-wal", "-shm"}) ::unlink((index + suffix).c_str());
+    {
+        std::ofstream damaged(index, std::ios::binary | std::ios::trunc);
+        damaged << std::string(8192, 'x');
+    }
+    frame = std::make_unique<CMainFrame>(&workingDirectory, store.get());
+    frame->show();
+    frame->searchIndex()->WaitForBuild();
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "The search index was damaged and is made again");
+    EXPECT_EQ(frame->searchPane()->text().toStdString(), "Search index made anew");
+    frame->searchField()->setText("budget");
+    frame->search()->SearchNow();
+    EXPECT_EQ(Results().model()->rowCount(), 2);
 }
 
 }  // namespace
