@@ -173,7 +173,7 @@ Filled BuildFile(const std::string& path, const std::string& folder, const Progr
 
 }  // namespace
 
-bool SearchIndex::BuildFresh(const std::string& folder, const Progress& progress) {
+std::optional<bool> SearchIndex::BuildFresh(const std::string& folder, const Progress& progress) {
     if (inMemory_) {
         // Nothing to move: the index in memory is filled as it is.
         const Filled filled = FillEmpty(db_, folder, progress);
@@ -213,7 +213,7 @@ bool SearchIndex::BuildFresh(const std::string& folder, const Progress& progress
     if (!Open(false) && !db_) OpenInMemory(note_);
     if (filled == Filled::Complete) return true;
     if (filled == Filled::Stopped) return false;
-    return Sync(folder, progress);
+    return std::nullopt;
 }
 
 }  // namespace krx::search

@@ -177,7 +177,14 @@ struct SpacedCheckpoints {
 bool SearchIndex::Sync(const std::string& folder, const Progress& progress, Check check) {
     if (damaged_) Remake("the search index was damaged and is made again");
     // An index made from nothing is built whole, in rowid order.
-    if (unmade_ || (inMemory_ && meetingCount() == 0 && !isBuilt())) return BuildFresh(folder, progress);
+    const auto fresh = [this] { return unmade_ || (inMemory_ && meetingCount() == 0 && !isBuilt()); };
+    if (fresh()) {
+        std::optional<bool> built = BuildFresh(folder, progress);
+        // A file that could not be built whole may have left an index in
+        // memory, which is filled whole; otherwise the ordinary way below.
+        if (!built && fresh()) built = BuildFresh(folder, progress);
+        if (built) return *built;
+    }
     const std::optional<std::string> folderStamp = FolderStamp(folder);
     timespec checkStart{};
     ::clock_gettime(CLOCK_REALTIME, &checkStart);

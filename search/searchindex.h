@@ -137,7 +137,9 @@ private:
     bool OpenFile();
     void OpenInMemory(std::string why);
     bool CreateSchema();
-    bool BuildFresh(const std::string& folder, const Progress& progress);
+    // True when built whole, false when stopped, nothing when it could not
+    // be built so (the index left open for filling the ordinary way).
+    std::optional<bool> BuildFresh(const std::string& folder, const Progress& progress);
     // The FTS5 expression for what the user typed (see MatchExpression).
     std::string Expression(std::string_view text) const;
     void Close();
