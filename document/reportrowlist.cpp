@@ -22,8 +22,11 @@ void ReportRowList::push_back(std::int32_t kind, std::string_view text) {
     }
     Block& block = blocks_.back();
     if (!text.empty()) std::memcpy(block.bytes.get() + block.used, text.data(), text.size());
-    entries_.push_back(Entry{static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(block.used),
-                             static_cast<std::uint32_t>(text.size()), kind});
+    if ((count_ & (kChunkEntries - 1)) == 0) chunks_.push_back(std::make_unique_for_overwrite<Entry[]>(kChunkEntries));
+    chunks_.back()[count_ & (kChunkEntries - 1)] =
+        Entry{static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(block.used),
+              static_cast<std::uint32_t>(text.size()), kind};
+    ++count_;
     block.used += text.size();
 }
 
@@ -33,17 +36,18 @@ void ReportRowList::append(std::vector<ReportRow>& rows) {
 }
 
 std::string_view ReportRowList::text(std::size_t index) const {
-    const Entry& e = entries_[index];
+    const Entry& e = entry(index);
     return {blocks_[e.block].bytes.get() + e.offset, e.length};
 }
 
 void ReportRowList::clear() {
     std::vector<Block>().swap(blocks_);
-    std::vector<Entry>().swap(entries_);
+    std::vector<std::unique_ptr<Entry[]>>().swap(chunks_);
+    count_ = 0;
 }
 
 void ReportRowList::shrink_to_fit() {
-    entries_.shrink_to_fit();
+    chunks_.shrink_to_fit();
     if (blocks_.empty()) return;
     // Only the last block has room left worth giving back.
     Block& last = blocks_.back();
@@ -55,7 +59,8 @@ void ReportRowList::shrink_to_fit() {
 }
 
 std::size_t ReportRowList::heapBytes() const {
-    std::size_t bytes = entries_.capacity() * sizeof(Entry) + blocks_.capacity() * sizeof(Block);
+    std::size_t bytes = chunks_.size() * kChunkEntries * sizeof(Entry) +
+                        chunks_.capacity() * sizeof(std::unique_ptr<Entry[]>) + blocks_.capacity() * sizeof(Block);
     for (const Block& b : blocks_) bytes += b.size;
     return bytes;
 }

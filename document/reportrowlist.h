@@ -25,9 +25,9 @@ public:
     // Moves `rows` in, leaving `rows` empty (its room kept for the next batch).
     void append(std::vector<ReportRow>& rows);
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    std::int32_t kind(std::size_t index) const { return entries_[index].kind; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    std::int32_t kind(std::size_t index) const { return entry(index).kind; }
     std::string_view text(std::size_t index) const;
     // A copy of row `index`.
     ReportRow operator[](std::size_t index) const { return ReportRow{kind(index), std::string(text(index))}; }
@@ -71,8 +71,17 @@ private:
         std::unique_ptr<char[]> bytes;
         std::size_t size = 0, used = 0;
     };
+    // Entries sit in fixed chunks rather than one growing array: a list
+    // that grows by hundreds of thousands of rows never holds an old and a
+    // new copy of them at once.
+    static constexpr std::size_t kChunkShift = 12;
+    static constexpr std::size_t kChunkEntries = std::size_t(1) << kChunkShift;
+    const Entry& entry(std::size_t index) const {
+        return chunks_[index >> kChunkShift][index & (kChunkEntries - 1)];
+    }
     std::vector<Block> blocks_;
-    std::vector<Entry> entries_;
+    std::vector<std::unique_ptr<Entry[]>> chunks_;
+    std::size_t count_ = 0;
 };
 
 }  // namespace krx

@@ -1,5 +1,6 @@
 #include "document/reportrows.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "storage/textcodec.h"
@@ -36,8 +37,8 @@ std::string Format(const std::function<std::string(const OleDateTime&)>& formatt
 }
 
 template <class T>
-void AddDamagedRow(const ItemList<T>& list, std::vector<ReportRow>& rows) {
-    if (list.damaged) rows.push_back({ReportDamagedRow, DamagedListText(list.error)});
+void AddDamagedRow(const ReportItemFeed<T>& list, std::vector<ReportRow>& rows) {
+    if (list.damaged()) rows.push_back({ReportDamagedRow, DamagedListText(list.error())});
 }
 
 }  // namespace
@@ -127,41 +128,61 @@ std::string DamagedListText(const std::string& reason) {
 }
 
 ReportRowBuilder::ReportRowBuilder(const MeetingRecord& record, ReportItems&& items, ReportFormatters format)
-    : record_(record), owned_(std::move(items)), items_(&owned_), format_(std::move(format)) {}
+    : record_(record),
+      owned_(std::move(items)),
+      format_(std::move(format)),
+      attendees_(&owned_.attendees),
+      agenda_(&owned_.agenda),
+      minutes_(&owned_.minutes),
+      todos_(&owned_.todos) {}
 
 ReportRowBuilder::ReportRowBuilder(const MeetingRecord& record, const ReportItems& items, ReportFormatters format)
-    : record_(record), items_(&items), format_(std::move(format)) {}
+    : record_(record),
+      format_(std::move(format)),
+      attendees_(&items.attendees),
+      agenda_(&items.agenda),
+      minutes_(&items.minutes),
+      todos_(&items.todos) {}
+
+ReportRowBuilder::ReportRowBuilder(const MeetingRecord& record, ReportSources&& sources, ReportFormatters format)
+    : record_(record),
+      format_(std::move(format)),
+      attendees_(std::move(sources.attendees)),
+      agenda_(std::move(sources.agenda)),
+      minutes_(std::move(sources.minutes)),
+      todos_(std::move(sources.todos)) {}
 
 std::size_t ReportRowBuilder::itemsLeft() const {
-    const std::size_t counts[] = {items_->attendees.items.size(), items_->agenda.items.size(),
-                                  items_->minutes.items.size(), items_->todos.items.size()};
+    const std::size_t counts[] = {attendees_.left(), agenda_.left(), minutes_.left(), todos_.left()};
     std::size_t left = 0;
-    for (int s = static_cast<int>(Stage::Attendees); s <= static_cast<int>(Stage::Todos); ++s) {
-        const std::size_t count = counts[s - 1];
-        if (s > static_cast<int>(stage_)) left += count;
-        else if (s == static_cast<int>(stage_)) left += count - next_;
-    }
+    for (int s = std::max(static_cast<int>(stage_), static_cast<int>(Stage::Attendees));
+         s <= static_cast<int>(Stage::Todos); ++s)
+        left += counts[s - 1];
     return left;
 }
 
 bool ReportRowBuilder::Build(std::vector<ReportRow>& rows, std::size_t budget) {
-    // One list's items from next_, as many as the budget allows; true when
-    // the list is finished (its damaged row added, the next heading too).
-    auto step = [&](const auto& list, auto addItem, ReportRow nextHeading) {
-        while (next_ < list.items.size() && budget > 0) {
-            addItem(list.items[next_++]);
+    // One list's items, as many as the budget allows; true when the list is
+    // finished (its damaged row added, the next heading too). A finished
+    // list goes at once, with the bytes or entries it came from: a big
+    // meeting's lists and rows are not all held at once.
+    auto step = [&]<class T>(ReportItemFeed<T>& list, ItemList<T>& owned, auto addItem, ReportRow nextHeading) {
+        list.open();
+        while (budget > 0 && !list.finished()) {
+            const T* item = list.Next();
+            if (!item) break;
+            addItem(*item);
             --budget;
         }
-        if (next_ < list.items.size()) return false;
+        if (!list.finished()) return false;
         AddDamagedRow(list, rows);
         if (nextHeading.kind != ReportDetailRow) rows.push_back(std::move(nextHeading));
-        next_ = 0;
+        // Moved out and destroyed: assigning an empty feed over it would
+        // keep the file's bytes, as a string keeps its room when a short
+        // one is moved into it.
+        { const ReportItemFeed<T> finished = std::move(list); }
+        owned = {};
         return true;
-    };
-    // A list the builder owns goes as soon as its rows are made: a big
-    // meeting's lists and rows are not all held at once.
-    auto release = [&](auto& list) {
-        if (items_ == &owned_) list = {};
     };
     while (budget > 0 && stage_ != Stage::Done) {
         switch (stage_) {
@@ -181,38 +202,32 @@ bool ReportRowBuilder::Build(std::vector<ReportRow>& rows, std::size_t budget) {
         }
         case Stage::Attendees:
             // A name is one row, however long.
-            if (step(items_->attendees,
+            if (step(attendees_, owned_.attendees,
                      [&](const std::string& name) { rows.push_back({ReportAttendeeRow, Marked(ShownUtf8(name))}); },
-                     {ReportAgendaHeading, "Agenda"})) {
-                release(owned_.attendees);
+                     {ReportAgendaHeading, "Agenda"}))
                 stage_ = Stage::Agenda;
-            }
             break;
         case Stage::Agenda:
-            if (step(items_->agenda,
+            if (step(agenda_, owned_.agenda,
                      [&](const AgendaItem& item) {
                          std::string source = Marked(Format(format_.shortTime, item.time));
                          source += kLineBreak;
                          source += ShownUtf8(item.text);
                          WrapIntoRows(source, {}, ReportAgendaRow, rows);
                      },
-                     {ReportMinutesHeading, "Minutes"})) {
-                release(owned_.agenda);
+                     {ReportMinutesHeading, "Minutes"}))
                 stage_ = Stage::Minutes;
-            }
             break;
         case Stage::Minutes:
-            if (step(items_->minutes,
+            if (step(minutes_, owned_.minutes,
                      [&](const std::string& minute) {
                          WrapIntoRows(Marked(ShownUtf8(minute)), {}, ReportMinuteRow, rows);
                      },
-                     {ReportTodosHeading, "Todos"})) {
-                release(owned_.minutes);
+                     {ReportTodosHeading, "Todos"}))
                 stage_ = Stage::Todos;
-            }
             break;
         case Stage::Todos:
-            if (step(items_->todos,
+            if (step(todos_, owned_.todos,
                      [&](const TodoItem& todo) {
                          std::string prefix = Marked(PriorityWord(todo.priority));
                          prefix += todo.done != 0 ? " Done " : " Not Done ";
@@ -224,7 +239,6 @@ bool ReportRowBuilder::Build(std::vector<ReportRow>& rows, std::size_t budget) {
         case Stage::Done: break;
         }
     }
-    if (stage_ == Stage::Done) owned_ = {};  // the lists are not needed any more
     return stage_ == Stage::Done;
 }
 

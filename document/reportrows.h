@@ -70,6 +70,51 @@ struct ReportItems {
     ItemList<TodoItem> todos;
 };
 
+// How to open each of the four lists' files, opened when their rows are
+// due and decoded as the rows need them: a meeting with tens of thousands
+// of entries shows its first rows having read one file and decoded only
+// those entries, and holds one list's bytes at a time.
+struct ReportSources {
+    std::function<ItemReader<std::string>()> attendees;
+    std::function<ItemReader<AgendaItem>()> agenda;
+    std::function<ItemReader<std::string>()> minutes;
+    std::function<ItemReader<TodoItem>()> todos;
+};
+
+// One list's entries in order for the row builder, from a list already read
+// or from a reader that decodes them one at a time.
+template <class T>
+class ReportItemFeed {
+public:
+    ReportItemFeed() = default;
+    explicit ReportItemFeed(const ItemList<T>* list) : list_(list) {}
+    explicit ReportItemFeed(std::function<ItemReader<T>()> opener) : opener_(std::move(opener)) {}
+    // Reads the list's file, if it comes from one and is not read yet.
+    void open() {
+        if (!opener_) return;
+        reader_ = opener_();
+        opener_ = nullptr;
+    }
+    // The next entry, valid until the next call; null once the list is over
+    // (or not opened).
+    const T* Next() {
+        if (list_) return next_ < list_->items.size() ? &list_->items[next_++] : nullptr;
+        return reader_.Next(current_) ? &current_ : nullptr;
+    }
+    bool finished() const { return list_ ? next_ >= list_->items.size() : reader_.atEnd(); }
+    // Entries still to come, as far as known: none for a file not yet read.
+    std::size_t left() const { return list_ ? list_->items.size() - next_ : reader_.leftHint(); }
+    bool damaged() const { return list_ ? list_->damaged : reader_.damaged(); }
+    std::string error() const { return list_ ? list_->error : reader_.error(); }
+
+private:
+    const ItemList<T>* list_ = nullptr;
+    std::size_t next_ = 0;
+    std::function<ItemReader<T>()> opener_;
+    ItemReader<T> reader_;
+    T current_{};
+};
+
 // The report of `record`: the title, four detail rows, the notes, then the
 // attendees, agenda, minutes and todos, each under its heading. A damaged
 // list shows what was read before the break and then a damaged row. Stored
@@ -87,6 +132,9 @@ public:
     ReportRowBuilder(const MeetingRecord& record, ReportItems&& items, ReportFormatters format);
     // Reads `items`, which must outlive the builder.
     ReportRowBuilder(const MeetingRecord& record, const ReportItems& items, ReportFormatters format);
+    // Reads each list's file when its rows are due, decodes its entries as
+    // their rows are built, and lets its bytes go once they are made.
+    ReportRowBuilder(const MeetingRecord& record, ReportSources&& sources, ReportFormatters format);
     ReportRowBuilder(const ReportRowBuilder&) = delete;
     ReportRowBuilder& operator=(const ReportRowBuilder&) = delete;
     // Appends to `rows`; true once every row is there.
@@ -99,10 +147,12 @@ private:
     enum class Stage { Head, Attendees, Agenda, Minutes, Todos, Done };
     MeetingRecord record_;
     ReportItems owned_;
-    const ReportItems* items_;
     ReportFormatters format_;
     Stage stage_ = Stage::Head;
-    std::size_t next_ = 0;  // the next item of the stage's list
+    ReportItemFeed<std::string> attendees_;
+    ReportItemFeed<AgendaItem> agenda_;
+    ReportItemFeed<std::string> minutes_;
+    ReportItemFeed<TodoItem> todos_;
 };
 
 // The text of the damaged row for a list that broke off for `reason`.

@@ -38,79 +38,55 @@ std::string ItemFileName(const std::string& workingDirectory, ItemKind kind, std
 
 namespace {
 
-// Reads the count and then entries until the count is reached or the bytes
-// end. Entries are appended as they are read, so a damaged file still gives
-// what came before the break; the count itself never sizes anything. A file
-// that exists but is empty ends before its count: it was cut off too (a
-// missing file never gets here).
-//
-// The list is sized once, from the count as far as the bytes present can
-// hold that many entries (each takes at least `minEntryBytes`), and never
-// beyond kMaxItemEntries: a file that declares millions of empty entries
-// costs no more memory than a sane list.
-template <class T, std::size_t minEntryBytes, class ReadOne>
-ItemList<T> DecodeList(std::string_view bytes, ReadOne readOne) {
-    ItemList<T> list;
-    ArchiveReader in(ArchiveReader::Borrowed{}, bytes);
-    try {
-        const std::int32_t count = in.readInt32();
-        if (count > 0) {
-            const std::size_t fits = in.remaining() / minEntryBytes;
-            list.items.reserve(std::min({static_cast<std::size_t>(count), fits, kMaxItemEntries}));
-        }
-        for (std::int32_t i = 0; i < count; ++i) {
-            if (list.items.size() == kMaxItemEntries) {
-                list.damaged = true;
-                list.error = "the file declares more than " + std::to_string(kMaxItemEntries) +
-                             " entries; only the first ones were read";
-                break;
-            }
-            list.items.push_back(readOne(in));
-        }
-    } catch (const ArchiveEndOfFile& e) {
-        list.damaged = true;
-        list.error = e.what();
-    }
-    return list;
+// The least bytes an entry takes (a date and an empty string; an empty
+// string; two integers and an empty string): how many entries the bytes
+// left can hold at most, so that a count never sizes anything by itself.
+template <class T>
+constexpr std::size_t kMinEntryBytes = 1;
+template <>
+constexpr std::size_t kMinEntryBytes<AgendaItem> = 13;
+template <>
+constexpr std::size_t kMinEntryBytes<TodoItem> = 9;
+
+void ReadEntry(ArchiveReader& in, std::string& item) { in.readString(item); }
+
+void ReadEntry(ArchiveReader& in, AgendaItem& item) {
+    item.time = in.readDate();
+    in.readString(item.text);
 }
 
-AgendaItem ReadAgendaItem(ArchiveReader& in) {
-    AgendaItem item{.time = in.readDate(), .text = {}};
-    item.text = in.readString();
-    return item;
-}
-
-TodoItem ReadTodoItem(ArchiveReader& in) {
-    TodoItem item;
+void ReadEntry(ArchiveReader& in, TodoItem& item) {
     item.priority = in.readInt32();
     item.done = in.readInt32();
-    item.text = in.readString();
-    return item;
+    in.readString(item.text);
+}
+
+// Every entry the reader gives, as one list. It is sized once, from what
+// the count and the bytes present allow together.
+template <class T>
+ItemList<T> ReadAll(ItemReader<T> reader) {
+    ItemList<T> list;
+    list.items.reserve(reader.leftHint());
+    T item;
+    while (reader.Next(item)) list.items.push_back(std::move(item));
+    list.damaged = reader.damaged();
+    list.error = reader.error();
+    return list;
 }
 
 template <class T>
-ItemList<T> UnsafeId() {
-    ItemList<T> list;
-    list.damaged = true;
-    list.error = "the meeting id cannot be used in a file name";
-    return list;
-}
-
-template <class T, class Decode>
-ItemList<T> ReadItems(const std::string& dir, ItemKind kind, std::string_view id, Decode decode) {
-    if (!IsSafeMeetingId(id)) return UnsafeId<T>();
+ItemReader<T> OpenItems(const std::string& dir, ItemKind kind, std::string_view id) {
+    if (!IsSafeMeetingId(id)) return ItemReader<T>::Unreadable("the meeting id cannot be used in a file name");
     std::string bytes;
     int error = 0;
     // A file that cannot be opened is as a rule one the meeting never had;
     // one larger than any list file is damaged and left unread.
     if (!ReadWholeFile(ItemFileName(dir, kind, id), bytes, &error)) {
         if (error != EFBIG) return {};
-        ItemList<T> list;
-        list.damaged = true;
-        list.error = "the file is larger than " + std::to_string(kMaxStoredFileBytes >> 20) + " MB and was not read";
-        return list;
+        return ItemReader<T>::Unreadable("the file is larger than " + std::to_string(kMaxStoredFileBytes >> 20) +
+                                         " MB and was not read");
     }
-    return decode(bytes);
+    return ItemReader<T>(std::move(bytes));
 }
 
 template <class T, class Encode>
@@ -133,15 +109,79 @@ StoreStatus WriteItems(const std::string& dir, ItemKind kind, std::string_view i
 
 }  // namespace
 
-// Smallest entries: a date and an empty string; an empty string; two
-// integers and an empty string.
-ItemList<AgendaItem> DecodeAgenda(std::string_view bytes) { return DecodeList<AgendaItem, 13>(bytes, ReadAgendaItem); }
-
-ItemList<std::string> DecodeStrings(std::string_view bytes) {
-    return DecodeList<std::string, 1>(bytes, [](ArchiveReader& in) { return in.readString(); });
+template <class T>
+ItemReader<T>::ItemReader(std::string bytes) : in_(std::move(bytes)) {
+    start();
 }
 
-ItemList<TodoItem> DecodeTodos(std::string_view bytes) { return DecodeList<TodoItem, 9>(bytes, ReadTodoItem); }
+template <class T>
+ItemReader<T>::ItemReader(ArchiveReader::Borrowed, std::string_view bytes) : in_(ArchiveReader::Borrowed{}, bytes) {
+    start();
+}
+
+template <class T>
+ItemReader<T> ItemReader<T>::Unreadable(std::string error) {
+    ItemReader reader;
+    reader.damaged_ = true;
+    reader.error_ = std::move(error);
+    return reader;
+}
+
+// A file that exists but is empty ends before its count: it was cut off too
+// (a missing file never gets here).
+template <class T>
+void ItemReader<T>::start() {
+    try {
+        const std::int32_t count = in_.readInt32();
+        left_ = count > 0 ? static_cast<std::size_t>(count) : 0;
+    } catch (const ArchiveEndOfFile& e) {
+        breakOff(e.what());
+    }
+}
+
+template <class T>
+void ItemReader<T>::breakOff(std::string error) {
+    left_ = 0;
+    damaged_ = true;
+    error_ = std::move(error);
+}
+
+template <class T>
+bool ItemReader<T>::Next(T& item) {
+    if (left_ == 0) return false;
+    try {
+        ReadEntry(in_, item);
+    } catch (const ArchiveEndOfFile& e) {
+        breakOff(e.what());
+        return false;
+    }
+    --left_;
+    ++read_;
+    if (read_ == kMaxItemEntries && left_ > 0) {
+        breakOff("the file declares more than " + std::to_string(kMaxItemEntries) +
+                 " entries; only the first ones were read");
+    }
+    return true;
+}
+
+template <class T>
+std::size_t ItemReader<T>::leftHint() const {
+    return std::min({left_, in_.remaining() / kMinEntryBytes<T>, kMaxItemEntries - read_});
+}
+
+template class ItemReader<std::string>;
+template class ItemReader<AgendaItem>;
+template class ItemReader<TodoItem>;
+
+ItemList<AgendaItem> DecodeAgenda(std::string_view bytes) {
+    return ReadAll(ItemReader<AgendaItem>(ArchiveReader::Borrowed{}, bytes));
+}
+ItemList<std::string> DecodeStrings(std::string_view bytes) {
+    return ReadAll(ItemReader<std::string>(ArchiveReader::Borrowed{}, bytes));
+}
+ItemList<TodoItem> DecodeTodos(std::string_view bytes) {
+    return ReadAll(ItemReader<TodoItem>(ArchiveReader::Borrowed{}, bytes));
+}
 
 bool ShiftAgendaBytes(std::string& bytes, long long seconds, std::string* error) {
     // Where each entry's date lies; patched only once the whole file read.
@@ -200,18 +240,25 @@ std::string EncodeTodos(const std::vector<TodoItem>& items) {
     return w.bytes();
 }
 
-ItemList<AgendaItem> ReadAgenda(const std::string& dir, std::string_view id) {
-    return ReadItems<AgendaItem>(dir, ItemKind::Agenda, id, DecodeAgenda);
+ItemReader<AgendaItem> OpenAgenda(const std::string& dir, std::string_view id) {
+    return OpenItems<AgendaItem>(dir, ItemKind::Agenda, id);
 }
+ItemReader<std::string> OpenAttendees(const std::string& dir, std::string_view id) {
+    return OpenItems<std::string>(dir, ItemKind::Attendees, id);
+}
+ItemReader<std::string> OpenMinutes(const std::string& dir, std::string_view id) {
+    return OpenItems<std::string>(dir, ItemKind::Minutes, id);
+}
+ItemReader<TodoItem> OpenTodos(const std::string& dir, std::string_view id) {
+    return OpenItems<TodoItem>(dir, ItemKind::Todos, id);
+}
+
+ItemList<AgendaItem> ReadAgenda(const std::string& dir, std::string_view id) { return ReadAll(OpenAgenda(dir, id)); }
 ItemList<std::string> ReadAttendees(const std::string& dir, std::string_view id) {
-    return ReadItems<std::string>(dir, ItemKind::Attendees, id, DecodeStrings);
+    return ReadAll(OpenAttendees(dir, id));
 }
-ItemList<std::string> ReadMinutes(const std::string& dir, std::string_view id) {
-    return ReadItems<std::string>(dir, ItemKind::Minutes, id, DecodeStrings);
-}
-ItemList<TodoItem> ReadTodos(const std::string& dir, std::string_view id) {
-    return ReadItems<TodoItem>(dir, ItemKind::Todos, id, DecodeTodos);
-}
+ItemList<std::string> ReadMinutes(const std::string& dir, std::string_view id) { return ReadAll(OpenMinutes(dir, id)); }
+ItemList<TodoItem> ReadTodos(const std::string& dir, std::string_view id) { return ReadAll(OpenTodos(dir, id)); }
 
 StoreStatus WriteAgenda(const std::string& dir, std::string_view id, const std::vector<AgendaItem>& items) {
     return WriteItems(dir, ItemKind::Agenda, id, items, EncodeAgenda);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archive.h"
 #include "oledate.h"
 #include "storestatus.h"
 
@@ -46,6 +47,40 @@ struct ItemList {
 // is damaged, and only this many of its entries are read.
 inline constexpr std::size_t kMaxItemEntries = 65536;
 
+// A list file's entries read one at a time, so that a long list can be put
+// to use before the whole of it is decoded. The reader holds (or borrows)
+// the file's bytes and reads its count at once; each Next decodes one more
+// entry. A file that breaks off, or declares more than kMaxItemEntries,
+// ends damaged after the entries before the break, just as the whole-list
+// readers below end (they are built on this).
+template <class T>
+class ItemReader {
+public:
+    ItemReader() = default;  // no file: a list with no entries
+    explicit ItemReader(std::string bytes);
+    ItemReader(ArchiveReader::Borrowed, std::string_view bytes);
+    // A list that could not be read at all, for `error`.
+    static ItemReader Unreadable(std::string error);
+
+    // The next entry into `item`; false once the list is over.
+    bool Next(T& item);
+    bool atEnd() const { return left_ == 0; }
+    // Entries still to come, as far as the bytes left can hold them.
+    std::size_t leftHint() const;
+    bool damaged() const { return damaged_; }
+    const std::string& error() const { return error_; }
+
+private:
+    void start();
+    void breakOff(std::string error);
+
+    ArchiveReader in_;
+    std::size_t left_ = 0;  // entries declared and not yet read
+    std::size_t read_ = 0;
+    bool damaged_ = false;
+    std::string error_;
+};
+
 // Decoding the bytes of an existing file (even empty bytes must hold a count).
 ItemList<AgendaItem> DecodeAgenda(std::string_view bytes);
 ItemList<std::string> DecodeStrings(std::string_view bytes);  // attendees and minutes
@@ -63,6 +98,11 @@ std::string EncodeTodos(const std::vector<TodoItem>& items);
 
 // File access for a meeting id in a working directory. A file that cannot be
 // opened reads as an empty list. Writes are atomic and report failures.
+ItemReader<AgendaItem> OpenAgenda(const std::string& dir, std::string_view id);
+ItemReader<std::string> OpenAttendees(const std::string& dir, std::string_view id);
+ItemReader<std::string> OpenMinutes(const std::string& dir, std::string_view id);
+ItemReader<TodoItem> OpenTodos(const std::string& dir, std::string_view id);
+
 ItemList<AgendaItem> ReadAgenda(const std::string& dir, std::string_view id);
 ItemList<std::string> ReadAttendees(const std::string& dir, std::string_view id);
 ItemList<std::string> ReadMinutes(const std::string& dir, std::string_view id);

@@ -245,6 +245,12 @@ ItemList<std::string> MeetingStore::ReadAttendees(std::string_view id) const {
 }
 ItemList<std::string> MeetingStore::ReadMinutes(std::string_view id) const { return krx::ReadMinutes(dir_(), id); }
 ItemList<TodoItem> MeetingStore::ReadTodos(std::string_view id) const { return krx::ReadTodos(dir_(), id); }
+ItemReader<AgendaItem> MeetingStore::OpenAgenda(std::string_view id) const { return krx::OpenAgenda(dir_(), id); }
+ItemReader<std::string> MeetingStore::OpenAttendees(std::string_view id) const {
+    return krx::OpenAttendees(dir_(), id);
+}
+ItemReader<std::string> MeetingStore::OpenMinutes(std::string_view id) const { return krx::OpenMinutes(dir_(), id); }
+ItemReader<TodoItem> MeetingStore::OpenTodos(std::string_view id) const { return krx::OpenTodos(dir_(), id); }
 
 StoreStatus MeetingStore::WriteAgenda(std::string_view id, const std::vector<AgendaItem>& items) {
     return ItemsWritten(id, krx::WriteAgenda(dir_(), id, items));

@@ -182,6 +182,11 @@ public:
     ItemList<std::string> ReadAttendees(std::string_view id) const;
     ItemList<std::string> ReadMinutes(std::string_view id) const;
     ItemList<TodoItem> ReadTodos(std::string_view id) const;
+    // The same files read whole but decoded an entry at a time, as wanted.
+    ItemReader<AgendaItem> OpenAgenda(std::string_view id) const;
+    ItemReader<std::string> OpenAttendees(std::string_view id) const;
+    ItemReader<std::string> OpenMinutes(std::string_view id) const;
+    ItemReader<TodoItem> OpenTodos(std::string_view id) const;
     StoreStatus WriteAgenda(std::string_view id, const std::vector<AgendaItem>& items);
     StoreStatus WriteAttendees(std::string_view id, const std::vector<std::string>& items);
     StoreStatus WriteMinutes(std::string_view id, const std::vector<std::string>& items);

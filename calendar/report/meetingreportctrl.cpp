@@ -59,16 +59,22 @@ void CMeetingReportCtrl::ShowMeeting(const std::string& id) {
     const int keepTop = id == shownId_ ? topIndex() : 0;
     shownId_ = id;
     CountRebuild();
-    ReportItems items;
+    // Each list's file is read when its rows are due and its entries decoded
+    // as rows are built: a big meeting shows its first screen having read one
+    // file and decoded only what that screen shows.
+    ReportSources sources;
     if (host_) {
-        const MeetingStore& store = host_->meetings();
-        record_ = store.Lookup(id);
-        items = {store.ReadAttendees(id), store.ReadAgenda(id), store.ReadMinutes(id), store.ReadTodos(id)};
+        record_ = host_->meetings().Lookup(id);
+        CalendarHost* host = host_;
+        sources = {[host, id] { return host->meetings().OpenAttendees(id); },
+                   [host, id] { return host->meetings().OpenAgenda(id); },
+                   [host, id] { return host->meetings().OpenMinutes(id); },
+                   [host, id] { return host->meetings().OpenTodos(id); }};
     } else {
         record_ = MeetingRecord{};
     }
     rows_.clear();  // a big meeting's rows go with it
-    builder_ = std::make_unique<ReportRowBuilder>(record_, std::move(items),
+    builder_ = std::make_unique<ReportRowBuilder>(record_, std::move(sources),
                                                   ReportFormatters{ShortDateUtf8, ShortTimeUtf8});
     if (buildRows(kFirstItems)) {
         buildTimer_.stop();

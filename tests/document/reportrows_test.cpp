@@ -7,6 +7,7 @@
 
 #include "document/reportrowlist.h"
 #include "document/reportrows.h"
+#include "storage/itemfiles.h"
 #include "storage/textcodec.h"
 
 namespace krx {
@@ -165,6 +166,48 @@ TEST(ReportRows, BuiltInStepsTheRowsAreTheSame) {
         EXPECT_EQ(builder.itemsLeft(), 0u);
         EXPECT_EQ(rows, whole) << "step " << step;
         EXPECT_GE(calls, static_cast<int>(7 / step) - 1) << "step " << step;  // head + 6 items
+    }
+}
+
+// Built from the lists' files, read when their rows are due and decoded an
+// entry at a time, the rows are those of the same lists read whole: with a
+// file cut off inside an entry, one that could not be read, and one missing.
+// No file is read before the rows above it are made.
+TEST(ReportRows, BuiltFromTheFilesTheRowsAreTheSame) {
+    MeetingRecord r;
+    r.title = "Budget";
+    const std::vector<std::string> names = {"Ann", "Bo", "Cy"};
+    const std::string attendees = EncodeStrings(names);
+    const std::string agenda = EncodeAgenda({{OleDateTime::FromParts(2004, 1, 1, 9, 30, 0), std::string(120, 'x')},
+                                             {OleDateTime::FromParts(2004, 1, 1, 11, 0, 0), "Coffee"}});
+    const std::string cutAgenda = agenda.substr(0, agenda.size() - 3);
+    const ReportItems read{DecodeStrings(attendees), DecodeAgenda(cutAgenda), {},
+                           {{}, true, "the file is larger than 16 MB and was not read"}};
+    ASSERT_TRUE(read.agenda.damaged);
+    const std::vector<ReportRow> whole = BuildReportRows(r, read, TestFormatters());
+    for (std::size_t step : {1, 2, 100}) {
+        std::vector<std::string> opened;
+        ReportSources sources{
+            [&] { opened.push_back("attendees"); return ItemReader<std::string>(attendees); },
+            [&] { opened.push_back("agenda"); return ItemReader<AgendaItem>(cutAgenda); },
+            [&] { opened.push_back("minutes"); return ItemReader<std::string>(); },
+            [&] {
+                opened.push_back("todos");
+                return ItemReader<TodoItem>::Unreadable("the file is larger than 16 MB and was not read");
+            }};
+        ReportRowBuilder builder(r, std::move(sources), TestFormatters());
+        std::vector<ReportRow> rows;
+        builder.Build(rows, 1);  // the title, details and notes
+        EXPECT_TRUE(opened.empty()) << "step " << step;
+        if (step == 1) {
+            builder.Build(rows, 1);  // the first name
+            EXPECT_EQ(opened, std::vector<std::string>{"attendees"});
+            EXPECT_EQ(builder.itemsLeft(), 2u);  // the names still to come; later files unread
+        }
+        while (!builder.Build(rows, step)) {}
+        EXPECT_EQ(rows, whole) << "step " << step;
+        EXPECT_EQ(opened, (std::vector<std::string>{"attendees", "agenda", "minutes", "todos"}));
+        EXPECT_EQ(builder.itemsLeft(), 0u);
     }
 }
 
