@@ -4,6 +4,7 @@
 // formats. Plain C++ over the storage layer, shared by the program's Export
 // Meeting entry and kestrix-tool.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,6 +87,41 @@ std::string_view TodoPriorityWord(std::int32_t priority);
 // item a line; what a calendar program shows as the event's description.
 // A detail with nothing in it (blank, or only white space) is left out.
 std::string ExportPlainText(const MeetingExport& meeting);
+
+// A meeting's four lists an entry at a time, as the export shows them, for
+// a meeting too big to hold its lists twice (once as read, once as shown).
+// Each call walks one list from its start and gives back why the list is
+// incomplete (empty when whole).
+class ExportEntries {
+public:
+    virtual ~ExportEntries() = default;
+    virtual std::string Attendees(const std::function<void(const std::string&)>& each) const = 0;
+    virtual std::string Agenda(const std::function<void(const ExportAgendaEntry&)>& each) const = 0;
+    virtual std::string Minutes(const std::function<void(const std::string&)>& each) const = 0;
+    virtual std::string Todos(const std::function<void(const ExportTodoEntry&)>& each) const = 0;
+    // Only the agenda's stored times (cheaper where the time texts are made as it goes).
+    virtual void AgendaTimes(const std::function<void(const std::optional<DateParts>&)>& each) const {
+        Agenda([&](const ExportAgendaEntry& e) { each(e.at); });
+    }
+};
+
+// The lists a MeetingExport holds.
+class HeldExportEntries : public ExportEntries {
+public:
+    explicit HeldExportEntries(const MeetingExport& meeting) : m_(meeting) {}
+    std::string Attendees(const std::function<void(const std::string&)>& each) const override;
+    std::string Agenda(const std::function<void(const ExportAgendaEntry&)>& each) const override;
+    std::string Minutes(const std::function<void(const std::string&)>& each) const override;
+    std::string Todos(const std::function<void(const ExportTodoEntry&)>& each) const override;
+
+private:
+    const MeetingExport& m_;
+};
+
+// ExportPlainText of `details` (its own lists are not looked at) with the
+// lists of `entries`, handed to `piece` a few words at a time.
+void WritePlainText(const MeetingExport& details, const ExportEntries& entries,
+                    const std::function<void(std::string_view)>& piece);
 
 // A file name (without extension) made from the meeting's title: characters
 // that are unsafe or awkward in file names become "_", runs of them and

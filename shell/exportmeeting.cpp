@@ -84,10 +84,12 @@ QString ExportMeetingToFile(QWidget* parent, const MeetingStore& store, const st
                         MessageKind::Error, parent);
         return {};
     }
-    const ReportItems items{store.ReadAttendees(id), store.ReadAgenda(id), store.ReadMinutes(id), store.ReadTodos(id)};
     const ReportFormatters format{[](const OleDateTime& d) { return Utf8(ShortDateText(d)); },
                                   [](const OleDateTime& d) { return Utf8(ShortTimeText(d)); }};
-    const MeetingExport meeting = BuildMeetingExport(record, items, format);
+    // The lists as read are let go once the export's copy is made.
+    MeetingExport meeting = BuildMeetingExport(
+        record, ReportItems{store.ReadAttendees(id), store.ReadAgenda(id), store.ReadMinutes(id), store.ReadTodos(id)},
+        format);
 
     QString filter = LastExportFilter();
     const ExportFormat offered = ExportFormatOfFilter(filter);
@@ -112,9 +114,16 @@ QString ExportMeetingToFile(QWidget* parent, const MeetingStore& store, const st
                         MessageKind::Error, parent);
         return {};
     }
-    const MeetingFiles files =
-        target.format == ExportFormat::ICalendar ? store.SnapshotMeeting(id) : MeetingFiles{};
-    if (!WriteExportFile(target.path, ExportBytes(meeting, target.format, std::time(nullptr), &files), &error)) {
+    MeetingFiles files;
+    if (target.format == ExportFormat::ICalendar) {
+        // The iCalendar file is made from the meeting's files as it is
+        // written: the lists held here would only be a second copy.
+        meeting = BuildMeetingExport(record, ReportItems{}, format);
+        files = store.SnapshotMeeting(id);
+        if (!files.meeting) error = QStringLiteral("The meeting is no longer in the working directory.");
+    }
+    if (!error.isEmpty() ||
+        !WriteExportFile(target.path, MeetingExportProducer(meeting, target.format, std::time(nullptr), &files), &error)) {
         dialogs.Message(QStringLiteral("The meeting could not be exported to %1:\n%2")
                             .arg(QDir::toNativeSeparators(target.path), error),
                         MessageKind::Error, parent);

@@ -48,29 +48,40 @@ namespace {
 // hold that many entries (each takes at least `minEntryBytes`), and never
 // beyond kMaxItemEntries: a file that declares millions of empty entries
 // costs no more memory than a sane list.
-template <class T, std::size_t minEntryBytes, class ReadOne>
-ItemList<T> DecodeList(std::string_view bytes, ReadOne readOne) {
-    ItemList<T> list;
+template <class T, std::size_t minEntryBytes, class ReadOne, class Begin, class Each>
+ItemDamage VisitList(std::string_view bytes, ReadOne readOne, Begin begin, Each each) {
+    ItemDamage damage;
     ArchiveReader in(ArchiveReader::Borrowed{}, bytes);
     try {
         const std::int32_t count = in.readInt32();
         if (count > 0) {
             const std::size_t fits = in.remaining() / minEntryBytes;
-            list.items.reserve(std::min({static_cast<std::size_t>(count), fits, kMaxItemEntries}));
+            begin(std::min({static_cast<std::size_t>(count), fits, kMaxItemEntries}));
         }
         for (std::int32_t i = 0; i < count; ++i) {
-            if (list.items.size() == kMaxItemEntries) {
-                list.damaged = true;
-                list.error = "the file declares more than " + std::to_string(kMaxItemEntries) +
-                             " entries; only the first ones were read";
+            if (static_cast<std::size_t>(i) == kMaxItemEntries) {
+                damage.damaged = true;
+                damage.error = "the file declares more than " + std::to_string(kMaxItemEntries) +
+                               " entries; only the first ones were read";
                 break;
             }
-            list.items.push_back(readOne(in));
+            each(readOne(in));
         }
     } catch (const ArchiveEndOfFile& e) {
-        list.damaged = true;
-        list.error = e.what();
+        damage.damaged = true;
+        damage.error = e.what();
     }
+    return damage;
+}
+
+template <class T, std::size_t minEntryBytes, class ReadOne>
+ItemList<T> DecodeList(std::string_view bytes, ReadOne readOne) {
+    ItemList<T> list;
+    ItemDamage damage = VisitList<T, minEntryBytes>(
+        bytes, readOne, [&](std::size_t size) { list.items.reserve(size); },
+        [&](T&& item) { list.items.push_back(std::move(item)); });
+    list.damaged = damage.damaged;
+    list.error = std::move(damage.error);
     return list;
 }
 
@@ -142,6 +153,19 @@ ItemList<std::string> DecodeStrings(std::string_view bytes) {
 }
 
 ItemList<TodoItem> DecodeTodos(std::string_view bytes) { return DecodeList<TodoItem, 9>(bytes, ReadTodoItem); }
+
+ItemDamage VisitAgenda(std::string_view bytes, const std::function<void(AgendaItem&&)>& each) {
+    return VisitList<AgendaItem, 13>(bytes, ReadAgendaItem, [](std::size_t) {}, each);
+}
+
+ItemDamage VisitStrings(std::string_view bytes, const std::function<void(std::string&&)>& each) {
+    return VisitList<std::string, 1>(bytes, [](ArchiveReader& in) { return in.readString(); }, [](std::size_t) {},
+                                     each);
+}
+
+ItemDamage VisitTodos(std::string_view bytes, const std::function<void(TodoItem&&)>& each) {
+    return VisitList<TodoItem, 9>(bytes, ReadTodoItem, [](std::size_t) {}, each);
+}
 
 bool ShiftAgendaBytes(std::string& bytes, long long seconds, std::string* error) {
     // Where each entry's date lies; patched only once the whole file read.

@@ -1,6 +1,7 @@
 #pragma once
 // The four item files of a meeting (agenda, attendees, minutes, todos) as plain data.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,17 @@ ItemList<TodoItem> DecodeTodos(std::string_view bytes);
 // prefixes; a time that is not a valid date stays as it is). False, with
 // `bytes` untouched and `error` set, when the file is damaged.
 bool ShiftAgendaBytes(std::string& bytes, long long seconds, std::string* error = nullptr);
+
+// The same decoding an entry at a time, for a list too long to hold twice:
+// each entry is handed to `each` as it is read, and nothing is kept. What
+// comes back says whether the file broke off, as the list's flag does.
+struct ItemDamage {
+    bool damaged = false;
+    std::string error;
+};
+ItemDamage VisitAgenda(std::string_view bytes, const std::function<void(AgendaItem&&)>& each);
+ItemDamage VisitStrings(std::string_view bytes, const std::function<void(std::string&&)>& each);
+ItemDamage VisitTodos(std::string_view bytes, const std::function<void(TodoItem&&)>& each);
 
 std::string EncodeAgenda(const std::vector<AgendaItem>& items);
 std::string EncodeStrings(const std::vector<std::string>& items);
