@@ -6,13 +6,16 @@
 
 namespace krx {
 
-std::string CleanExportText(std::string_view stored) {
-    // Most texts are plain ASCII with nothing to clean: one look, one copy.
-    const bool plain = std::all_of(stored.begin(), stored.end(), [](char ch) {
+bool IsCleanExportText(std::string_view stored) {
+    return std::all_of(stored.begin(), stored.end(), [](char ch) {
         const auto c = static_cast<unsigned char>(ch);
         return (c >= 0x20 && c < 0x7F) || c == '\n' || c == '\t';
     });
-    if (plain) return std::string(stored);
+}
+
+std::string CleanExportText(std::string_view stored) {
+    // Most texts are plain ASCII with nothing to clean: one look, one copy.
+    if (IsCleanExportText(stored)) return std::string(stored);
     const std::string utf8 = ShownUtf8(stored);
     std::string clean;
     clean.reserve(utf8.size());

@@ -72,6 +72,9 @@ MeetingExport BuildMeetingExport(const MeetingRecord& record, const ReportItems&
 // Stored bytes as clean UTF-8: CR LF and lone CR become "\n", control
 // characters other than tab and line feed are dropped.
 std::string CleanExportText(std::string_view stored);
+// True for text that CleanExportText gives back as it is (plain ASCII
+// without other controls than tab and line feed).
+bool IsCleanExportText(std::string_view stored);
 
 // True when `value` holds something to show: a detail that is only white
 // space is left out of every format rather than shown as an empty row.

@@ -23,6 +23,17 @@ std::string DamageText(const ItemDamage& damage) {
     return damage.damaged ? DamagedListText(damage.error) : std::string();
 }
 
+// `text` cleaned for the export, without a copy when it is clean already.
+template <class F>
+void WithClean(const std::string& text, F&& use) {
+    if (IsCleanExportText(text))
+        use(text);
+    else
+        use(CleanExportText(text));
+}
+
+std::string Cleaned(std::string&& text) { return IsCleanExportText(text) ? std::move(text) : CleanExportText(text); }
+
 // The lists straight from the files' bytes, an entry at a time: the meeting
 // is never held decoded beside its files.
 class FileEntries : public ExportEntries {
@@ -36,23 +47,23 @@ public:
         return Strings(ItemKind::Minutes, each);
     }
     std::string Agenda(const std::function<void(const ExportAgendaEntry&)>& each) const override {
-        return RawAgenda([&](const AgendaItem& item) {
-            each({ShortTimeUtf8(item.time), CleanExportText(item.text), item.time.parts()});
+        return RawAgenda([&](AgendaItem& item) {
+            each({ShortTimeUtf8(item.time), Cleaned(std::move(item.text)), item.time.parts()});
         });
     }
     void AgendaTimes(const std::function<void(const std::optional<DateParts>&)>& each) const override {
-        RawAgenda([&](const AgendaItem& item) { each(item.time.parts()); });
+        RawAgenda([&](AgendaItem& item) { each(item.time.parts()); });
     }
     std::string Todos(const std::function<void(const ExportTodoEntry&)>& each) const override {
-        return RawTodos([&](const TodoItem& item) { each({item.priority, item.done != 0, CleanExportText(item.text)}); });
+        return RawTodos([&](TodoItem& item) { each({item.priority, item.done != 0, Cleaned(std::move(item.text))}); });
     }
 
-    std::string RawAgenda(const std::function<void(const AgendaItem&)>& each) const {
+    std::string RawAgenda(const std::function<void(AgendaItem&)>& each) const {
         const std::optional<std::string>& bytes = FileOf(files_, ItemKind::Agenda);
         if (!bytes) return {};
         return DamageText(VisitAgenda(*bytes, [&](AgendaItem&& item) { each(item); }));
     }
-    std::string RawTodos(const std::function<void(const TodoItem&)>& each) const {
+    std::string RawTodos(const std::function<void(TodoItem&)>& each) const {
         const std::optional<std::string>& bytes = FileOf(files_, ItemKind::Todos);
         if (!bytes) return {};
         return DamageText(VisitTodos(*bytes, [&](TodoItem&& item) { each(item); }));
@@ -62,7 +73,7 @@ private:
     std::string Strings(ItemKind kind, const std::function<void(const std::string&)>& each) const {
         const std::optional<std::string>& bytes = FileOf(files_, kind);
         if (!bytes) return {};
-        return DamageText(VisitStrings(*bytes, [&](std::string&& text) { each(CleanExportText(text)); }));
+        return DamageText(VisitStrings(*bytes, [&](std::string&& text) { WithClean(text, each); }));
     }
 
     const MeetingFiles& files_;
@@ -92,17 +103,17 @@ bool WriteRecordFields(ICalWriter& out, const MeetingRecord& record, const Meeti
     ParameterText time(xParameter(kXTime));
     const std::string agendaName = std::string(kXAgenda) + ";";
     std::string head;
-    bool damaged = !entries.RawAgenda([&](const AgendaItem& item) {
+    bool damaged = !entries.RawAgenda([&](AgendaItem& item) {
         head = agendaName + time.Of(DateValueText(item.time).c_str());
-        WriteX(out, head, CleanExportText(item.text));
+        WithClean(item.text, [&](const std::string& text) { WriteX(out, head, text); });
     }).empty();
     damaged |= !entries.Attendees([&](const std::string& a) { WriteX(out, kXAttendee, a); }).empty();
     damaged |= !entries.Minutes([&](const std::string& minute) { WriteX(out, kXMinute, minute); }).empty();
     ParameterText state(xParameter(kXState));
     const std::string todoName = std::string(kXTodo) + ";";
-    damaged |= !entries.RawTodos([&](const TodoItem& t) {
+    damaged |= !entries.RawTodos([&](TodoItem& t) {
         head = todoName + state.Of((std::to_string(t.priority) + "/" + std::to_string(t.done)).c_str());
-        WriteX(out, head, CleanExportText(t.text));
+        WithClean(t.text, [&](const std::string& text) { WriteX(out, head, text); });
     }).empty();
     return damaged;
 }

@@ -1,5 +1,6 @@
 #include "document/icalwriter.h"
 
+#include <array>
 #include <utility>
 
 namespace krx {
@@ -59,25 +60,27 @@ void ICalWriter::XText(std::string_view piece) { Escaped(piece, false); }
 // value); carriage return, backspace and form feed are dropped; everything
 // else stays as it is.
 void ICalWriter::Escaped(std::string_view piece, bool commas) {
+    // Which bytes are not written as they are: 1 always, 2 in TEXT only.
+    static constexpr auto kSpecial = [] {
+        std::array<unsigned char, 256> special{};
+        for (unsigned char c : {'\n', '\\', '\r', '\b', '\f'}) special[c] = 1;
+        special[static_cast<unsigned char>(',')] = special[static_cast<unsigned char>(';')] = 2;
+        return special;
+    }();
+    const unsigned char limit = commas ? 2 : 1;
     std::size_t run = 0;
     for (std::size_t i = 0; i < piece.size(); ++i) {
         const char c = piece[i];
-        const auto u = static_cast<unsigned char>(c);
-        if ((u > ';' && c != '\\') || (u > ',' && u < ';')) continue;  // most characters, quickly
-        const char* replacement = nullptr;
-        switch (c) {
-        case '\n': replacement = "\\n"; break;
-        case '\\': replacement = "\\\\"; break;
-        case ',': replacement = commas ? "\\," : nullptr; break;
-        case ';': replacement = commas ? "\\;" : nullptr; break;
-        case '\r':
-        case '\b':
-        case '\f': replacement = ""; break;
-        default: break;
-        }
-        if (!replacement) continue;
+        const unsigned char kind = kSpecial[static_cast<unsigned char>(c)];
+        if (kind == 0 || kind > limit) continue;
         line_.append(piece.substr(run, i - run));
-        line_.append(replacement);
+        switch (c) {
+        case '\n': line_ += "\\n"; break;
+        case '\\': line_ += "\\\\"; break;
+        case ',': line_ += "\\,"; break;
+        case ';': line_ += "\\;"; break;
+        default: break;  // dropped
+        }
         run = i + 1;
     }
     line_.append(piece.substr(run));
