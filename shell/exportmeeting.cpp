@@ -86,10 +86,9 @@ QString ExportMeetingToFile(QWidget* parent, const MeetingStore& store, const st
     }
     const ReportFormatters format{[](const OleDateTime& d) { return Utf8(ShortDateText(d)); },
                                   [](const OleDateTime& d) { return Utf8(ShortTimeText(d)); }};
-    // The lists as read are let go once the export's copy is made.
-    MeetingExport meeting = BuildMeetingExport(
-        record, ReportItems{store.ReadAttendees(id), store.ReadAgenda(id), store.ReadMinutes(id), store.ReadTodos(id)},
-        format);
+    // The details name the file and say whether it can be an event; the
+    // lists are read once the format is known.
+    MeetingExport meeting = BuildMeetingExport(record, ReportItems{}, format);
 
     QString filter = LastExportFilter();
     const ExportFormat offered = ExportFormatOfFilter(filter);
@@ -117,10 +116,14 @@ QString ExportMeetingToFile(QWidget* parent, const MeetingStore& store, const st
     MeetingFiles files;
     if (target.format == ExportFormat::ICalendar) {
         // The iCalendar file is made from the meeting's files as it is
-        // written: the lists held here would only be a second copy.
-        meeting = BuildMeetingExport(record, ReportItems{}, format);
+        // written, its lists read from them an entry at a time.
         files = store.SnapshotMeeting(id);
         if (!files.meeting) error = QStringLiteral("The meeting is no longer in the working directory.");
+    } else {
+        // The lists as read are let go once the export's copy is made.
+        meeting = BuildMeetingExport(
+            record, ReportItems{store.ReadAttendees(id), store.ReadAgenda(id), store.ReadMinutes(id), store.ReadTodos(id)},
+            format);
     }
     if (!error.isEmpty() ||
         !WriteExportFile(target.path, MeetingExportProducer(meeting, target.format, std::time(nullptr), &files), &error)) {
