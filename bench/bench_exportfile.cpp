@@ -1,5 +1,6 @@
 // Export Meeting of the big meeting (65,536 entries in each of its four
-// lists, about 44 MB of item files) from its files to a file, as the program
+// lists, the report benchmark's texts: about 22 MB of item files) and of
+// one of 4,096 entries, from its files to a file, as the program
 // and the tool do it: the iCalendar file beside the HTML page of the same
 // meeting from the same files, in the same run. Goals for the iCalendar
 // file: its time within 2x the HTML page's, and `peak_over_files` (the most
