@@ -1,10 +1,21 @@
 #include "document/exportdocument.h"
 
+#include <algorithm>
+
 #include "storage/textcodec.h"
 
 namespace krx {
 
+bool IsCleanExportText(std::string_view stored) {
+    return std::all_of(stored.begin(), stored.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return (c >= 0x20 && c < 0x7F) || c == '\n' || c == '\t';
+    });
+}
+
 std::string CleanExportText(std::string_view stored) {
+    // Most texts are plain ASCII with nothing to clean: one look, one copy.
+    if (IsCleanExportText(stored)) return std::string(stored);
     const std::string utf8 = ShownUtf8(stored);
     std::string clean;
     clean.reserve(utf8.size());
@@ -83,25 +94,56 @@ MeetingExport BuildMeetingExport(const MeetingRecord& record, const ReportItems&
 namespace {
 
 // Continuation lines of a multi-line value are indented under its first.
-std::string Indented(const std::string& text, std::string_view indent) {
-    std::string out;
-    for (char c : text) {
-        out += c;
-        if (c == '\n') out += indent;
+void Indented(std::string_view text, std::string_view indent, const std::function<void(std::string_view)>& piece) {
+    for (std::size_t from = 0;;) {
+        const std::size_t end = text.find('\n', from);
+        if (end == std::string_view::npos) {
+            piece(text.substr(from));
+            return;
+        }
+        piece(text.substr(from, end + 1 - from));
+        piece(indent);
+        from = end + 1;
     }
-    return out;
 }
 
-void Section(std::string& out, std::string_view heading, const std::vector<std::string>& lines,
-             const std::string& damage) {
-    out += "\n";
-    out += heading;
-    out += ":\n";
-    for (const std::string& line : lines) out += "- " + Indented(line, "  ") + "\n";
-    if (!damage.empty()) out += damage + "\n";
+// A list under its heading: one "- " line per entry, then why it is incomplete.
+template <class Walk>
+void Section(std::string_view heading, const std::function<void(std::string_view)>& piece, Walk walk) {
+    piece("\n");
+    piece(heading);
+    piece(":\n");
+    const std::string damage = walk([&](std::string_view line) {
+        piece("- ");
+        Indented(line, "  ", piece);
+        piece("\n");
+    });
+    if (!damage.empty()) {
+        piece(damage);
+        piece("\n");
+    }
+}
+
+template <class T>
+std::string EachOf(const std::vector<T>& list, const std::string& damage, const std::function<void(const T&)>& each) {
+    for (const T& item : list) each(item);
+    return damage;
 }
 
 }  // namespace
+
+std::string HeldExportEntries::Attendees(const std::function<void(const std::string&)>& each) const {
+    return EachOf(m_.attendees, m_.attendeesDamage, each);
+}
+std::string HeldExportEntries::Agenda(const std::function<void(const ExportAgendaEntry&)>& each) const {
+    return EachOf(m_.agenda, m_.agendaDamage, each);
+}
+std::string HeldExportEntries::Minutes(const std::function<void(const std::string&)>& each) const {
+    return EachOf(m_.minutes, m_.minutesDamage, each);
+}
+std::string HeldExportEntries::Todos(const std::function<void(const ExportTodoEntry&)>& each) const {
+    return EachOf(m_.todos, m_.todosDamage, each);
+}
 
 std::vector<ExportDetail> ExportDetails(const MeetingExport& m) {
     const ExportDetail all[] = {{"Meeting Id", &m.reference}, {"Date", &m.dateText}, {"Venue", &m.venue},
@@ -112,23 +154,47 @@ std::vector<ExportDetail> ExportDetails(const MeetingExport& m) {
     return shown;
 }
 
+void WritePlainText(const MeetingExport& m, const ExportEntries& entries,
+                    const std::function<void(std::string_view)>& piece) {
+    for (const ExportDetail& d : ExportDetails(m)) {
+        piece(d.label);
+        piece(": ");
+        Indented(*d.value, "  ", piece);
+        piece("\n");
+    }
+    using Line = std::function<void(std::string_view)>;
+    Section(kExportAttendees, piece, [&](const Line& line) {
+        return entries.Attendees([&](const std::string& a) { line(a); });
+    });
+    Section(kExportAgenda, piece, [&](const Line&) {
+        return entries.Agenda([&](const ExportAgendaEntry& e) {
+            piece("- ");
+            piece(e.time);
+            piece(" ");
+            Indented(e.text, "  ", piece);
+            piece("\n");
+        });
+    });
+    Section(kExportMinutes, piece, [&](const Line& line) {
+        return entries.Minutes([&](const std::string& minute) { line(minute); });
+    });
+    Section(kExportTodos, piece, [&](const Line&) {
+        return entries.Todos([&](const ExportTodoEntry& t) {
+            piece("- ");
+            if (const std::string_view word = TodoPriorityWord(t.priority); !word.empty()) {
+                piece(word);
+                piece(", ");
+            }
+            piece(t.done ? "Done: " : "Not Done: ");
+            Indented(t.text, "  ", piece);
+            piece("\n");
+        });
+    });
+}
+
 std::string ExportPlainText(const MeetingExport& m) {
     std::string out;
-    for (const ExportDetail& d : ExportDetails(m))
-        out += std::string(d.label) + ": " + Indented(*d.value, "  ") + "\n";
-    Section(out, kExportAttendees, m.attendees, m.attendeesDamage);
-    std::vector<std::string> lines;
-    for (const ExportAgendaEntry& e : m.agenda) lines.push_back(e.time + " " + e.text);
-    Section(out, kExportAgenda, lines, m.agendaDamage);
-    Section(out, kExportMinutes, m.minutes, m.minutesDamage);
-    lines.clear();
-    for (const ExportTodoEntry& t : m.todos) {
-        std::string line;
-        if (!TodoPriorityWord(t.priority).empty()) line += std::string(TodoPriorityWord(t.priority)) + ", ";
-        line += t.done ? "Done: " : "Not Done: ";
-        lines.push_back(line + t.text);
-    }
-    Section(out, kExportTodos, lines, m.todosDamage);
+    WritePlainText(m, HeldExportEntries(m), [&](std::string_view piece) { out.append(piece); });
     return out;
 }
 

@@ -4,6 +4,7 @@
 // formats. Plain C++ over the storage layer, shared by the program's Export
 // Meeting entry and kestrix-tool.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +72,9 @@ MeetingExport BuildMeetingExport(const MeetingRecord& record, const ReportItems&
 // Stored bytes as clean UTF-8: CR LF and lone CR become "\n", control
 // characters other than tab and line feed are dropped.
 std::string CleanExportText(std::string_view stored);
+// True for text that CleanExportText gives back as it is (plain ASCII
+// without other controls than tab and line feed).
+bool IsCleanExportText(std::string_view stored);
 
 // True when `value` holds something to show: a detail that is only white
 // space is left out of every format rather than shown as an empty row.
@@ -86,6 +90,41 @@ std::string_view TodoPriorityWord(std::int32_t priority);
 // item a line; what a calendar program shows as the event's description.
 // A detail with nothing in it (blank, or only white space) is left out.
 std::string ExportPlainText(const MeetingExport& meeting);
+
+// A meeting's four lists an entry at a time, as the export shows them, for
+// a meeting too big to hold its lists twice (once as read, once as shown).
+// Each call walks one list from its start and gives back why the list is
+// incomplete (empty when whole).
+class ExportEntries {
+public:
+    virtual ~ExportEntries() = default;
+    virtual std::string Attendees(const std::function<void(const std::string&)>& each) const = 0;
+    virtual std::string Agenda(const std::function<void(const ExportAgendaEntry&)>& each) const = 0;
+    virtual std::string Minutes(const std::function<void(const std::string&)>& each) const = 0;
+    virtual std::string Todos(const std::function<void(const ExportTodoEntry&)>& each) const = 0;
+    // Only the agenda's stored times (cheaper where the time texts are made as it goes).
+    virtual void AgendaTimes(const std::function<void(const std::optional<DateParts>&)>& each) const {
+        Agenda([&](const ExportAgendaEntry& e) { each(e.at); });
+    }
+};
+
+// The lists a MeetingExport holds.
+class HeldExportEntries : public ExportEntries {
+public:
+    explicit HeldExportEntries(const MeetingExport& meeting) : m_(meeting) {}
+    std::string Attendees(const std::function<void(const std::string&)>& each) const override;
+    std::string Agenda(const std::function<void(const ExportAgendaEntry&)>& each) const override;
+    std::string Minutes(const std::function<void(const std::string&)>& each) const override;
+    std::string Todos(const std::function<void(const ExportTodoEntry&)>& each) const override;
+
+private:
+    const MeetingExport& m_;
+};
+
+// ExportPlainText of `details` (its own lists are not looked at) with the
+// lists of `entries`, handed to `piece` a few words at a time.
+void WritePlainText(const MeetingExport& details, const ExportEntries& entries,
+                    const std::function<void(std::string_view)>& piece);
 
 // A file name (without extension) made from the meeting's title: characters
 // that are unsafe or awkward in file names become "_", runs of them and

@@ -91,7 +91,7 @@ QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error
 // beside it, so that a failure leaves neither a partial file nor a damaged
 // old one. A symbolic link keeps pointing at the file it names; the new file
 // keeps the old one's permissions.
-bool ReplaceFile(const std::string& path, const QByteArray& bytes, QString* error) {
+bool ReplaceFile(const std::string& path, const ExportProducer& produce, QString* error) {
     std::string target = path;
     struct stat info{};
     if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
@@ -115,7 +115,7 @@ bool ReplaceFile(const std::string& path, const QByteArray& bytes, QString* erro
     if (fd < 0) return fail(errno, false);
     if (existing) ::fchmod(fd, info.st_mode & 07777);
     QString writeError;
-    if (!WriteExportToDescriptor(fd, bytes, &writeError) || ::fsync(fd) != 0) {
+    if (!WriteExportToDescriptor(fd, produce, &writeError) || ::fsync(fd) != 0) {
         const int code = errno;
         ::close(fd);
         ::unlink(temporary.c_str());
@@ -132,7 +132,7 @@ enum class InPlace { Written, Failed, Regular };
 // Writes into a pipe, a device or another file that is not a regular one.
 // A FIFO nobody reads from cannot be opened without blocking: that waits
 // only when `waitForReader`.
-InPlace WriteInPlace(const std::string& path, bool fifo, const QByteArray& bytes, bool waitForReader,
+InPlace WriteInPlace(const std::string& path, bool fifo, const ExportProducer& produce, bool waitForReader,
                      QString* error) {
     int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
     if (!waitForReader) flags |= O_NONBLOCK;
@@ -149,7 +149,7 @@ InPlace WriteInPlace(const std::string& path, bool fifo, const QByteArray& bytes
         return InPlace::Regular;
     }
     if (!waitForReader) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    const bool written = WriteExportToDescriptor(fd, bytes, error);
+    const bool written = WriteExportToDescriptor(fd, produce, error);
     if (::close(fd) != 0 && written) {
         if (error) *error = ErrnoText(errno);
         return InPlace::Failed;
@@ -159,35 +159,72 @@ InPlace WriteInPlace(const std::string& path, bool fifo, const QByteArray& bytes
 
 }  // namespace
 
-bool WriteExportToDescriptor(int fd, const QByteArray& bytes, QString* error) {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<std::size_t>(left));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (error) *error = ErrnoText(n < 0 ? errno : EIO);
-            return false;
+bool WriteExportToDescriptor(int fd, const ExportProducer& produce, QString* error) {
+    int failure = 0;
+    const ExportSink sink = [&](std::string_view bytes) {
+        const char* data = bytes.data();
+        std::size_t left = bytes.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd, data, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                failure = n < 0 ? errno : EIO;
+                return false;
+            }
+            data += n;
+            left -= static_cast<std::size_t>(n);
         }
-        data += n;
-        left -= n;
-    }
-    return true;
+        return true;
+    };
+    if (produce(sink)) return true;
+    if (error) *error = failure ? ErrnoText(failure) : QStringLiteral("the export could not be made");
+    return false;
 }
 
-bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* error, bool waitForReader) {
+bool WriteExportToDescriptor(int fd, const QByteArray& bytes, QString* error) {
+    return WriteExportToDescriptor(fd, WholeBytes(bytes), error);
+}
+
+bool WriteExportFile(const QString& path, const ExportProducer& produce, QString* error, bool waitForReader) {
     const QByteArray name = QFile::encodeName(path);
     struct stat info{};
     // stat() follows a symbolic link: a link to a regular file is replaced
     // the same way (the save writes beside the file it points to).
     if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-        switch (WriteInPlace(name.toStdString(), S_ISFIFO(info.st_mode), bytes, waitForReader, error)) {
+        switch (WriteInPlace(name.toStdString(), S_ISFIFO(info.st_mode), produce, waitForReader, error)) {
         case InPlace::Written: return true;
         case InPlace::Failed: return false;
         case InPlace::Regular: break;
         }
     }
-    return ReplaceFile(name.toStdString(), bytes, error);
+    return ReplaceFile(name.toStdString(), produce, error);
+}
+
+bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* error, bool waitForReader) {
+    return WriteExportFile(path, WholeBytes(bytes), error, waitForReader);
+}
+
+ExportProducer WholeBytes(const QByteArray& bytes) {
+    return [&bytes](const ExportSink& sink) {
+        return sink(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    };
+}
+
+ExportProducer MeetingExportProducer(const MeetingExport& meeting, ExportFormat format, std::time_t now,
+                                     const MeetingFiles* files, bool* damaged) {
+    if (format == ExportFormat::ICalendar && files && files->meeting) {
+        return [&meeting, now, files, damaged](const ExportSink& sink) {
+            const ICalendarWritten result =
+                WriteMeetingICalendar(*files, ExportEventUid(meeting.id), true, now, sink);
+            if (damaged) *damaged = result.damaged;
+            return result.made && result.written;
+        };
+    }
+    return [&meeting, format, now, files, damaged](const ExportSink& sink) {
+        if (damaged) *damaged = meeting.damaged();
+        const QByteArray bytes = ExportBytes(meeting, format, now, files);
+        return sink(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    };
 }
 
 }  // namespace krx

@@ -5,9 +5,11 @@
 #include <QByteArray>
 #include <QString>
 #include <ctime>
+#include <functional>
 #include <optional>
 
 #include "document/exportdocument.h"
+#include "document/icalwriter.h"
 #include "storage/meetingstore.h"
 
 class QTextDocument;
@@ -55,5 +57,27 @@ bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* erro
 
 // Writes all of `bytes` to the open descriptor `fd`; false with the reason.
 bool WriteExportToDescriptor(int fd, const QByteArray& bytes, QString* error);
+
+// Makes a file's bytes a slice at a time, handing each to the sink it is
+// given; false when the sink failed or there was nothing to make.
+using ExportProducer = std::function<bool(const ExportSink& sink)>;
+
+// The two writes above with the bytes made as they are written, so that a
+// big export is never held whole: a failure part way (the disk full, or
+// the producer giving up) still leaves no file, as above.
+bool WriteExportFile(const QString& path, const ExportProducer& produce, QString* error, bool waitForReader = false);
+bool WriteExportToDescriptor(int fd, const ExportProducer& produce, QString* error);
+
+// `bytes` (which must outlive it) as a producer.
+ExportProducer WholeBytes(const QByteArray& bytes);
+
+// ExportBytes as a producer: the iCalendar file of a meeting whose `files`
+// are given is streamed from them (never held whole, nor its lists held
+// decoded); the other formats are made whole first. `meeting`, `files` and
+// `damaged` must outlive it; `damaged` is set to whether an item file broke
+// off. For the iCalendar file only the details of `meeting` are read when
+// `files` hold the meeting file, so its lists may be left empty.
+ExportProducer MeetingExportProducer(const MeetingExport& meeting, ExportFormat format, std::time_t now,
+                                     const MeetingFiles* files, bool* damaged = nullptr);
 
 }  // namespace krx

@@ -44,14 +44,13 @@ icaltimetype FloatingTime(const DateParts& p) {
 // The end: half an hour after the last agenda item on the meeting's day, or
 // an hour after the start when there is none. An end must come after the
 // start, so a day whose items all end by the start counts as having none.
-icaltimetype EventEnd(const MeetingExport& m, const icaltimetype& start) {
+icaltimetype EventEnd(const MeetingExport& m, const ExportEntries& entries, const icaltimetype& start) {
     std::optional<icaltimetype> last;
-    for (const ExportAgendaEntry& e : m.agenda) {
-        if (!e.at || e.at->year != m.start->year || e.at->month != m.start->month || e.at->day != m.start->day)
-            continue;
-        const icaltimetype at = FloatingTime(*e.at);
-        if (!last || icaltime_compare(at, *last) > 0) last = at;
-    }
+    entries.AgendaTimes([&](const std::optional<DateParts>& at) {
+        if (!at || at->year != m.start->year || at->month != m.start->month || at->day != m.start->day) return;
+        const icaltimetype time = FloatingTime(*at);
+        if (!last || icaltime_compare(time, *last) > 0) last = time;
+    });
     icaltimetype end = last.value_or(start);
     icaltime_adjust(&end, 0, last ? 0 : 1, last ? 30 : 0, 0);
     if (icaltime_compare(end, start) <= 0) {
@@ -59,6 +58,15 @@ icaltimetype EventEnd(const MeetingExport& m, const icaltimetype& start) {
         icaltime_adjust(&end, 0, 1, 0, 0);
     }
     return end;
+}
+
+// A property's text as libical writes it; frees `property`.
+std::string PropertyText(icalproperty* property) {
+    char* text = icalproperty_as_ical_string_r(property);
+    std::string out = text ? text : "";
+    std::free(text);
+    icalproperty_free(property);
+    return out;
 }
 
 }  // namespace
@@ -80,57 +88,92 @@ icalcomponent* NewExportCalendar() {
     return calendar;
 }
 
-icalcomponent* NewExportEvent(const MeetingExport& m, const std::string& uid, std::time_t now) {
+icalcomponent* NewExportEvent(const MeetingExport& m, const ExportEntries& entries, const std::string& uid,
+                              std::time_t now) {
     const icaltimetype stamp = icaltime_from_timet_with_zone(now, 0, icaltimezone_get_utc_timezone());
     icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
     icalcomponent_add_property(event, icalproperty_new_uid(uid.c_str()));
     icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
     const icaltimetype start = FloatingTime(*m.start);
     icalcomponent_add_property(event, icalproperty_new_dtstart(start));
-    icalcomponent_add_property(event, icalproperty_new_dtend(EventEnd(m, start)));
+    icalcomponent_add_property(event, icalproperty_new_dtend(EventEnd(m, entries, start)));
     icalcomponent_add_property(event, icalproperty_new_summary(m.title.c_str()));
     if (!m.venue.empty()) icalcomponent_add_property(event, icalproperty_new_location(m.venue.c_str()));
-    icalcomponent_add_property(event, icalproperty_new_description(ExportPlainText(m).c_str()));
     return event;
 }
 
-void AppendProperty(std::string& out, icalproperty* property) {
-    char* text = icalproperty_as_ical_string_r(property);
-    if (text) out += text;
+ParameterText::ParameterText(icalparameter* parameter) : parameter_(parameter) {}
+ParameterText::~ParameterText() { icalparameter_free(parameter_); }
+
+std::string ParameterText::Text() const {
+    char* text = icalparameter_as_ical_string_r(parameter_);
+    std::string out = text ? text : "";
     std::free(text);
-    icalproperty_free(property);
+    return out;
 }
 
-void AppendExportAttendees(std::string& out, const MeetingExport& m) {
-    for (std::size_t i = 0; i < m.attendees.size(); ++i) {
-        icalproperty* attendee = icalproperty_new_attendee(ExportAttendeeAddress(i).c_str());
-        icalproperty_add_parameter(attendee, icalparameter_new_cn(OneLineTitle(m.attendees[i]).c_str()));
-        icalproperty_add_parameter(attendee, icalparameter_new_cutype(ICAL_CUTYPE_INDIVIDUAL));
-        icalproperty_add_parameter(attendee, icalparameter_new_rsvp(ICAL_RSVP_FALSE));
-        AppendProperty(out, attendee);
-    }
+std::string ParameterText::Of(const char* value) {
+    if (icalparameter_isa(parameter_) == ICAL_X_PARAMETER)
+        icalparameter_set_xvalue(parameter_, value);
+    else
+        icalparameter_set_cn(parameter_, value);
+    return Text();
 }
 
-void AppendExportTodos(std::string& out, const MeetingExport& m, const std::string& eventUid, std::time_t now) {
+namespace {
+
+// One ATTENDEE per attendee. The CN parameter comes from libical, one
+// parameter object set to each name in turn (the name may need quoting).
+void WriteAttendees(ICalWriter& out, const ExportEntries& entries) {
+    ParameterText cn(icalparameter_new_cn(""));
+    const std::string cutype = ParameterText(icalparameter_new_cutype(ICAL_CUTYPE_INDIVIDUAL)).Text();
+    const std::string rsvp = ParameterText(icalparameter_new_rsvp(ICAL_RSVP_FALSE)).Text();
+    std::size_t i = 0;
+    std::string head;
+    entries.Attendees([&](const std::string& name) {
+        head = "ATTENDEE;" + cn.Of(OneLineTitle(name).c_str()) + ";" + cutype + ";" + rsvp;
+        out.BeginProperty(head);
+        out.Verbatim(ExportAttendeeAddress(i++));
+        out.EndProperty();
+    });
+}
+
+// One VTODO per todo, RELATED-TO the event. The lines that are the same for
+// every todo are libical's own text, made once.
+void WriteTodos(ICalWriter& out, const ExportEntries& entries, const std::string& eventUid, std::time_t now) {
     const icaltimetype stamp = icaltime_from_timet_with_zone(now, 0, icaltimezone_get_utc_timezone());
-    for (std::size_t i = 0; i < m.todos.size(); ++i) {
-        const ExportTodoEntry& t = m.todos[i];
-        icalcomponent* todo = icalcomponent_new(ICAL_VTODO_COMPONENT);
-        icalcomponent_add_property(todo, icalproperty_new_uid((eventUid + "-todo-" + std::to_string(i + 1)).c_str()));
-        icalcomponent_add_property(todo, icalproperty_new_dtstamp(stamp));
-        icalcomponent_add_property(todo, icalproperty_new_summary(t.text.c_str()));
-        icalcomponent_add_property(todo, icalproperty_new_relatedto(eventUid.c_str()));
+    const auto [begin, end] = OpenComponentText(icalcomponent_new(ICAL_VTODO_COMPONENT));
+    const std::string dtstamp = PropertyText(icalproperty_new_dtstamp(stamp));
+    const std::string completed = PropertyText(icalproperty_new_status(ICAL_STATUS_COMPLETED));
+    const std::string needsAction = PropertyText(icalproperty_new_status(ICAL_STATUS_NEEDSACTION));
+    const std::string percent = PropertyText(icalproperty_new_percentcomplete(100));
+    std::size_t i = 0;
+    entries.Todos([&](const ExportTodoEntry& t) {
+        if (!out.ok()) return;
+        out.Raw(begin);
+        out.BeginProperty("UID");
+        out.Text(eventUid);
+        out.Text("-todo-" + std::to_string(++i));
+        out.EndProperty();
+        out.Raw(dtstamp);
+        out.BeginProperty("SUMMARY");
+        out.Text(t.text);
+        out.EndProperty();
+        out.BeginProperty("RELATED-TO");
+        out.Text(eventUid);
+        out.EndProperty();
         if (const int priority = ExportTodoPriority(t.priority)) {
-            icalcomponent_add_property(todo, icalproperty_new_priority(priority));
+            out.BeginProperty("PRIORITY");
+            out.Verbatim(std::to_string(priority));
+            out.EndProperty();
         }
-        icalcomponent_add_property(todo, icalproperty_new_status(t.done ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION));
-        if (t.done) icalcomponent_add_property(todo, icalproperty_new_percentcomplete(100));
-        char* text = icalcomponent_as_ical_string_r(todo);
-        if (text) out += text;
-        std::free(text);
-        icalcomponent_free(todo);
-    }
+        out.Raw(t.done ? completed : needsAction);
+        if (t.done) out.Raw(percent);
+        out.Raw(end);
+    });
 }
+
+}  // namespace
 
 std::pair<std::string, std::string> OpenComponentText(icalcomponent* component) {
     char* text = icalcomponent_as_ical_string_r(component);
@@ -143,25 +186,33 @@ std::pair<std::string, std::string> OpenComponentText(icalcomponent* component) 
     return {whole.substr(0, end), whole.substr(end)};
 }
 
-void ExportCalendarText(std::string& out, const MeetingExport& m, const std::string& uid, std::time_t now,
-                        bool withTodos, const std::function<void(std::string&)>& moreEventProperties) {
-    // Written a part at a time, each freed once it is text: a meeting with
-    // long lists never has them as a tree of components and as text at once.
-    auto [calendarHead, calendarEnd] = OpenComponentText(NewExportCalendar());
-    auto [eventHead, eventEnd] = OpenComponentText(NewExportEvent(m, uid, now));
-    out += calendarHead;
-    out += eventHead;
-    AppendExportAttendees(out, m);
+void WriteExportCalendar(ICalWriter& out, const MeetingExport& m, const ExportEntries& entries, const std::string& uid,
+                         std::time_t now, bool withTodos, const std::function<void(ICalWriter&)>& moreEventProperties) {
+    // Written a part at a time as it is made: a meeting with long lists is
+    // never held as a tree of components, nor as text.
+    const auto [calendarHead, calendarEnd] = OpenComponentText(NewExportCalendar());
+    const auto [eventHead, eventEnd] = OpenComponentText(NewExportEvent(m, entries, uid, now));
+    out.Raw(calendarHead);
+    out.Raw(eventHead);
+    out.BeginProperty("DESCRIPTION");
+    WritePlainText(m, entries, [&](std::string_view piece) { out.Text(piece); });
+    out.EndProperty();
+    WriteAttendees(out, entries);
     if (moreEventProperties) moreEventProperties(out);
-    out += eventEnd;
-    if (withTodos) AppendExportTodos(out, m, uid, now);
-    out += calendarEnd;
+    out.Raw(eventEnd);
+    if (withTodos) WriteTodos(out, entries, uid, now);
+    out.Raw(calendarEnd);
 }
 
 std::string ExportICalendar(const MeetingExport& m, std::time_t now) {
     if (!m.start) return {};
     std::string out;
-    ExportCalendarText(out, m, ExportEventUid(m.id), now, true, {});
+    ICalWriter writer([&](std::string_view bytes) {
+        out.append(bytes);
+        return true;
+    });
+    WriteExportCalendar(writer, m, HeldExportEntries(m), ExportEventUid(m.id), now, true, {});
+    writer.Flush();
     return out;
 }
 

@@ -7,22 +7,45 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "document/exportdocument.h"
+#include "document/icalwriter.h"
 
 namespace krx {
 
 // A VCALENDAR with VERSION, PRODID and CALSCALE.
 icalcomponent* NewExportCalendar();
-// The event as Export Meeting writes it, without its attendees
-// (`meeting.start` must be set).
-icalcomponent* NewExportEvent(const MeetingExport& meeting, const std::string& uid, std::time_t now);
-// The property's text appended to `out`; frees `property`.
-void AppendProperty(std::string& out, icalproperty* property);
-// The meeting's whole calendar text appended to `out`: the event with its
+// The event as Export Meeting writes it, without its description and
+// attendees (`meeting.start` must be set); its end from `entries`' agenda.
+icalcomponent* NewExportEvent(const MeetingExport& meeting, const ExportEntries& entries, const std::string& uid,
+                              std::time_t now);
+// A component's text up to its END line, and that line; frees `component`.
+std::pair<std::string, std::string> OpenComponentText(icalcomponent* component);
+
+// One parameter object of libical's, set to value after value, for its
+// text ("NAME=value", quoted where the value needs it). Owns `parameter`.
+class ParameterText {
+public:
+    explicit ParameterText(icalparameter* parameter);
+    ~ParameterText();
+    ParameterText(const ParameterText&) = delete;
+    ParameterText& operator=(const ParameterText&) = delete;
+    std::string Text() const;
+    // Sets the value (an X- parameter's, else a CN's) and gives the text.
+    std::string Of(const char* value);
+    icalparameter* parameter() { return parameter_; }
+
+private:
+    icalparameter* parameter_;
+};
+
+// The meeting's whole calendar to `out`: the event with its description and
 // attendees, then `moreEventProperties` inside the event, then (when
-// `withTodos`) one VTODO per todo RELATED-TO the event.
-void ExportCalendarText(std::string& out, const MeetingExport& meeting, const std::string& uid, std::time_t now,
-                        bool withTodos, const std::function<void(std::string&)>& moreEventProperties);
+// `withTodos`) one VTODO per todo RELATED-TO the event. The details come
+// from `meeting`, the lists from `entries`.
+void WriteExportCalendar(ICalWriter& out, const MeetingExport& meeting, const ExportEntries& entries,
+                         const std::string& uid, std::time_t now, bool withTodos,
+                         const std::function<void(ICalWriter&)>& moreEventProperties);
 
 }  // namespace krx

@@ -6,6 +6,7 @@
 #include "document/exportical.h"
 #include "document/icalbuild.h"
 #include "document/icalrecord.h"
+#include "document/reportrows.h"
 #include "storage/archive.h"
 
 namespace krx {
@@ -14,51 +15,130 @@ namespace {
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-void AddX(std::string& out, const char* name, const std::string& value, const char* paramName = nullptr,
-          const std::string& paramValue = {}) {
-    icalproperty* property = icalproperty_new_x(value.c_str());
-    icalproperty_set_x_name(property, name);
-    if (paramName) {
-        icalparameter* parameter = icalparameter_new_x(paramValue.c_str());
-        icalparameter_set_xname(parameter, paramName);
-        icalproperty_add_parameter(property, parameter);
-    }
-    AppendProperty(out, property);
+const std::optional<std::string>& FileOf(const MeetingFiles& files, ItemKind kind) {
+    return files.items[static_cast<std::size_t>(kind)];
 }
 
-template <class T>
-ItemList<T> ItemsOf(const std::optional<std::string>& bytes, ItemList<T> (*decode)(std::string_view)) {
-    if (!bytes) return {};
-    return decode(*bytes);
+// Every entry of a list file to `each`, one at a time; the damaged row's
+// text when the file broke off, else nothing.
+template <class T, class F>
+std::string EachEntry(std::string_view bytes, F&& each) {
+    ItemReader<T> reader(ArchiveReader::Borrowed{}, bytes);
+    T item;
+    while (reader.Next(item)) each(item);
+    return reader.damaged() ? DamagedListText(reader.error()) : std::string();
+}
+
+// `text` cleaned for the export, without a copy when it is clean already.
+template <class F>
+void WithClean(const std::string& text, F&& use) {
+    if (IsCleanExportText(text))
+        use(text);
+    else
+        use(CleanExportText(text));
+}
+
+std::string Cleaned(std::string&& text) { return IsCleanExportText(text) ? std::move(text) : CleanExportText(text); }
+
+// The lists straight from the files' bytes, an entry at a time: the meeting
+// is never held decoded beside its files.
+class FileEntries : public ExportEntries {
+public:
+    explicit FileEntries(const MeetingFiles& files) : files_(files) {}
+
+    std::string Attendees(const std::function<void(const std::string&)>& each) const override {
+        return Strings(ItemKind::Attendees, each);
+    }
+    std::string Minutes(const std::function<void(const std::string&)>& each) const override {
+        return Strings(ItemKind::Minutes, each);
+    }
+    std::string Agenda(const std::function<void(const ExportAgendaEntry&)>& each) const override {
+        return RawAgenda([&](AgendaItem& item) {
+            each({ShortTimeUtf8(item.time), Cleaned(std::move(item.text)), item.time.parts()});
+        });
+    }
+    void AgendaTimes(const std::function<void(const std::optional<DateParts>&)>& each) const override {
+        RawAgenda([&](AgendaItem& item) { each(item.time.parts()); });
+    }
+    std::string Todos(const std::function<void(const ExportTodoEntry&)>& each) const override {
+        return RawTodos([&](TodoItem& item) { each({item.priority, item.done != 0, Cleaned(std::move(item.text))}); });
+    }
+
+    std::string RawAgenda(const std::function<void(AgendaItem&)>& each) const {
+        const std::optional<std::string>& bytes = FileOf(files_, ItemKind::Agenda);
+        if (!bytes) return {};
+        return EachEntry<AgendaItem>(*bytes, each);
+    }
+    std::string RawTodos(const std::function<void(TodoItem&)>& each) const {
+        const std::optional<std::string>& bytes = FileOf(files_, ItemKind::Todos);
+        if (!bytes) return {};
+        return EachEntry<TodoItem>(*bytes, each);
+    }
+
+private:
+    std::string Strings(ItemKind kind, const std::function<void(const std::string&)>& each) const {
+        const std::optional<std::string>& bytes = FileOf(files_, kind);
+        if (!bytes) return {};
+        return EachEntry<std::string>(*bytes, [&](std::string& text) { WithClean(text, each); });
+    }
+
+    const MeetingFiles& files_;
+};
+
+void WriteX(ICalWriter& out, std::string_view nameAndParameters, std::string_view value) {
+    out.BeginProperty(nameAndParameters);
+    out.XText(value);
+    out.EndProperty();
 }
 
 // The record one field at a time, for people and programs that read the
-// file; the files' bytes below are what reading it back takes.
-void AddRecordFields(std::string& event, const MeetingRecord& record, const MeetingExport& m,
-                     const ReportItems& items) {
-    AddX(event, kXId, record.id);
-    AddX(event, kXReference, m.reference);
-    AddX(event, kXPresidedBy, m.presidedBy);
-    AddX(event, kXNotes, m.notes);
-    AddX(event, kXIcon, std::to_string(record.iconIndex));
-    AddX(event, kXDate, DateValueText(record.date));
-    for (std::size_t i = 0; i < items.agenda.items.size(); ++i)
-        AddX(event, kXAgenda, m.agenda[i].text, kXTime, DateValueText(items.agenda.items[i].time));
-    for (const std::string& a : m.attendees) AddX(event, kXAttendee, a);
-    for (const std::string& minute : m.minutes) AddX(event, kXMinute, minute);
-    for (std::size_t i = 0; i < items.todos.items.size(); ++i) {
-        const TodoItem& t = items.todos.items[i];
-        AddX(event, kXTodo, m.todos[i].text, kXState,
-             std::to_string(t.priority) + "/" + std::to_string(t.done));
-    }
+// file; the files' bytes below are what reading it back takes. The
+// parameters' text is libical's (one parameter object set to each value).
+bool WriteRecordFields(ICalWriter& out, const MeetingRecord& record, const MeetingExport& m, const FileEntries& entries) {
+    WriteX(out, kXId, record.id);
+    WriteX(out, kXReference, m.reference);
+    WriteX(out, kXPresidedBy, m.presidedBy);
+    WriteX(out, kXNotes, m.notes);
+    WriteX(out, kXIcon, std::to_string(record.iconIndex));
+    WriteX(out, kXDate, DateValueText(record.date));
+    auto xParameter = [](const char* name) {
+        icalparameter* parameter = icalparameter_new_x("");
+        icalparameter_set_xname(parameter, name);
+        return parameter;
+    };
+    ParameterText time(xParameter(kXTime));
+    const std::string agendaName = std::string(kXAgenda) + ";";
+    std::string head;
+    bool damaged = !entries.RawAgenda([&](AgendaItem& item) {
+        head = agendaName + time.Of(DateValueText(item.time).c_str());
+        WithClean(item.text, [&](const std::string& text) { WriteX(out, head, text); });
+    }).empty();
+    damaged |= !entries.Attendees([&](const std::string& a) { WriteX(out, kXAttendee, a); }).empty();
+    damaged |= !entries.Minutes([&](const std::string& minute) { WriteX(out, kXMinute, minute); }).empty();
+    ParameterText state(xParameter(kXState));
+    const std::string todoName = std::string(kXTodo) + ";";
+    damaged |= !entries.RawTodos([&](TodoItem& t) {
+        head = todoName + state.Of((std::to_string(t.priority) + "/" + std::to_string(t.done)).c_str());
+        WithClean(t.text, [&](const std::string& text) { WriteX(out, head, text); });
+    }).empty();
+    return damaged;
 }
 
-void AddFileBytes(std::string& event, const MeetingFiles& files) {
-    AddX(event, kXFile, Base64Encode(*files.meeting), kXKind, std::string(FileKindWord(std::nullopt)));
-    for (ItemKind kind : {ItemKind::Agenda, ItemKind::Attendees, ItemKind::Minutes, ItemKind::Todos}) {
-        const std::optional<std::string>& bytes = files.items[static_cast<std::size_t>(kind)];
-        if (bytes) AddX(event, kXFile, Base64Encode(*bytes), kXKind, std::string(FileKindWord(kind)));
-    }
+// Each file whole in base64, encoded and written a slice at a time.
+void WriteFileBytes(ICalWriter& out, const MeetingFiles& files) {
+    ParameterText kind(icalparameter_new_x(""));
+    icalparameter_set_xname(kind.parameter(), kXKind);
+    const std::string name = std::string(kXFile) + ";";
+    auto write = [&](const std::string& bytes, std::optional<ItemKind> which) {
+        out.BeginProperty(name + kind.Of(std::string(FileKindWord(which)).c_str()));
+        constexpr std::size_t kSlice = 3 * 16384;  // whole groups of three: padding only at the very end
+        for (std::size_t at = 0; at < bytes.size() && out.ok(); at += kSlice)
+            out.Verbatim(Base64Encode(std::string_view(bytes).substr(at, kSlice)));
+        out.EndProperty();
+    };
+    write(*files.meeting, std::nullopt);
+    for (ItemKind which : {ItemKind::Agenda, ItemKind::Attendees, ItemKind::Minutes, ItemKind::Todos})
+        if (const std::optional<std::string>& bytes = FileOf(files, which)) write(*bytes, which);
 }
 
 }  // namespace
@@ -87,27 +167,32 @@ std::string MeetingToICalendar(const MeetingFiles& files, const std::string& uid
 }
 
 std::string MeetingToICalendar(const MeetingFiles& files, const std::string& uid, bool withTodos, std::time_t now) {
-    if (!files.meeting) return {};
-    MeetingRecord record;
-    if (!CheckMeetingBytes(*files.meeting, record).empty()) return {};
-    if (!record.date.parts()) return {};
-    const ReportItems items{ItemsOf(files.items[static_cast<std::size_t>(ItemKind::Attendees)], DecodeStrings),
-                            ItemsOf(files.items[static_cast<std::size_t>(ItemKind::Agenda)], DecodeAgenda),
-                            ItemsOf(files.items[static_cast<std::size_t>(ItemKind::Minutes)], DecodeStrings),
-                            ItemsOf(files.items[static_cast<std::size_t>(ItemKind::Todos)], DecodeTodos)};
-    const MeetingExport meeting = BuildMeetingExport(record, items, ReportFormatters{ShortDateUtf8, ShortTimeUtf8});
-    // Room for the text at once (short entries make about seven times
-    // their bytes): growing by doubling would copy it, and held twice.
-    // Pages never written to take no memory.
-    std::size_t bytes = files.meeting->size();
-    for (const auto& item : files.items) bytes += item ? item->size() : 0;
     std::string out;
-    out.reserve(bytes * 10 + 64 * 1024);
-    ExportCalendarText(out, meeting, uid, now, withTodos, [&](std::string& event) {
-        AddRecordFields(event, record, meeting, items);
-        AddFileBytes(event, files);
+    WriteMeetingICalendar(files, uid, withTodos, now, [&](std::string_view bytes) {
+        out.append(bytes);
+        return true;
     });
     return out;
+}
+
+ICalendarWritten WriteMeetingICalendar(const MeetingFiles& files, const std::string& uid, bool withTodos,
+                                       std::time_t now, const ExportSink& sink) {
+    ICalendarWritten result;
+    if (!files.meeting) return result;
+    MeetingRecord record;
+    if (!CheckMeetingBytes(*files.meeting, record).empty()) return result;
+    if (!record.date.parts()) return result;
+    // The details only: the lists are read from the files as they are written.
+    const MeetingExport details = BuildMeetingExport(record, {}, ReportFormatters{ShortDateUtf8, ShortTimeUtf8});
+    const FileEntries entries(files);
+    ICalWriter out(sink);
+    WriteExportCalendar(out, details, entries, uid, now, withTodos, [&](ICalWriter& event) {
+        result.damaged = WriteRecordFields(event, record, details, entries);
+        WriteFileBytes(event, files);
+    });
+    result.made = true;
+    result.written = out.Flush();
+    return result;
 }
 
 MeetingFiles WithMeetingId(const MeetingFiles& files, const MeetingId& id) {
@@ -119,25 +204,24 @@ MeetingFiles WithMeetingId(const MeetingFiles& files, const MeetingId& id) {
 }
 
 std::string Base64Encode(std::string_view bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::string out((bytes.size() + 2) / 3 * 4, '=');
+    char* to = out.data();
     std::size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
         const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
                            static_cast<unsigned char>(bytes[i + 2]);
-        out += kBase64[v >> 18];
-        out += kBase64[(v >> 12) & 63];
-        out += kBase64[(v >> 6) & 63];
-        out += kBase64[v & 63];
+        *to++ = kBase64[v >> 18];
+        *to++ = kBase64[(v >> 12) & 63];
+        *to++ = kBase64[(v >> 6) & 63];
+        *to++ = kBase64[v & 63];
     }
     if (i < bytes.size()) {
         const bool two = i + 1 < bytes.size();
         const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 |
                            (two ? static_cast<unsigned char>(bytes[i + 1]) << 8 : 0u);
-        out += kBase64[v >> 18];
-        out += kBase64[(v >> 12) & 63];
-        out += two ? kBase64[(v >> 6) & 63] : '=';
-        out += '=';
+        *to++ = kBase64[v >> 18];
+        *to++ = kBase64[(v >> 12) & 63];
+        if (two) *to = kBase64[(v >> 6) & 63];  // the rest is padding already
     }
     return out;
 }

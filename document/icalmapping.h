@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/icalwriter.h"
 #include "storage/meetingstore.h"
 
 namespace krx {
@@ -22,6 +23,18 @@ namespace krx {
 std::string MeetingToICalendar(const MeetingFiles& files, const std::string& uid, bool withTodos);
 // The same with `now` as the stamp (DTSTAMP).
 std::string MeetingToICalendar(const MeetingFiles& files, const std::string& uid, bool withTodos, std::time_t now);
+
+// The same text handed to `sink` a slice at a time as it is made (about a
+// megabyte each), for a meeting whose text is many times its files' size:
+// it is never held whole, and the lists are read from `files` an entry at a
+// time rather than held decoded beside them. A failed sink ends it early.
+struct ICalendarWritten {
+    bool made = false;     // false: nothing to write (as the empty text above)
+    bool written = false;  // all of it went to the sink
+    bool damaged = false;  // an item file broke off: the file holds what could be read
+};
+ICalendarWritten WriteMeetingICalendar(const MeetingFiles& files, const std::string& uid, bool withTodos,
+                                       std::time_t now, const ExportSink& sink);
 
 struct ImportedMeeting {
     std::string uid;

@@ -84,10 +84,11 @@ QString ExportMeetingToFile(QWidget* parent, const MeetingStore& store, const st
                         MessageKind::Error, parent);
         return {};
     }
-    const ReportItems items{store.ReadAttendees(id), store.ReadAgenda(id), store.ReadMinutes(id), store.ReadTodos(id)};
     const ReportFormatters format{[](const OleDateTime& d) { return Utf8(ShortDateText(d)); },
                                   [](const OleDateTime& d) { return Utf8(ShortTimeText(d)); }};
-    const MeetingExport meeting = BuildMeetingExport(record, items, format);
+    // The details name the file and say whether it can be an event; the
+    // lists are read once the format is known.
+    MeetingExport meeting = BuildMeetingExport(record, ReportItems{}, format);
 
     QString filter = LastExportFilter();
     const ExportFormat offered = ExportFormatOfFilter(filter);
@@ -112,9 +113,20 @@ QString ExportMeetingToFile(QWidget* parent, const MeetingStore& store, const st
                         MessageKind::Error, parent);
         return {};
     }
-    const MeetingFiles files =
-        target.format == ExportFormat::ICalendar ? store.SnapshotMeeting(id) : MeetingFiles{};
-    if (!WriteExportFile(target.path, ExportBytes(meeting, target.format, std::time(nullptr), &files), &error)) {
+    MeetingFiles files;
+    if (target.format == ExportFormat::ICalendar) {
+        // The iCalendar file is made from the meeting's files as it is
+        // written, its lists read from them an entry at a time.
+        files = store.SnapshotMeeting(id);
+        if (!files.meeting) error = QStringLiteral("The meeting is no longer in the working directory.");
+    } else {
+        // The lists as read are let go once the export's copy is made.
+        meeting = BuildMeetingExport(
+            record, ReportItems{store.ReadAttendees(id), store.ReadAgenda(id), store.ReadMinutes(id), store.ReadTodos(id)},
+            format);
+    }
+    if (!error.isEmpty() ||
+        !WriteExportFile(target.path, MeetingExportProducer(meeting, target.format, std::time(nullptr), &files), &error)) {
         dialogs.Message(QStringLiteral("The meeting could not be exported to %1:\n%2")
                             .arg(QDir::toNativeSeparators(target.path), error),
                         MessageKind::Error, parent);

@@ -153,6 +153,7 @@ protected:
     void SetUp() override {
         QuickViewTest::SetUp();
         id = Put("2004010109000010", "Budget: Q1/Q2 review");
+        ASSERT_TRUE(store->WriteAttendees(id, {"Ana Lima"}).ok);
         Frame().ViewMeeting(id);
         ASSERT_TRUE(Pane().exportShown());
         script.save = [this](const QString& start, const QString& filters, QString* filter) {
@@ -182,6 +183,7 @@ TEST_F(ExportFlowTest, TheChosenFormatIsWrittenAndTheFolderRemembered) {
     EXPECT_EQ(starts[0], QDir::home().filePath("Budget_ Q1_Q2 review.pdf"));
     EXPECT_EQ(preselected[0], ExportFilterOf(ExportFormat::Pdf));
     EXPECT_TRUE(Read(target.filePath("budget.html")).contains("<h1>"));
+    EXPECT_TRUE(Read(target.filePath("budget.html")).contains("Ana Lima"));  // the lists too
     EXPECT_TRUE(messages.empty());
 
     choosePath = target.filePath("budget.ics");  // an extension of its own decides the format
@@ -190,6 +192,7 @@ TEST_F(ExportFlowTest, TheChosenFormatIsWrittenAndTheFolderRemembered) {
     EXPECT_EQ(starts[1], target.filePath("Budget_ Q1_Q2 review.html"));
     EXPECT_EQ(preselected[1], ExportFilterOf(ExportFormat::Html));
     EXPECT_TRUE(Read(target.filePath("budget.ics")).startsWith("BEGIN:VCALENDAR"));
+    EXPECT_TRUE(Read(target.filePath("budget.ics")).contains("\r\nX-KESTRIX-ATTENDEE:Ana Lima\r\n"));
 
     choosePath.clear();  // cancelled
     Pane().ActivateEntry(3);

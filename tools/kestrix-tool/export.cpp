@@ -25,8 +25,12 @@ int ExportCommand(const QString& dir, const QString& id, const QString& format, 
     if (found.record.isBlank()) return found.exitCode;
     const MeetingRecord& record = found.record;
 
-    const ReportItems items{store.ReadAttendees(record.id), store.ReadAgenda(record.id),
-                            store.ReadMinutes(record.id), store.ReadTodos(record.id)};
+    // The iCalendar file is made from the meeting's files as it is written
+    // (its lists are never held decoded): the details are all it needs here.
+    const bool fromFiles = *kind == ExportFormat::ICalendar;
+    const ReportItems items = fromFiles ? ReportItems{}
+                                        : ReportItems{store.ReadAttendees(record.id), store.ReadAgenda(record.id),
+                                                      store.ReadMinutes(record.id), store.ReadTodos(record.id)};
     const ReportFormatters formatters{ShortDateUtf8, ShortTimeUtf8};
     const MeetingExport meeting = BuildMeetingExport(record, items, formatters);
     if (const QString refusal = ExportRefusal(meeting, *kind); !refusal.isEmpty()) {
@@ -34,20 +38,25 @@ int ExportCommand(const QString& dir, const QString& id, const QString& format, 
             << refusal << '\n';
         return Failed;
     }
-    const MeetingFiles files = *kind == ExportFormat::ICalendar ? store.SnapshotMeeting(record.id) : MeetingFiles{};
-    const QByteArray bytes = ExportBytes(meeting, *kind, std::time(nullptr), &files);
+    const MeetingFiles files = fromFiles ? store.SnapshotMeeting(record.id) : MeetingFiles{};
+    if (fromFiles && !files.meeting) {
+        err << "kestrix-tool: meeting " << EscapedArgument(id) << " is no longer in " << EscapedArgument(dir) << '\n';
+        return Failed;
+    }
+    bool damaged = false;
+    const ExportProducer produce = MeetingExportProducer(meeting, *kind, std::time(nullptr), &files, &damaged);
     QString error;
     // Standard output is written as it is: replacing the file behind
     // /dev/stdout would cut the shell's redirection off from it.
     const bool toStdout = target == QLatin1String("-") || target == QLatin1String("/dev/stdout");
-    const bool written = toStdout ? WriteExportToDescriptor(STDOUT_FILENO, bytes, &error)
-                                  : WriteExportFile(target, bytes, &error, /*waitForReader=*/true);
+    const bool written = toStdout ? WriteExportToDescriptor(STDOUT_FILENO, produce, &error)
+                                  : WriteExportFile(target, produce, &error, /*waitForReader=*/true);
     if (!written) {
         err << "kestrix-tool: cannot write " << (toStdout ? QStringLiteral("to standard output") : EscapedArgument(target))
             << ": " << error << '\n';
         return Failed;
     }
-    if (meeting.damaged()) {
+    if (damaged) {
         err << "kestrix-tool: an item file of " << EscapedArgument(id)
             << " is damaged; the export holds what could be read and says so\n";
         return Damaged;
