@@ -7,6 +7,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <random>
+#include <set>
+
+#include "search/wordlist.h"
 #include "search_fixture.h"
 
 namespace krx::test {
@@ -94,6 +98,28 @@ TEST(FreshBuildTest, WaitsForAnotherProgramBuildingTheSameIndex) {
     }
     ASSERT_TRUE(waiting.Sync(folder.dir.path()));
     EXPECT_EQ(Ids(waiting.Search("cafe", 500)), std::vector<std::string>{kMid});
+}
+
+TEST(FreshBuildTest, WordSetKeepsEveryDistinctWordHoweverOftenSeen) {
+    // Far more words than the table of recent ones has places, each seen
+    // many times in a shuffled stream, so that words sharing a place take
+    // turns in it: none may be taken for another, none lost. Some are too
+    // long to be kept in a place at all, some are not ASCII.
+    std::vector<std::string> distinct;
+    for (int i = 0; i < 40000; ++i) distinct.push_back("w" + std::to_string(i));
+    distinct.push_back("a");
+    distinct.push_back("caf\xc3\xa9");
+    distinct.push_back(std::string(23, 'x'));
+    distinct.push_back(std::string(24, 'x'));
+    distinct.push_back(std::string(60, 'y'));
+    std::vector<std::string_view> stream;
+    for (int round = 0; round < 4; ++round)
+        for (const std::string& w : distinct) stream.push_back(w);
+    std::shuffle(stream.begin(), stream.end(), std::mt19937(7));
+    search::WordSet words;
+    for (std::string_view w : stream) words.Add(w);
+    EXPECT_EQ(std::set<std::string>(words.all().begin(), words.all().end()),
+              std::set<std::string>(distinct.begin(), distinct.end()));
 }
 
 }  // namespace
