@@ -119,14 +119,16 @@ Filled FillEmpty(sqlite3* db, const std::string& folder, const Progress& progres
             std::optional<OrderedMeeting> m = reader.Next();
             if (!m) break;
             const MeetingRecord& r = m->texts.record;
-            addMeeting.bind(1, m->row).bind(2, r.id).bind(3, m->file).bind(4, m->stamp.size);
-            addMeeting.bind(5, m->stamp.mtimeNs).bind(6, m->stamp.inode).bind(7, m->items);
+            // The meeting outlives both writes: its texts are not copied.
+            addMeeting.bind(1, m->row).bind(2, r.id).bindStatic(3, m->file).bind(4, m->stamp.size);
+            addMeeting.bind(5, m->stamp.mtimeNs).bind(6, m->stamp.inode).bindStatic(7, m->items);
             addMeeting.bind(8, r.date.value()).bind(9, std::int64_t{r.date.rawStatus()});
             if (const std::optional<std::int64_t> key = SortKey(r.date)) addMeeting.bind(10, *key);
             else addMeeting.bindNull(10);
-            addMeeting.bind(11, m->texts.fields[Title]).bind(12, m->texts.fields[Venue]);
+            addMeeting.bindStatic(11, m->texts.fields[Title]).bindStatic(12, m->texts.fields[Venue]);
             addTexts.bind(1, m->row);
-            for (int f = 0; f < kFieldCount; ++f) addTexts.bind(f + 2, m->texts.fields[static_cast<std::size_t>(f)]);
+            for (int f = 0; f < kFieldCount; ++f)
+                addTexts.bindStatic(f + 2, m->texts.fields[static_cast<std::size_t>(f)]);
             ok = run(addMeeting) && run(addTexts);
             ++done;
         }

@@ -36,6 +36,12 @@ public:
         sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
         return *this;
     }
+    // Binds `text` without a copy: it must stay as it is until the statement
+    // is reset (a bulk write binds many long texts it holds anyway).
+    Statement& bindStatic(int i, std::string_view text) {
+        sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        return *this;
+    }
     Statement& bind(int i, std::int64_t value) {
         sqlite3_bind_int64(stmt_, i, value);
         return *this;

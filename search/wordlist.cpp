@@ -59,11 +59,19 @@ void Tokenizer::Words(std::string_view text, bool query, const std::function<voi
 
 void WordSet::Add(std::string_view word) {
     const std::size_t hash = WordHash{}(word);
-    Recent& recent = recent_[hash & (recent_.size() - 1)];
-    if (recent.hash == hash && recent.size == word.size() && std::memcmp(recent.word, word.data(), word.size()) == 0)
+    Place& place = recent_[hash & (recent_.size() - 1)];
+    auto holds = [&](const Recent& r) {
+        return r.hash == hash && r.size == word.size() && std::memcmp(r.word, word.data(), word.size()) == 0;
+    };
+    if (holds(place.way[0])) return;
+    if (holds(place.way[1])) {
+        std::swap(place.way[0], place.way[1]);
         return;
+    }
     if (all_.find(word) == all_.end()) all_.emplace(word);
-    if (word.size() > 0 && word.size() <= sizeof recent.word) {
+    if (word.size() > 0 && word.size() <= sizeof place.way[0].word) {
+        place.way[1] = place.way[0];
+        Recent& recent = place.way[0];
         recent.hash = hash;
         recent.size = static_cast<unsigned char>(word.size());
         std::memcpy(recent.word, word.data(), word.size());

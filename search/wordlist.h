@@ -46,7 +46,10 @@ struct WordHash {
 
 // The distinct words of many texts. Most words of a text are ones seen a
 // moment ago: those are found in a small table of recent ones that stays
-// in the processor's cache, not in the whole set.
+// in the processor's cache, not in the whole set. Each place of that table
+// holds two words in one cache line, the one found last first: two common
+// words that fall on one place then both stay, where with one word a place
+// they would push each other out and send every look to the whole set.
 class WordSet {
 public:
     void Add(std::string_view word);
@@ -60,8 +63,11 @@ private:
         unsigned char size = 0;  // 0: empty, or a word too long to keep here
         char word[23] = {};
     };
+    struct alignas(64) Place {
+        Recent way[2];
+    };
     std::unordered_set<std::string, WordHash, std::equal_to<>> all_;
-    std::vector<Recent> recent_ = std::vector<Recent>(std::size_t{1} << 14);
+    std::vector<Place> recent_ = std::vector<Place>(std::size_t{1} << 13);
 };
 
 // Adds the words of `text` to `words`.
