@@ -1,5 +1,7 @@
 #include "document/exporthtml.h"
 
+#include <functional>
+
 namespace krx {
 
 std::string HtmlText(std::string_view text) {
@@ -48,28 +50,31 @@ void Damage(std::string& out, const std::string& damage) {
     if (!damage.empty()) out += "<p class=\"damaged\">" + HtmlText(damage) + "</p>\n";
 }
 
-void Heading(std::string& out, std::string_view heading) {
-    out += "<h2>";
-    out += heading;
-    out += "</h2>\n";
-}
+std::string Heading(std::string_view heading) { return "<h2>" + std::string(heading) + "</h2>\n"; }
 
-void List(std::string& out, std::string_view tag, const std::vector<std::string>& items, ListForm form) {
+// Where the pieces go: appended to one page, or handed to a reader that
+// cuts the page between rows.
+using Sink = std::function<void(HtmlPiece, std::string_view)>;
+
+void List(const Sink& emit, std::string_view tag, const std::vector<std::string>& items, ListForm form) {
     if (items.empty()) return;
     if (form == ListForm::Rows) {
         const bool numbered = tag == "ol";
-        out += "<table class=\"list\">\n";
+        emit(HtmlPiece::TableOpen, "<table class=\"list\">\n");
+        std::string row;
         for (std::size_t i = 0; i < items.size(); ++i) {
-            out += "<tr><td class=\"marker\">";
-            out += numbered ? std::to_string(i + 1) + "." : std::string("\u2022");
-            out += "</td><td>" + HtmlText(items[i]) + "</td></tr>\n";
+            row = "<tr><td class=\"marker\">";
+            row += numbered ? std::to_string(i + 1) + "." : std::string("\u2022");
+            row += "</td><td>" + HtmlText(items[i]) + "</td></tr>\n";
+            emit(HtmlPiece::Row, row);
         }
-        out += "</table>\n";
+        emit(HtmlPiece::TableClose, "</table>\n");
         return;
     }
-    out += "<" + std::string(tag) + ">\n";
+    std::string out = "<" + std::string(tag) + ">\n";
     for (const std::string& item : items) out += "<li>" + HtmlText(item) + "</li>\n";
     out += "</" + std::string(tag) + ">\n";
+    emit(HtmlPiece::Text, out);
 }
 
 void Detail(std::string& out, std::string_view label, const std::string& value) {
@@ -80,7 +85,7 @@ void Detail(std::string& out, std::string_view label, const std::string& value) 
 
 }  // namespace
 
-std::string ExportHtml(const MeetingExport& m, std::string_view iconSource, ListForm lists) {
+std::string ExportHtmlHead(const MeetingExport& m) {
     std::string out;
     out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\" />\n";
     out += "<meta name=\"generator\" content=\"Kestrix 4.0 Beta\" />\n";
@@ -88,53 +93,77 @@ std::string ExportHtml(const MeetingExport& m, std::string_view iconSource, List
     const std::string title = OneLineTitle(m.title);
     out += "<title>" + HtmlText(title.empty() ? "Meeting" : title) + "</title>\n";
     out += "<style>\n" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
+    return out;
+}
 
-    out += "<h1>";
+void ExportHtmlPieces(const MeetingExport& m, std::string_view iconSource, ListForm lists, const Sink& emit) {
+    std::string text = "<h1>";
     if (!iconSource.empty())
-        out += "<img src=\"" + HtmlText(iconSource) + "\" width=\"32\" height=\"45\" alt=\"\" />";
-    out += HtmlText(m.title) + "</h1>\n";
+        text += "<img src=\"" + HtmlText(iconSource) + "\" width=\"32\" height=\"45\" alt=\"\" />";
+    text += HtmlText(m.title) + "</h1>\n";
+    emit(HtmlPiece::Text, text);
 
     const std::vector<ExportDetail> details = ExportDetails(m);
     if (!details.empty()) {
-        out += "<table class=\"details\">\n";
-        for (const ExportDetail& d : details) Detail(out, d.label, *d.value);
-        out += "</table>\n";
-    }
-
-    Heading(out, kExportAttendees);
-    List(out, "ul", m.attendees, lists);
-    Empty(out, m.attendees.empty() && m.attendeesDamage.empty());
-    Damage(out, m.attendeesDamage);
-
-    Heading(out, kExportAgenda);
-    if (!m.agenda.empty()) {
-        out += "<table class=\"agenda\">\n";
-        for (const ExportAgendaEntry& e : m.agenda)
-            out += "<tr><td class=\"time\">" + HtmlText(e.time) + "</td><td>" + HtmlText(e.text) + "</td></tr>\n";
-        out += "</table>\n";
-    }
-    Empty(out, m.agenda.empty() && m.agendaDamage.empty());
-    Damage(out, m.agendaDamage);
-
-    Heading(out, kExportMinutes);
-    List(out, "ol", m.minutes, lists);
-    Empty(out, m.minutes.empty() && m.minutesDamage.empty());
-    Damage(out, m.minutesDamage);
-
-    Heading(out, kExportTodos);
-    if (!m.todos.empty()) {
-        out += "<table class=\"todos\">\n<thead><tr><th>Priority</th><th>Status</th><th>Todo</th></tr></thead>\n<tbody>\n";
-        for (const ExportTodoEntry& t : m.todos) {
-            out += "<tr><td class=\"word\">" + std::string(TodoPriorityWord(t.priority)) + "</td><td class=\"word\">";
-            out += t.done ? "Done" : "Not Done";
-            out += "</td><td>" + HtmlText(t.text) + "</td></tr>\n";
+        emit(HtmlPiece::TableOpen, "<table class=\"details\">\n");
+        std::string row;
+        for (const ExportDetail& d : details) {
+            row.clear();
+            Detail(row, d.label, *d.value);
+            emit(HtmlPiece::Row, row);
         }
-        out += "</tbody>\n</table>\n";
+        emit(HtmlPiece::TableClose, "</table>\n");
     }
-    Empty(out, m.todos.empty() && m.todosDamage.empty());
-    Damage(out, m.todosDamage);
 
-    out += "</body>\n</html>\n";
+    emit(HtmlPiece::Text, Heading(kExportAttendees));
+    List(emit, "ul", m.attendees, lists);
+    text.clear();
+    Empty(text, m.attendees.empty() && m.attendeesDamage.empty());
+    Damage(text, m.attendeesDamage);
+    text += Heading(kExportAgenda);
+    emit(HtmlPiece::Text, text);
+    if (!m.agenda.empty()) {
+        emit(HtmlPiece::TableOpen, "<table class=\"agenda\">\n");
+        std::string row;
+        for (const ExportAgendaEntry& e : m.agenda) {
+            row = "<tr><td class=\"time\">" + HtmlText(e.time) + "</td><td>" + HtmlText(e.text) + "</td></tr>\n";
+            emit(HtmlPiece::Row, row);
+        }
+        emit(HtmlPiece::TableClose, "</table>\n");
+    }
+    text.clear();
+    Empty(text, m.agenda.empty() && m.agendaDamage.empty());
+    Damage(text, m.agendaDamage);
+    text += Heading(kExportMinutes);
+    emit(HtmlPiece::Text, text);
+    List(emit, "ol", m.minutes, lists);
+    text.clear();
+    Empty(text, m.minutes.empty() && m.minutesDamage.empty());
+    Damage(text, m.minutesDamage);
+    text += Heading(kExportTodos);
+    emit(HtmlPiece::Text, text);
+    if (!m.todos.empty()) {
+        emit(HtmlPiece::TableOpen, "<table class=\"todos\">\n");
+        emit(HtmlPiece::TableHead, "<thead><tr><th>Priority</th><th>Status</th><th>Todo</th></tr></thead>\n<tbody>\n");
+        std::string row;
+        for (const ExportTodoEntry& t : m.todos) {
+            row = "<tr><td class=\"word\">" + std::string(TodoPriorityWord(t.priority)) + "</td><td class=\"word\">";
+            row += t.done ? "Done" : "Not Done";
+            row += "</td><td>" + HtmlText(t.text) + "</td></tr>\n";
+            emit(HtmlPiece::Row, row);
+        }
+        emit(HtmlPiece::TableClose, "</tbody>\n</table>\n");
+    }
+    text.clear();
+    Empty(text, m.todos.empty() && m.todosDamage.empty());
+    Damage(text, m.todosDamage);
+    if (!text.empty()) emit(HtmlPiece::Text, text);
+}
+
+std::string ExportHtml(const MeetingExport& m, std::string_view iconSource, ListForm lists) {
+    std::string out = ExportHtmlHead(m);
+    ExportHtmlPieces(m, iconSource, lists, [&out](HtmlPiece, std::string_view piece) { out += piece; });
+    out += kExportHtmlTail;
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The meeting as one self-contained HTML page: the styles in the page, the
 // picture embedded by the caller, readable in any browser without the program.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,17 @@ namespace krx {
 enum class ListForm { Lists, Rows };
 std::string ExportHtml(const MeetingExport& meeting, std::string_view iconSource,
                        ListForm lists = ListForm::Lists);
+
+// The page in pieces, for a reader that lays it out a stretch at a time:
+// the page's head (up to and with <body>), then the body handed to `sink` a
+// piece at a time (every table's opening, head row, each of its rows and
+// its closing apart, the text between tables in one piece), then the tail.
+// Joined together they are ExportHtml's page.
+enum class HtmlPiece { Text, TableOpen, TableHead, Row, TableClose };
+std::string ExportHtmlHead(const MeetingExport& meeting);
+void ExportHtmlPieces(const MeetingExport& meeting, std::string_view iconSource, ListForm lists,
+                      const std::function<void(HtmlPiece, std::string_view)>& sink);
+inline constexpr std::string_view kExportHtmlTail = "</body>\n</html>\n";
 
 // `text` with &, <, >, " and ' written as references, and line breaks as <br />.
 std::string HtmlText(std::string_view text);
