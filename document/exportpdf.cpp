@@ -7,8 +7,9 @@
 // The column is laid out a stretch of a few hundred rows at a time (see
 // PdfChunks), twice: the first time only to find where the pages are cut,
 // so that each page can say how many there are, the second to draw them.
-// Keeping the first pass's layouts instead would hold the whole meeting's
-// layout in memory, which is what laying out in stretches avoids.
+// Keeping all of the first pass's layouts instead would hold the whole
+// meeting's layout in memory, which is what laying out in stretches avoids;
+// only the first few are kept.
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QPainter>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "document/exportfile.h"
@@ -50,6 +52,9 @@ struct ChunkPlace {
 // and small, large enough that the repeated anchor row and each stretch's
 // set-up cost little.
 constexpr std::size_t kRowsPerChunk = 256;
+// The first pass keeps the layouts of this many stretches for the second,
+// so that a meeting of ordinary size is laid out once.
+constexpr std::size_t kKeptChunks = 8;
 
 void LayOutChunk(QTextDocument& document, const PdfChunks& chunks, std::size_t index, QPaintDevice* device,
                  qreal width) {
@@ -61,12 +66,14 @@ void LayOutChunk(QTextDocument& document, const PdfChunks& chunks, std::size_t i
 // The first pass: each stretch laid out, placed after the one before and
 // its rows handed to the page cutter.
 std::vector<PageSlice> CutChunks(const PdfChunks& chunks, QPaintDevice* device, qreal width, qreal firstHeight,
-                                 qreal nextHeight, std::vector<ChunkPlace>& places) {
+                                 qreal nextHeight, std::vector<ChunkPlace>& places,
+                                 std::vector<std::unique_ptr<QTextDocument>>& kept) {
     PageCutter cutter(firstHeight, nextHeight);
     qreal anchorTop = 0;  // where the last row of the stretch before lies in the column
     qreal columnHeight = 0;
     for (std::size_t index = 0; index < chunks.count(); ++index) {
-        QTextDocument document;
+        auto laid = std::make_unique<QTextDocument>();
+        QTextDocument& document = *laid;
         LayOutChunk(document, chunks, index, device, width);
         std::vector<PageBand> bands = PageBandsOf(document);
         auto isRow = [](const PageBand& band) { return band.tableRow; };
@@ -94,6 +101,7 @@ std::vector<PageSlice> CutChunks(const PdfChunks& chunks, QPaintDevice* device, 
         }
         columnHeight = document.size().height() + place.offset;
         places.push_back(place);
+        if (index < kKeptChunks) kept.push_back(std::move(laid));
     }
     return cutter.finish(columnHeight);
 }
@@ -191,11 +199,13 @@ QByteArray ExportPdfBytes(const MeetingExport& meeting) {
         PdfChunks chunks(meeting, kRowsPerChunk);
         chunks.measureColumns(&writer, columnWidth);
         std::vector<ChunkPlace> places;
-        std::vector<PageSlice> pages = CutChunks(chunks, &writer, columnWidth, firstHeight, nextHeight, places);
+        std::vector<std::unique_ptr<QTextDocument>> kept;
+        std::vector<PageSlice> pages = CutChunks(chunks, &writer, columnWidth, firstHeight, nextHeight, places, kept);
         if (pages.empty()) {  // the stretches did not come out as built: lay the page out whole
             chunks = PdfChunks(meeting, std::numeric_limits<std::size_t>::max());
             places.clear();
-            pages = CutChunks(chunks, &writer, columnWidth, firstHeight, nextHeight, places);
+            kept.clear();
+            pages = CutChunks(chunks, &writer, columnWidth, firstHeight, nextHeight, places, kept);
         }
         const int pageCount = static_cast<int>(pages.size());
         QFont font(QStringLiteral("DejaVu Sans"));
@@ -205,8 +215,10 @@ QByteArray ExportPdfBytes(const MeetingExport& meeting) {
         PagePainter painter(writer, QString::fromStdString(OneLineTitle(meeting.title)), font, pageCount);
         std::size_t page = 0;
         for (std::size_t index = 0; index < places.size() && page < pages.size(); ++index) {
-            QTextDocument document;
-            LayOutChunk(document, chunks, index, &writer, columnWidth);
+            std::unique_ptr<QTextDocument> laid =
+                index < kept.size() ? std::move(kept[index]) : std::make_unique<QTextDocument>();
+            QTextDocument& document = *laid;
+            if (index >= kept.size()) LayOutChunk(document, chunks, index, &writer, columnWidth);
             const qreal end = index + 1 < places.size() ? places[index + 1].start : std::numeric_limits<qreal>::infinity();
             for (; page < pages.size() && pages[page].top < end; ++page) {
                 painter.turnTo(static_cast<int>(page));
