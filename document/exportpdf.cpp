@@ -208,11 +208,8 @@ QByteArray ExportPdfBytes(const MeetingExport& meeting) {
             pages = CutChunks(chunks, &writer, columnWidth, firstHeight, nextHeight, places, kept);
         }
         const int pageCount = static_cast<int>(pages.size());
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSize(10);
-        font.setStyleStrategy(QFont::PreferNoShaping);
-
-        PagePainter painter(writer, QString::fromStdString(OneLineTitle(meeting.title)), font, pageCount);
+        PagePainter painter(writer, QString::fromStdString(OneLineTitle(meeting.title)), PdfChunks::PageFont(),
+                            pageCount);
         std::size_t page = 0;
         for (std::size_t index = 0; index < places.size() && page < pages.size(); ++index) {
             std::unique_ptr<QTextDocument> laid =

@@ -2,6 +2,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QStringList>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -20,6 +23,10 @@ const char kIconName[] = "kestrix-meeting-icon";
 // The width given to the first column of the probe's last table, to learn
 // how the layout scales a fixed length onto the paint device.
 constexpr qreal kCalibrationWidth = 500;
+// Every table cell's padding: the rich-text reader takes none from the
+// page's styles.
+constexpr qreal kCellTopBottomPadding = 1;
+constexpr qreal kCellRightPadding = 12;
 
 std::vector<QTextTable*> TablesOf(QTextDocument& document) {
     std::vector<QTextTable*> tables;
@@ -36,6 +43,22 @@ std::string WithoutLastCell(std::string_view row) {
     const std::size_t close = row.rfind("</td>");
     if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::string(row);
     return std::string(row.substr(0, open + 1)) + std::string(row.substr(close));
+}
+
+// The text of a row's last cell as it reads, one string a line (the same
+// rows as above: only the references HtmlText writes).
+QStringList LastCellLines(std::string_view row) {
+    const std::size_t cell = row.rfind("<td");
+    const std::size_t open = cell == std::string_view::npos ? cell : row.find('>', cell);
+    const std::size_t close = row.rfind("</td>");
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return {};
+    QString text = QString::fromUtf8(row.data() + open + 1, static_cast<qsizetype>(close - open - 1));
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&quot;"), QLatin1String("\""))
+        .replace(QLatin1String("&#39;"), QLatin1String("'"))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return text.split(QLatin1String("<br />"));
 }
 
 // Rows whose no-wrap cells differ only in their digits are as wide as each
@@ -94,24 +117,42 @@ std::string PdfChunks::chunkHtml(std::size_t index) const {
     return html;
 }
 
-std::string PdfChunks::probeHtml() const {
+// Each table with its head row, a row of each shape of its no-wrap columns
+// (the widths of the columns before the last come from these) and the row
+// whose last cell is the widest written out in one line (the last column's
+// width; one wider than `room` lines up with any other as wide).
+std::string PdfChunks::probeHtml(const QFontMetricsF& metrics, qreal room) const {
     std::string html = head_;
     std::map<std::string, std::size_t> seen;  // per table: a row of each shape
+    std::size_t widest = pieces_.size();
+    qreal widestWidth = -1;
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
         const Piece& piece = pieces_[i];
         switch (piece.kind) {
         case HtmlPiece::Text: break;
         case HtmlPiece::TableOpen:
             seen.clear();
+            widest = pieces_.size();
+            widestWidth = -1;
             html += text(piece);
             break;
         case HtmlPiece::TableHead: html += text(piece); break;
-        case HtmlPiece::Row: {
-            std::string row = WithoutLastCell(text(piece));
-            if (seen.emplace(ShapeKey(row), i).second) html += row;
+        case HtmlPiece::Row:
+            if (seen.emplace(ShapeKey(WithoutLastCell(text(piece))), i).second) html += text(piece);
+            if (widestWidth < room) {
+                for (const QString& line : LastCellLines(text(piece))) {
+                    const qreal width = metrics.horizontalAdvance(line);
+                    if (width > widestWidth) {
+                        widestWidth = width;
+                        widest = i;
+                    }
+                }
+            }
             break;
-        }
-        case HtmlPiece::TableClose: html += "</table>\n"; break;
+        case HtmlPiece::TableClose:
+            if (widest < pieces_.size()) html += text(pieces_[widest]);
+            html += "</table>\n";
+            break;
         }
     }
     html += "<table><tr><td>x</td><td>x</td></tr></table>\n";
@@ -121,7 +162,8 @@ std::string PdfChunks::probeHtml() const {
 
 void PdfChunks::measureColumns(QPaintDevice* device, qreal width) {
     QTextDocument probe;
-    prepare(probe, QString::fromStdString(probeHtml()), 0);
+    const QFontMetricsF metrics(PageFont(), device);
+    prepare(probe, QString::fromStdString(probeHtml(metrics, width)), 0);
     std::vector<QTextTable*> tables = TablesOf(probe);
     if (tables.size() != tableOpen_.size() + 1) return;  // not the page's tables: leave Qt's own sizes
     QTextTableFormat calibration = tables.back()->format();
@@ -143,7 +185,10 @@ void PdfChunks::measureColumns(QPaintDevice* device, qreal width) {
     const qreal lengthPerUnit = kCalibrationWidth / (scale[1] - scale[0]);
     std::vector<std::vector<qreal>> columns;
     for (std::size_t t = 0; t + 1 < tables.size(); ++t) {
-        const std::vector<qreal> lefts = columnLefts(tables[t]);
+        std::vector<qreal> lefts = columnLefts(tables[t]);
+        // A cell's text is as wide as its column less its padding, wrapped or not.
+        const QTextBlock last = tables[t]->cellAt(0, tables[t]->columns() - 1).firstCursorPosition().block();
+        lefts.push_back(layout->blockBoundingRect(last).right() + kCellRightPadding);
         std::vector<qreal> widths;
         for (std::size_t c = 0; c + 1 < lefts.size(); ++c) widths.push_back((lefts[c + 1] - lefts[c]) * lengthPerUnit);
         columns.push_back(std::move(widths));
@@ -164,11 +209,15 @@ void PdfChunks::buildWhole(QTextDocument& document) const {
 
 // `firstTable`: which of the page's tables is the document's first, to give
 // each its measured columns; -1 for none.
-void PdfChunks::prepare(QTextDocument& document, const QString& html, int firstTable) const {
+QFont PdfChunks::PageFont() {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(10);
     font.setStyleStrategy(QFont::PreferNoShaping);
-    document.setDefaultFont(font);
+    return font;
+}
+
+void PdfChunks::prepare(QTextDocument& document, const QString& html, int firstTable) const {
+    document.setDefaultFont(PageFont());
     // No layout until the caller gives the paint device and the width: a
     // document's first layout otherwise comes at once, unwrapped and for
     // the screen, only to be thrown away.
@@ -176,18 +225,16 @@ void PdfChunks::prepare(QTextDocument& document, const QString& html, int firstT
     if (!icon_.isNull()) document.addResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(kIconName)), icon_);
     document.setHtml(html);
     document.setDocumentMargin(0);
-    // The rich-text reader takes no padding from the page's styles. All of
-    // it is set before the document first gets its layout: asking for the
-    // layout first would lay the whole table out again after every cell's
-    // change, which grows with the square of the rows.
+    // All of the tables' formats are set before the document first gets its
+    // layout: asking for the layout first would lay the whole table out
+    // again after every cell's change, which grows with the square of the rows.
     std::size_t t = firstTable < 0 ? 0 : static_cast<std::size_t>(firstTable);
     for (QTextTable* table : TablesOf(document)) {
         QTextTableFormat format = table->format();
         format.setCellSpacing(0);
-        if (firstTable >= 0 && t < columns_.size() && columns_[t].size() + 1 == static_cast<std::size_t>(table->columns())) {
+        if (firstTable >= 0 && t < columns_.size() && columns_[t].size() == static_cast<std::size_t>(table->columns())) {
             QList<QTextLength> lengths;
             for (qreal w : columns_[t]) lengths.append(QTextLength(QTextLength::FixedLength, w));
-            lengths.append(QTextLength(QTextLength::VariableLength, 0));
             format.setColumnWidthConstraints(lengths);
         }
         ++t;
@@ -196,10 +243,10 @@ void PdfChunks::prepare(QTextDocument& document, const QString& html, int firstT
             for (int column = 0; column < table->columns(); ++column) {
                 QTextTableCell cell = table->cellAt(row, column);
                 QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-                cellFormat.setTopPadding(1);
-                cellFormat.setBottomPadding(1);
+                cellFormat.setTopPadding(kCellTopBottomPadding);
+                cellFormat.setBottomPadding(kCellTopBottomPadding);
                 cellFormat.setLeftPadding(0);
-                cellFormat.setRightPadding(12);
+                cellFormat.setRightPadding(kCellRightPadding);
                 cell.setFormat(cellFormat);
             }
         }

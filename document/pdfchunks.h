@@ -12,7 +12,10 @@
 //
 // Qt sizes a table's columns from all of its rows; so that every stretch of
 // a table has the columns the whole table would have, they are measured
-// once on a small sample of the table's rows and then fixed in each stretch.
+// once on a small sample of the table's rows (a row of each shape of its
+// no-wrap columns, and the one with the widest last cell) and then fixed in
+// each stretch.
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <QtGlobal>
@@ -24,6 +27,7 @@
 #include "document/exporthtml.h"
 
 class QTextDocument;
+class QFontMetricsF;
 class QPaintDevice;
 
 namespace krx {
@@ -49,6 +53,9 @@ public:
     // The whole page as one document, columns as Qt sizes them.
     void buildWhole(QTextDocument& document) const;
 
+    // The page's text font.
+    static QFont PageFont();
+
 private:
     struct Piece {
         HtmlPiece kind;
@@ -61,7 +68,7 @@ private:
 
     std::string_view text(const Piece& piece) const { return std::string_view(body_).substr(piece.begin, piece.end - piece.begin); }
     std::string chunkHtml(std::size_t index) const;
-    std::string probeHtml() const;
+    std::string probeHtml(const QFontMetricsF& metrics, qreal room) const;
     void prepare(QTextDocument& document, const QString& html, int firstTable) const;
 
     std::string head_, body_;
@@ -69,7 +76,7 @@ private:
     std::vector<std::size_t> tableOpen_;  // the opening piece of each table
     std::vector<Chunk> chunks_;
     QImage icon_;
-    // Per table, its columns but the last as fixed lengths; empty until measured.
+    // Per table, its columns' fixed lengths; empty until measured.
     std::vector<std::vector<qreal>> columns_;
 };
 
