@@ -1,7 +1,5 @@
 #include "document/exporthtml.h"
 
-#include <functional>
-
 namespace krx {
 
 std::string HtmlText(std::string_view text) {
@@ -50,31 +48,49 @@ void Damage(std::string& out, const std::string& damage) {
     if (!damage.empty()) out += "<p class=\"damaged\">" + HtmlText(damage) + "</p>\n";
 }
 
-std::string Heading(std::string_view heading) { return "<h2>" + std::string(heading) + "</h2>\n"; }
+void Heading(std::string& out, std::string_view heading) {
+    out += "<h2>";
+    out += heading;
+    out += "</h2>\n";
+}
 
-// Where the pieces go: appended to one page, or handed to a reader that
-// cuts the page between rows.
-using Sink = std::function<void(HtmlPiece, std::string_view)>;
+// The page's body written into `out` as it grows, with each piece's place
+// in it told to `mark` (when there is one) as soon as it is written.
+class PieceWriter {
+public:
+    PieceWriter(std::string& text, const HtmlPieceMark& mark) : out(text), mark_(mark) {}
+    // Ends the piece begun where the one before ended.
+    void end(HtmlPiece kind) {
+        if (mark_) mark_(kind, start_, out.size());
+        start_ = out.size();
+    }
+    std::string& out;
 
-void List(const Sink& emit, std::string_view tag, const std::vector<std::string>& items, ListForm form) {
+private:
+    const HtmlPieceMark& mark_;
+    std::size_t start_ = out.size();
+};
+
+void List(PieceWriter& w, std::string_view tag, const std::vector<std::string>& items, ListForm form) {
     if (items.empty()) return;
+    std::string& out = w.out;
     if (form == ListForm::Rows) {
         const bool numbered = tag == "ol";
-        emit(HtmlPiece::TableOpen, "<table class=\"list\">\n");
-        std::string row;
+        out += "<table class=\"list\">\n";
+        w.end(HtmlPiece::TableOpen);
         for (std::size_t i = 0; i < items.size(); ++i) {
-            row = "<tr><td class=\"marker\">";
-            row += numbered ? std::to_string(i + 1) + "." : std::string("\u2022");
-            row += "</td><td>" + HtmlText(items[i]) + "</td></tr>\n";
-            emit(HtmlPiece::Row, row);
+            out += "<tr><td class=\"marker\">";
+            out += numbered ? std::to_string(i + 1) + "." : std::string("\u2022");
+            out += "</td><td>" + HtmlText(items[i]) + "</td></tr>\n";
+            w.end(HtmlPiece::Row);
         }
-        emit(HtmlPiece::TableClose, "</table>\n");
+        out += "</table>\n";
+        w.end(HtmlPiece::TableClose);
         return;
     }
-    std::string out = "<" + std::string(tag) + ">\n";
+    out += "<" + std::string(tag) + ">\n";
     for (const std::string& item : items) out += "<li>" + HtmlText(item) + "</li>\n";
     out += "</" + std::string(tag) + ">\n";
-    emit(HtmlPiece::Text, out);
 }
 
 void Detail(std::string& out, std::string_view label, const std::string& value) {
@@ -96,73 +112,78 @@ std::string ExportHtmlHead(const MeetingExport& m) {
     return out;
 }
 
-void ExportHtmlPieces(const MeetingExport& m, std::string_view iconSource, ListForm lists, const Sink& emit) {
-    std::string text = "<h1>";
+void ExportHtmlPieces(const MeetingExport& m, std::string_view iconSource, ListForm lists, std::string& out,
+                      const HtmlPieceMark& mark) {
+    PieceWriter w(out, mark);
+    out += "<h1>";
     if (!iconSource.empty())
-        text += "<img src=\"" + HtmlText(iconSource) + "\" width=\"32\" height=\"45\" alt=\"\" />";
-    text += HtmlText(m.title) + "</h1>\n";
-    emit(HtmlPiece::Text, text);
+        out += "<img src=\"" + HtmlText(iconSource) + "\" width=\"32\" height=\"45\" alt=\"\" />";
+    out += HtmlText(m.title) + "</h1>\n";
 
     const std::vector<ExportDetail> details = ExportDetails(m);
     if (!details.empty()) {
-        emit(HtmlPiece::TableOpen, "<table class=\"details\">\n");
-        std::string row;
+        w.end(HtmlPiece::Text);
+        out += "<table class=\"details\">\n";
+        w.end(HtmlPiece::TableOpen);
         for (const ExportDetail& d : details) {
-            row.clear();
-            Detail(row, d.label, *d.value);
-            emit(HtmlPiece::Row, row);
+            Detail(out, d.label, *d.value);
+            w.end(HtmlPiece::Row);
         }
-        emit(HtmlPiece::TableClose, "</table>\n");
+        out += "</table>\n";
+        w.end(HtmlPiece::TableClose);
     }
 
-    emit(HtmlPiece::Text, Heading(kExportAttendees));
-    List(emit, "ul", m.attendees, lists);
-    text.clear();
-    Empty(text, m.attendees.empty() && m.attendeesDamage.empty());
-    Damage(text, m.attendeesDamage);
-    text += Heading(kExportAgenda);
-    emit(HtmlPiece::Text, text);
+    Heading(out, kExportAttendees);
+    w.end(HtmlPiece::Text);
+    List(w, "ul", m.attendees, lists);
+    Empty(out, m.attendees.empty() && m.attendeesDamage.empty());
+    Damage(out, m.attendeesDamage);
+
+    Heading(out, kExportAgenda);
+    w.end(HtmlPiece::Text);
     if (!m.agenda.empty()) {
-        emit(HtmlPiece::TableOpen, "<table class=\"agenda\">\n");
-        std::string row;
+        out += "<table class=\"agenda\">\n";
+        w.end(HtmlPiece::TableOpen);
         for (const ExportAgendaEntry& e : m.agenda) {
-            row = "<tr><td class=\"time\">" + HtmlText(e.time) + "</td><td>" + HtmlText(e.text) + "</td></tr>\n";
-            emit(HtmlPiece::Row, row);
+            out += "<tr><td class=\"time\">" + HtmlText(e.time) + "</td><td>" + HtmlText(e.text) + "</td></tr>\n";
+            w.end(HtmlPiece::Row);
         }
-        emit(HtmlPiece::TableClose, "</table>\n");
+        out += "</table>\n";
+        w.end(HtmlPiece::TableClose);
     }
-    text.clear();
-    Empty(text, m.agenda.empty() && m.agendaDamage.empty());
-    Damage(text, m.agendaDamage);
-    text += Heading(kExportMinutes);
-    emit(HtmlPiece::Text, text);
-    List(emit, "ol", m.minutes, lists);
-    text.clear();
-    Empty(text, m.minutes.empty() && m.minutesDamage.empty());
-    Damage(text, m.minutesDamage);
-    text += Heading(kExportTodos);
-    emit(HtmlPiece::Text, text);
+    Empty(out, m.agenda.empty() && m.agendaDamage.empty());
+    Damage(out, m.agendaDamage);
+
+    Heading(out, kExportMinutes);
+    w.end(HtmlPiece::Text);
+    List(w, "ol", m.minutes, lists);
+    Empty(out, m.minutes.empty() && m.minutesDamage.empty());
+    Damage(out, m.minutesDamage);
+
+    Heading(out, kExportTodos);
+    w.end(HtmlPiece::Text);
     if (!m.todos.empty()) {
-        emit(HtmlPiece::TableOpen, "<table class=\"todos\">\n");
-        emit(HtmlPiece::TableHead, "<thead><tr><th>Priority</th><th>Status</th><th>Todo</th></tr></thead>\n<tbody>\n");
-        std::string row;
+        out += "<table class=\"todos\">\n";
+        w.end(HtmlPiece::TableOpen);
+        out += "<thead><tr><th>Priority</th><th>Status</th><th>Todo</th></tr></thead>\n<tbody>\n";
+        w.end(HtmlPiece::TableHead);
         for (const ExportTodoEntry& t : m.todos) {
-            row = "<tr><td class=\"word\">" + std::string(TodoPriorityWord(t.priority)) + "</td><td class=\"word\">";
-            row += t.done ? "Done" : "Not Done";
-            row += "</td><td>" + HtmlText(t.text) + "</td></tr>\n";
-            emit(HtmlPiece::Row, row);
+            out += "<tr><td class=\"word\">" + std::string(TodoPriorityWord(t.priority)) + "</td><td class=\"word\">";
+            out += t.done ? "Done" : "Not Done";
+            out += "</td><td>" + HtmlText(t.text) + "</td></tr>\n";
+            w.end(HtmlPiece::Row);
         }
-        emit(HtmlPiece::TableClose, "</tbody>\n</table>\n");
+        out += "</tbody>\n</table>\n";
+        w.end(HtmlPiece::TableClose);
     }
-    text.clear();
-    Empty(text, m.todos.empty() && m.todosDamage.empty());
-    Damage(text, m.todosDamage);
-    if (!text.empty()) emit(HtmlPiece::Text, text);
+    Empty(out, m.todos.empty() && m.todosDamage.empty());
+    Damage(out, m.todosDamage);
+    w.end(HtmlPiece::Text);
 }
 
 std::string ExportHtml(const MeetingExport& m, std::string_view iconSource, ListForm lists) {
     std::string out = ExportHtmlHead(m);
-    ExportHtmlPieces(m, iconSource, lists, [&out](HtmlPiece, std::string_view piece) { out += piece; });
+    ExportHtmlPieces(m, iconSource, lists, out, {});
     out += kExportHtmlTail;
     return out;
 }

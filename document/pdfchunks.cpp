@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <map>
+#include <utility>
 
 #include "document/exportfile.h"
 
@@ -35,24 +36,28 @@ std::vector<QTextTable*> TablesOf(QTextDocument& document) {
     return tables;
 }
 
-// A table row with its last cell's text taken out. The rows are this
-// program's own HTML: the text of a cell holds no "<" but its "<br />".
-std::string WithoutLastCell(std::string_view row) {
+// Where the text of a row's last cell lies in the row, from..to; from > to
+// when the row has no such cell. The rows are this program's own HTML: the
+// text of a cell holds no "<" but in its "<br />".
+std::pair<std::size_t, std::size_t> LastCellText(std::string_view row) {
     const std::size_t cell = row.rfind("<td");
     const std::size_t open = cell == std::string_view::npos ? cell : row.find('>', cell);
     const std::size_t close = row.rfind("</td>");
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::string(row);
-    return std::string(row.substr(0, open + 1)) + std::string(row.substr(close));
+    if (open == std::string_view::npos || close == std::string_view::npos || close <= open) return {1, 0};
+    return {open + 1, close};
 }
 
-// The text of a row's last cell as it reads, one string a line (the same
-// rows as above: only the references HtmlText writes).
+std::string WithoutLastCell(std::string_view row) {
+    const auto [from, to] = LastCellText(row);
+    if (from > to) return std::string(row);
+    return std::string(row.substr(0, from)) + std::string(row.substr(to));
+}
+
+// The last cell's text as it reads, one string a line.
 QStringList LastCellLines(std::string_view row) {
-    const std::size_t cell = row.rfind("<td");
-    const std::size_t open = cell == std::string_view::npos ? cell : row.find('>', cell);
-    const std::size_t close = row.rfind("</td>");
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return {};
-    QString text = QString::fromUtf8(row.data() + open + 1, static_cast<qsizetype>(close - open - 1));
+    const auto [from, to] = LastCellText(row);
+    if (from > to) return {};
+    QString text = QString::fromUtf8(row.data() + from, static_cast<qsizetype>(to - from));
     text.replace(QLatin1String("&lt;"), QLatin1String("<"))
         .replace(QLatin1String("&gt;"), QLatin1String(">"))
         .replace(QLatin1String("&quot;"), QLatin1String("\""))
@@ -80,8 +85,8 @@ PdfChunks::PdfChunks(const MeetingExport& meeting, std::size_t rowsPerChunk) : h
     int table = -1;
     std::size_t rows = 0;
     chunks_.push_back({0, 0});
-    ExportHtmlPieces(meeting, icon_.isNull() ? "" : kIconName, ListForm::Rows,
-                     [&](HtmlPiece kind, std::string_view piece) {
+    ExportHtmlPieces(meeting, icon_.isNull() ? "" : kIconName, ListForm::Rows, body_,
+                     [&](HtmlPiece kind, std::size_t begin, std::size_t end) {
                          if (kind == HtmlPiece::TableOpen) {
                              ++table;
                              tableOpen_.push_back(pieces_.size());
@@ -93,8 +98,7 @@ PdfChunks::PdfChunks(const MeetingExport& meeting, std::size_t rowsPerChunk) : h
                              rows = 0;
                          }
                          if (kind == HtmlPiece::Row) ++rows;
-                         pieces_.push_back({kind, body_.size(), body_.size() + piece.size(), table});
-                         body_ += piece;
+                         pieces_.push_back({kind, begin, end, table});
                      });
     chunks_.back().last = pieces_.size();
 }
