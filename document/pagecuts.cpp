@@ -8,6 +8,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <utility>
 
 namespace krx {
 
@@ -25,7 +26,7 @@ std::vector<PageBand> PageBandsOf(QTextDocument& document) {
         const int row = table ? table->cellAt(at).row() : -1;
         const bool sameRow = table && table == lastTable && row == lastRow;
         if (bands.empty() || !(sameRow || joinNext)) {
-            bands.push_back({rect.top(), rect.bottom(), {}});
+            bands.push_back({rect.top(), rect.bottom(), {}, table && row >= table->format().headerRowCount()});
         } else {
             bands.back().top = std::min(bands.back().top, rect.top());
             bands.back().bottom = std::max(bands.back().bottom, rect.bottom());
@@ -41,33 +42,38 @@ std::vector<PageBand> PageBandsOf(QTextDocument& document) {
     return bands;
 }
 
+void PageCutter::cut(qreal at) {
+    pages_.push_back({start_, at});
+    start_ = at;
+}
+
+void PageCutter::add(const PageBand& band) {
+    while (band.bottom - start_ > room()) {
+        if (band.top > start_ + 0.5) {
+            cut(band.top);
+            continue;
+        }
+        qreal at = start_ + room();  // not even one line fits: cut inside it
+        for (auto line = band.lineTops.rbegin(); line != band.lineTops.rend(); ++line) {
+            if (*line > start_ + 0.5 && *line - start_ <= room()) {
+                at = *line;
+                break;
+            }
+        }
+        cut(at);
+    }
+}
+
+std::vector<PageSlice> PageCutter::finish(qreal columnHeight) {
+    pages_.push_back({start_, std::max(columnHeight, start_)});
+    return std::move(pages_);
+}
+
 std::vector<PageSlice> CutPages(const std::vector<PageBand>& bands, qreal columnHeight, qreal firstHeight,
                                 qreal nextHeight) {
-    std::vector<PageSlice> pages;
-    qreal start = 0;
-    auto room = [&] { return pages.empty() ? firstHeight : nextHeight; };
-    auto cut = [&](qreal at) {
-        pages.push_back({start, at});
-        start = at;
-    };
-    for (const PageBand& band : bands) {
-        while (band.bottom - start > room()) {
-            if (band.top > start + 0.5) {
-                cut(band.top);
-                continue;
-            }
-            qreal at = start + room();  // not even one line fits: cut inside it
-            for (auto line = band.lineTops.rbegin(); line != band.lineTops.rend(); ++line) {
-                if (*line > start + 0.5 && *line - start <= room()) {
-                    at = *line;
-                    break;
-                }
-            }
-            cut(at);
-        }
-    }
-    pages.push_back({start, std::max(columnHeight, start)});
-    return pages;
+    PageCutter cutter(firstHeight, nextHeight);
+    for (const PageBand& band : bands) cutter.add(band);
+    return cutter.finish(columnHeight);
 }
 
 }  // namespace krx

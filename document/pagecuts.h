@@ -15,6 +15,7 @@ namespace krx {
 struct PageBand {
     qreal top = 0, bottom = 0;
     std::vector<qreal> lineTops;
+    bool tableRow = false;  // a row of a table (not its head row)
 };
 
 struct PageSlice {
@@ -30,6 +31,24 @@ std::vector<PageBand> PageBandsOf(QTextDocument& document);
 // The column cut into pages of `firstHeight` and then `nextHeight`, each cut
 // before a band that would not fit; a band taller than a page is cut at its
 // last line that fits, or at the page's end when not even one line does.
+//
+// PageCutter does the same a band at a time, for a column laid out a
+// stretch at a time: bands in order and in the column's coordinates, then
+// finish() with the column's height.
+class PageCutter {
+public:
+    PageCutter(qreal firstHeight, qreal nextHeight) : firstHeight_(firstHeight), nextHeight_(nextHeight) {}
+    void add(const PageBand& band);
+    std::vector<PageSlice> finish(qreal columnHeight);
+
+private:
+    qreal room() const { return pages_.empty() ? firstHeight_ : nextHeight_; }
+    void cut(qreal at);
+
+    qreal firstHeight_, nextHeight_;
+    qreal start_ = 0;
+    std::vector<PageSlice> pages_;
+};
 std::vector<PageSlice> CutPages(const std::vector<PageBand>& bands, qreal columnHeight, qreal firstHeight,
                                 qreal nextHeight);
 

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -508,6 +509,71 @@ TEST_F(ExportTest, PdfKeepsEachItemOnOnePageAndRepeatsTheTitle) {
     EXPECT_EQ(pages[0].count(title), 1);  // the heading, no running header
     for (qsizetype p = 1; p < pages.size(); ++p)
         EXPECT_TRUE(pages[p].trimmed().startsWith(title)) << "page " << p + 1 << ": " << pages[p].left(80).toStdString();
+}
+
+// A meeting long enough that its lists are laid out in several stretches:
+// read back, it must still be one column cut into whole items.
+TEST_F(ExportTest, PdfOfAMeetingOfHundredsOfItemsReadsAsOneColumn) {
+    constexpr int kCount = 700;
+    std::vector<std::string> minutes;
+    std::vector<TodoItem> todos;
+    for (int i = 1; i <= kCount; ++i) {
+        std::string text = "start" + std::to_string(i) + " ";
+        for (int w = 0; w < 14 * (i % 3); ++w) text += "word ";
+        text += "end" + std::to_string(i);
+        minutes.push_back(text);
+        std::string todo = "task" + std::to_string(i) + " ";
+        for (int w = 0; w < 12 * ((i + 1) % 3); ++w) todo += "word ";
+        todos.push_back({todo + "finish" + std::to_string(i), static_cast<std::int32_t>(i % 3), i % 2});
+    }
+    ASSERT_TRUE(WriteMinutes(Folder(), kId, minutes).ok);
+    ASSERT_TRUE(WriteTodos(Folder(), kId, todos).ok);
+    ASSERT_EQ(Export("pdf", Out("many.pdf")).exitCode, 0);
+    const QStringList pages = PdfPages(Out("many.pdf"));
+    ASSERT_GE(pages.size(), 10);
+
+    const QRegularExpression pageNumber("Page (\\d+) of (\\d+)");
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        const auto m = pageNumber.match(pages[p]);
+        ASSERT_TRUE(m.hasMatch()) << "page " << p + 1;
+        EXPECT_EQ(m.captured(1).toLongLong(), p + 1);
+        EXPECT_EQ(m.captured(2).toLongLong(), pages.size());
+    }
+    // Every minute and every todo once, in order, each on one page.
+    for (const auto& [first, last] : {std::pair{"start", "end"}, std::pair{"task", "finish"}}) {
+        qsizetype lastPage = 0, lastAt = -1;
+        for (int i = 1; i <= kCount; ++i) {
+            const QString start = QStringLiteral("%1%2 ").arg(first).arg(i), end = QStringLiteral("%1%2\n").arg(last).arg(i);
+            qsizetype page = -1, at = -1, count = 0;
+            for (qsizetype p = 0; p < pages.size(); ++p) {
+                count += pages[p].count(start);
+                if (page < 0 && (at = pages[p].indexOf(start)) >= 0) page = p;
+            }
+            ASSERT_EQ(count, 1) << first << i;
+            EXPECT_GE(pages[page].indexOf(end, at), 0) << first << i << " is split over two pages";
+            EXPECT_TRUE(page > lastPage || (page == lastPage && at > lastAt)) << first << i << " is out of order";
+            lastPage = page;
+            lastAt = at;
+        }
+    }
+}
+
+// The columns of a long table are sized from all of its rows, as one table:
+// the text of every minute starts at the same place on every page, however
+// many digits its number has.
+TEST_F(ExportTest, PdfKeepsALongTablesColumnsOnEveryPage) {
+    std::vector<std::string> minutes;
+    for (int i = 1; i <= 1200; ++i) minutes.push_back("start" + std::to_string(i) + " of the minutes");
+    ASSERT_TRUE(WriteMinutes(Folder(), kId, minutes).ok);
+    ASSERT_EQ(Export("pdf", Out("columns.pdf")).exitCode, 0);
+    const ProgramRun words = Program(QStringLiteral("pdftotext"), {"-bbox", Out("columns.pdf"), "-"});
+    ASSERT_EQ(words.exitCode, 0) << words.err.toStdString();
+    const QRegularExpression word("<word xMin=\"([0-9.]+)\"[^>]*>start(\\d+)</word>");
+    QSet<QString> lefts;
+    int count = 0;
+    for (auto it = word.globalMatch(words.out); it.hasNext(); ++count) lefts.insert(it.next().captured(1));
+    EXPECT_EQ(count, 1200);
+    EXPECT_EQ(lefts.size(), 1) << QStringList(lefts.begin(), lefts.end()).join(' ').toStdString();
 }
 
 TEST_F(ExportTest, ADamagedListIsExportedWithANoteAndExitsOne) {
