@@ -70,7 +70,7 @@ MinutesBook BookOfMeetings(const MeetingStore& store, const std::vector<MeetingI
 
 // Told after each meeting is written (and during a PDF's first pass, which
 // counts as the first half); false stops the export.
-using BookProgress = std::function<bool(std::size_t done, std::size_t total)>;
+using BookProgress = ExportProgress;
 
 struct BookOutput {
     QByteArray bytes;

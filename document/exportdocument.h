@@ -15,6 +15,9 @@
 
 namespace krx {
 
+// Told how far a long export has come, in steps; false stops it.
+using ExportProgress = std::function<bool(std::size_t done, std::size_t total)>;
+
 struct ExportAgendaEntry {
     std::string time;  // the short time text
     std::string text;

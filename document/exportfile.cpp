@@ -211,13 +211,21 @@ ExportProducer WholeBytes(const QByteArray& bytes) {
 }
 
 ExportProducer MeetingExportProducer(const MeetingExport& meeting, ExportFormat format, std::time_t now,
-                                     const MeetingFiles* files, bool* damaged) {
+                                     const MeetingFiles* files, bool* damaged, ExportProgress progress) {
     if (format == ExportFormat::ICalendar && files && files->meeting) {
         return [&meeting, now, files, damaged](const ExportSink& sink) {
             const ICalendarWritten result =
                 WriteMeetingICalendar(*files, ExportEventUid(meeting.id), true, now, sink);
             if (damaged) *damaged = result.damaged;
             return result.made && result.written;
+        };
+    }
+    if (format == ExportFormat::Pdf && progress) {
+        return [&meeting, damaged, progress](const ExportSink& sink) {
+            if (damaged) *damaged = meeting.damaged();
+            QByteArray bytes;
+            if (!ExportPdf(meeting, bytes, progress)) return false;
+            return sink(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         };
     }
     return [&meeting, format, now, files, damaged](const ExportSink& sink) {

@@ -31,6 +31,10 @@ QByteArray ExportHtmlBytes(const MeetingExport& meeting);
 // A printable A4 document: the same content as the HTML page, with page
 // numbers at the foot of every page; the text stays extractable.
 QByteArray ExportPdfBytes(const MeetingExport& meeting);
+// The same into `pdf`, telling `progress` (if any) as it goes: a meeting
+// with tens of thousands of entries takes a while. False, with `pdf` empty,
+// when `progress` stopped it.
+bool ExportPdf(const MeetingExport& meeting, QByteArray& pdf, const ExportProgress& progress);
 // The rich-text document the PDF is printed from, not yet laid out.
 void BuildPdfDocument(QTextDocument& document, const MeetingExport& meeting);
 
@@ -77,7 +81,9 @@ ExportProducer WholeBytes(const QByteArray& bytes);
 // `damaged` must outlive it; `damaged` is set to whether an item file broke
 // off. For the iCalendar file only the details of `meeting` are read when
 // `files` hold the meeting file, so its lists may be left empty.
+// A PDF tells `progress` as it is made, and gives up when that says no.
 ExportProducer MeetingExportProducer(const MeetingExport& meeting, ExportFormat format, std::time_t now,
-                                     const MeetingFiles* files, bool* damaged = nullptr);
+                                     const MeetingFiles* files, bool* damaged = nullptr,
+                                     ExportProgress progress = {});
 
 }  // namespace krx

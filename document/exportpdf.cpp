@@ -17,6 +17,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -65,9 +66,10 @@ void LayOutChunk(QTextDocument& document, const PdfChunks& chunks, std::size_t i
 
 // The first pass: each stretch laid out, placed after the one before and
 // its rows handed to the page cutter.
+// `goOn` is asked after each stretch; when it says no, nothing is cut.
 std::vector<PageSlice> CutChunks(const PdfChunks& chunks, QPaintDevice* device, qreal width, qreal firstHeight,
                                  qreal nextHeight, std::vector<ChunkPlace>& places,
-                                 std::vector<std::unique_ptr<QTextDocument>>& kept) {
+                                 std::vector<std::unique_ptr<QTextDocument>>& kept, const std::function<bool()>& goOn) {
     PageCutter cutter(firstHeight, nextHeight);
     qreal anchorTop = 0;  // where the last row of the stretch before lies in the column
     qreal columnHeight = 0;
@@ -102,6 +104,7 @@ std::vector<PageSlice> CutChunks(const PdfChunks& chunks, QPaintDevice* device, 
         columnHeight = document.size().height() + place.offset;
         places.push_back(place);
         if (index < kKeptChunks) kept.push_back(std::move(laid));
+        if (!goOn()) return {};
     }
     return cutter.finish(columnHeight);
 }
@@ -181,6 +184,20 @@ private:
 
 QByteArray ExportPdfBytes(const MeetingExport& meeting) {
     QByteArray pdf;
+    ExportPdf(meeting, pdf, {});
+    return pdf;
+}
+
+bool ExportPdf(const MeetingExport& meeting, QByteArray& pdf, const ExportProgress& progress) {
+    pdf.clear();
+    // Each stretch is laid out twice (once to cut the pages, once to draw
+    // them): the steps the progress counts.
+    std::size_t done = 0, total = 0;
+    bool stopped = false;
+    auto goOn = [&] {
+        if (progress && !stopped) stopped = !progress(++done, total);
+        return !stopped;
+    };
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
     {
@@ -197,15 +214,21 @@ QByteArray ExportPdfBytes(const MeetingExport& meeting) {
         const qreal nextHeight = firstHeight - kHeaderHeight;
 
         PdfChunks chunks(meeting, kRowsPerChunk);
+        total = 2 * chunks.count();
+        if (progress && !progress(0, total)) return false;
         chunks.measureColumns(&writer, columnWidth);
         std::vector<ChunkPlace> places;
         std::vector<std::unique_ptr<QTextDocument>> kept;
-        std::vector<PageSlice> pages = CutChunks(chunks, &writer, columnWidth, firstHeight, nextHeight, places, kept);
+        std::vector<PageSlice> pages =
+            CutChunks(chunks, &writer, columnWidth, firstHeight, nextHeight, places, kept, goOn);
+        if (stopped) return false;
         if (pages.empty()) {  // the stretches did not come out as built: lay the page out whole
             chunks = PdfChunks(meeting, std::numeric_limits<std::size_t>::max());
             places.clear();
             kept.clear();
-            pages = CutChunks(chunks, &writer, columnWidth, firstHeight, nextHeight, places, kept);
+            pages = CutChunks(chunks, &writer, columnWidth, firstHeight, nextHeight, places, kept,
+                              [] { return true; });
+            total = done + places.size();
         }
         const int pageCount = static_cast<int>(pages.size());
         PagePainter painter(writer, QString::fromStdString(OneLineTitle(meeting.title)), PdfChunks::PageFont(),
@@ -222,9 +245,11 @@ QByteArray ExportPdfBytes(const MeetingExport& meeting) {
                 painter.draw(document, pages[page], places[index], end);
                 if (pages[page].bottom > end) break;  // the next stretch goes on on this page
             }
+            if (!goOn()) break;
         }
     }
-    return pdf;
+    if (stopped) pdf.clear();
+    return !stopped;
 }
 
 }  // namespace krx

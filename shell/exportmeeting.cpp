@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QSettings>
 
 #include <ctime>
@@ -125,8 +126,30 @@ QString ExportMeetingToFile(QWidget* parent, const MeetingStore& store, const st
             record, ReportItems{store.ReadAttendees(id), store.ReadAgenda(id), store.ReadMinutes(id), store.ReadTodos(id)},
             format);
     }
-    if (!error.isEmpty() ||
-        !WriteExportFile(target.path, MeetingExportProducer(meeting, target.format, std::time(nullptr), &files), &error)) {
+    // Shown only when the export takes a while (a PDF of a meeting with
+    // thousands of entries); Cancel leaves no file.
+    QProgressDialog progress(QStringLiteral("Exporting the meeting\u2026"), QStringLiteral("Cancel"), 0, 100, parent);
+    progress.setWindowTitle(QStringLiteral("Export Meeting"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setValue(0);
+    bool cancelled = false;
+    const ExportProgress tell = [&](std::size_t done, std::size_t total) {
+        progress.setMaximum(static_cast<int>(total));
+        progress.setValue(static_cast<int>(done));
+        cancelled = progress.wasCanceled();
+        return !cancelled;
+    };
+    const bool written =
+        error.isEmpty() &&
+        WriteExportFile(target.path,
+                        MeetingExportProducer(meeting, target.format, std::time(nullptr), &files, nullptr, tell),
+                        &error);
+    progress.reset();
+    if (cancelled) return {};
+    if (!written) {
         dialogs.Message(QStringLiteral("The meeting could not be exported to %1:\n%2")
                             .arg(QDir::toNativeSeparators(target.path), error),
                         MessageKind::Error, parent);

@@ -2,10 +2,12 @@
 // title gives, the HTML and iCalendar forms of edge cases, and writing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -219,6 +221,54 @@ TEST(ExportFile, AFifoWithoutAReaderFailsAtOnce) {
     EXPECT_FALSE(WriteExportFile(fifo, "bytes", &error));
     EXPECT_EQ(error, "nothing is reading from it");
     EXPECT_TRUE(QFileInfo(fifo).isFile() == false && QFileInfo::exists(fifo));
+}
+
+}  // namespace
+}  // namespace krx
+
+namespace krx {
+namespace {
+
+// A PDF of a meeting with a long list tells how far it has come, step by
+// step up to the whole, and one told to stop gives up with nothing made;
+// writing it then leaves no file.
+TEST(ExportPdf, TellsItsProgressAndStopsWhenTold) {
+    MeetingExport m;
+    m.id = "2004030509000910";
+    m.title = "Budget";
+    for (int i = 0; i < 1500; ++i) m.minutes.push_back("Minute " + std::to_string(i));
+    std::vector<std::size_t> seen;
+    std::size_t whole = 0;
+    QByteArray pdf;
+    ASSERT_TRUE(ExportPdf(m, pdf, [&](std::size_t done, std::size_t total) {
+        seen.push_back(done);
+        whole = total;
+        return true;
+    }));
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    ASSERT_GE(whole, 4u);  // several stretches, each laid out twice
+    EXPECT_EQ(seen.front(), 0u);
+    EXPECT_EQ(seen.back(), whole);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+
+    for (std::size_t stopAt : {std::size_t{0}, std::size_t{2}, whole - 1}) {
+        std::size_t asked = 0;
+        EXPECT_FALSE(ExportPdf(m, pdf, [&](std::size_t done, std::size_t) {
+            ++asked;
+            return done < stopAt;
+        })) << stopAt;
+        EXPECT_TRUE(pdf.isEmpty());
+        EXPECT_EQ(asked, stopAt + 1) << "it goes on after being told to stop";
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("budget.pdf"));
+    QString error;
+    EXPECT_FALSE(WriteExportFile(path, MeetingExportProducer(m, ExportFormat::Pdf, 0, nullptr, nullptr,
+                                                             [](std::size_t done, std::size_t) { return done < 3; }),
+                                 &error));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 }  // namespace
