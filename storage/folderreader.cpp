@@ -76,14 +76,27 @@ FolderReader::~FolderReader() {
 
 void FolderReader::ReadAll(const std::vector<std::string>& names, const std::vector<bool>& regular,
                            const TakeFn& take) {
+    ReadRange(names, regular, 0, names.size(), take);
+}
+
+void FolderReader::ReadRange(const std::vector<std::string>& names, const std::vector<bool>& regular,
+                             std::size_t from, std::size_t to, const TakeFn& take) {
     // Setting a ring up costs about as much as reading a few hundred files.
     if (names.size() < kMinBatchedFiles || !StartRing()) {
-        for (std::size_t i = 0; i < names.size(); ++i)
+        for (std::size_t i = from; i < to; ++i)
             if (!ReadPlain(names[i], regular[i], i, take)) return;
         return;
     }
-    for (std::size_t from = 0; from < names.size(); from += kBatch)
-        if (!ReadBatch(names, regular, from, std::min(names.size(), from + kBatch), take)) return;
+    for (std::size_t at = from; at < to; at += kBatch) {
+        const std::size_t end = std::min(to, at + kBatch);
+        if (ring_) {
+            if (!ReadBatch(names, regular, at, end, take)) return;
+            continue;
+        }
+        // The ring failed in an earlier batch: the rest go the plain way.
+        for (std::size_t i = at; i < end; ++i)
+            if (!ReadPlain(names[i], regular[i], i, take)) return;
+    }
 }
 
 bool FolderReader::ReadPlain(const std::string& name, bool regular, std::size_t index, const TakeFn& take) {
