@@ -74,6 +74,9 @@ public:
           state_(std::make_unique<std::atomic<unsigned char>[]>(chunks_)),
           threads_(threads) {
         for (std::size_t c = 0; c < chunks_; ++c) state_[c].store(kFree, std::memory_order_relaxed);
+        // Made here, so that the slots lie on the caller's heap: a helper's
+        // own heap would keep its pages once the helper is gone.
+        for (std::vector<ReadMeeting>& slot : slots_) slot.resize(std::min(kChunk, names.size()));
     }
 
     void Run(const TakeMeetingFn& take) {
