@@ -80,10 +80,23 @@ public:
     }
 
     void Run(const TakeMeetingFn& take) {
-        std::vector<std::thread> helpers;
+        // The helpers are stopped and waited for however this ends, a throw
+        // from `take` included.
+        struct Helpers {
+            ChunkedRead& read;
+            std::vector<std::thread> threads;
+            ~Helpers() {
+                {
+                    const std::lock_guard lock(read.mutex_);
+                    read.stop_ = true;
+                }
+                read.changed_.notify_all();
+                for (std::thread& t : threads) t.join();
+            }
+        } helpers{*this, {}};
         for (unsigned t = 1; t < threads_; ++t) {
             try {
-                helpers.emplace_back([this] { Help(); });
+                helpers.threads.emplace_back([this] { Help(); });
             } catch (const std::system_error&) {
                 break;  // no more threads to be had: fewer read
             }
@@ -102,12 +115,6 @@ public:
             }
             changed_.notify_all();
         }
-        {
-            const std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        changed_.notify_all();
-        for (std::thread& t : helpers) t.join();
     }
 
 private:
