@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "storage/archive.h"
@@ -30,9 +32,24 @@ int OpenFlags() { return O_RDONLY | O_CLOEXEC | O_NONBLOCK; }
 void SetBatchedReading(bool on) { g_batched.store(on); }
 bool BatchedReadingAllowed() { return g_batched.load(); }
 
+// The buffers of a batch, mapped on their own rather than taken from the
+// heap: a reader on a short-lived thread would otherwise leave their pages
+// on that thread's heap once it is gone.
+struct BatchBuffers {
+    static constexpr std::size_t kBytes = kBatch * kBufferBytes;
+    char* bytes = static_cast<char*>(::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    BatchBuffers() {
+        if (bytes == MAP_FAILED) throw std::bad_alloc();
+    }
+    ~BatchBuffers() { ::munmap(bytes, kBytes); }
+    BatchBuffers(const BatchBuffers&) = delete;
+    BatchBuffers& operator=(const BatchBuffers&) = delete;
+    char* data() const { return bytes; }
+};
+
 struct FolderReader::Ring {
     io_uring ring{};
-    std::vector<char> buffers = std::vector<char>(kBatch * kBufferBytes);
+    BatchBuffers buffers;
     int fds[kBatch]{};
     int reads[kBatch]{};
 };
