@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include "storage/folderreader.h"
+#include "storage/meetingreader.h"
 #include "storage/meetingstore.h"
 
 namespace {
@@ -75,8 +77,10 @@ Fixture& FixtureOf(int count) {
 
 // The system calls LoadAll makes and nothing else: list the folder, sort the
 // meeting files by name, then for each open it relative to the folder, ask
-// its size, read it in one call and close it. No decoding, no map.
-std::size_t SameSyscalls(const std::string& dir) {
+// its size, read it in one call and close it. No decoding, no map. With
+// `threads` above 1 the sorted names are cut into that many slices, each
+// read on a thread of its own (the caller's among them).
+std::size_t SameSyscalls(const std::string& dir, unsigned threads = 1) {
     DIR* folder = ::opendir(dir.c_str());
     if (!folder) return 0;
     std::vector<std::string> names;
@@ -86,81 +90,108 @@ std::size_t SameSyscalls(const std::string& dir) {
             names.emplace_back(entry->d_name, length);
     }
     std::sort(names.begin(), names.end());
-    std::size_t total = 0;
-    char buffer[4096];
-    for (const std::string& name : names) {
-        const int fd = ::openat(::dirfd(folder), name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) continue;
-        struct stat info{};
-        if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-            const ssize_t got = ::read(fd, buffer, std::min<std::size_t>(sizeof buffer, static_cast<std::size_t>(info.st_size)));
-            if (got > 0) total += static_cast<std::size_t>(got);
+    auto readSlice = [&](std::size_t from, std::size_t to) {
+        std::size_t total = 0;
+        char buffer[4096];
+        for (std::size_t i = from; i < to; ++i) {
+            const int fd = ::openat(::dirfd(folder), names[i].c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            if (fd < 0) continue;
+            struct stat info{};
+            if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+                const ssize_t got =
+                    ::read(fd, buffer, std::min<std::size_t>(sizeof buffer, static_cast<std::size_t>(info.st_size)));
+                if (got > 0) total += static_cast<std::size_t>(got);
+            }
+            ::close(fd);
         }
-        ::close(fd);
-    }
+        return total;
+    };
+    std::vector<std::size_t> totals(threads);
+    std::vector<std::thread> others;
+    const std::size_t n = names.size();
+    for (unsigned t = 1; t < threads; ++t)
+        others.emplace_back([&, t] { totals[t] = readSlice(n * t / threads, n * (t + 1) / threads); });
+    totals[0] = readSlice(0, n / threads);
+    for (std::thread& t : others) t.join();
     ::closedir(folder);
+    std::size_t total = 0;
+    for (std::size_t t : totals) total += t;
     return total;
 }
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// CPU time of this thread (user and kernel): unlike the wall clock it does
-// not grow while other programs on a busy machine hold the CPU.
-double ThreadCpuSeconds() {
+// CPU time of the whole process (user and kernel, every thread, the
+// kernel's io_uring workers among them): unlike the wall clock it does not
+// grow while other programs on a busy machine hold the CPU. Nothing else
+// runs in this process while it is measured.
+double ProcessCpuSeconds() {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Both run in every iteration, in alternating order so that neither always
-// finds the caches warmed by the other; the time reported is LoadAll's.
-// `ratio` is the sum of LoadAll's wall times over the baseline's,
-// `cpu_ratio` the same for the CPU time the two spent.
-// The second argument: 1 reads through io_uring where the kernel allows it,
-// 0 by plain calls (open, read into a buffer, close). Goal at 100,000
-// meetings: LoadAll at most 0.7 of the open/stat/read/close baseline.
+// LoadAll, the baseline and the baseline cut over LoadAll's threads run in
+// every iteration, in rotating order so that none always finds the caches
+// warmed by another; the time reported is LoadAll's. `ratio` is the sum of
+// LoadAll's wall times over the baseline's, `cpu_ratio` the same for the CPU
+// time the two spent; `split_ratio` and `split_cpu_ratio` compare LoadAll
+// with the cut baseline the same way.
+// The arguments: meetings; 1 to read through io_uring where the kernel
+// allows it, 0 by plain calls (open, read into a buffer, close); the
+// threads LoadAll reads with (1: the caller's alone). The baseline is always
+// the one-thread open/stat/read/close loop. Goal at 100,000 meetings:
+// LoadAll at most 0.7 of it.
 void BM_LoadAllVsSameSyscalls(benchmark::State& state) {
     Fixture& fixture = FixtureOf(static_cast<int>(state.range(0)));
     krx::SetBatchedReading(state.range(1) != 0);
+    const auto threads = static_cast<unsigned>(state.range(2));
+    krx::SetLoadThreads(threads);
     krx::MeetingStore store([&] { return fixture.dir; });
-    double loadAll = 0, bare = 0, loadAllCpu = 0, bareCpu = 0;
-    bool loadFirst = false;
+    double wall[3] = {}, cpu[3] = {};  // LoadAll, baseline, cut baseline
+    int first = 0;
     for (auto _ : state) {
-        loadFirst = !loadFirst;
-        for (int pass = 0; pass < 2; ++pass) {
+        for (int pass = 0; pass < 3; ++pass) {
+            const int which = (first + pass) % 3;
             const auto start = Clock::now();
-            const double cpuStart = ThreadCpuSeconds();
-            if ((pass == 0) == loadFirst) {
-                store.LoadAll();
-                const double t = Seconds(Clock::now() - start);
-                loadAll += t;
-                loadAllCpu += ThreadCpuSeconds() - cpuStart;
-                state.SetIterationTime(t);
-            } else {
-                benchmark::DoNotOptimize(SameSyscalls(fixture.dir));
-                bare += Seconds(Clock::now() - start);
-                bareCpu += ThreadCpuSeconds() - cpuStart;
-            }
+            const double cpuStart = ProcessCpuSeconds();
+            if (which == 0) store.LoadAll();
+            else benchmark::DoNotOptimize(SameSyscalls(fixture.dir, which == 1 ? 1 : threads));
+            const double t = Seconds(Clock::now() - start);
+            wall[which] += t;
+            cpu[which] += ProcessCpuSeconds() - cpuStart;
+            if (which == 0) state.SetIterationTime(t);
         }
+        first = (first + 1) % 3;
         if (store.map().size() != fixture.paths.size()) state.SkipWithError("not every meeting loaded");
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["baseline_ms"] = bare / n * 1e3;
-    state.counters["loadall_ms"] = loadAll / n * 1e3;
-    state.counters["ratio"] = loadAll / bare;
-    state.counters["cpu_ratio"] = loadAllCpu / bareCpu;
+    state.counters["baseline_ms"] = wall[1] / n * 1e3;
+    state.counters["split_baseline_ms"] = wall[2] / n * 1e3;
+    state.counters["loadall_ms"] = wall[0] / n * 1e3;
+    state.counters["ratio"] = wall[0] / wall[1];
+    state.counters["cpu_ratio"] = cpu[0] / cpu[1];
+    state.counters["split_ratio"] = wall[0] / wall[2];
+    state.counters["split_cpu_ratio"] = cpu[0] / cpu[2];
     state.SetItemsProcessed(state.iterations() * state.range(0));
     krx::SetBatchedReading(true);
+    krx::SetLoadThreads(0);
+}
+// Threads: one, and the machine's cores (at most LoadAll's cap).
+std::vector<std::int64_t> ThreadCounts() {
+    const auto cores = static_cast<std::int64_t>(krx::LoadThreads());
+    if (cores <= 1) return {1};
+    return {1, cores};
 }
 BENCHMARK(BM_LoadAllVsSameSyscalls)
-    ->ArgsProduct({{1000, 10000}, {0, 1}})
-    ->ArgNames({"meetings", "batched"})
+    ->ArgsProduct({{1000, 10000}, {0, 1}, ThreadCounts()})
+    ->ArgNames({"meetings", "batched", "threads"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // Few iterations would fit the default time at this size; ask for enough rounds.
 BENCHMARK(BM_LoadAllVsSameSyscalls)
-    ->ArgsProduct({{100000}, {0, 1}})
-    ->ArgNames({"meetings", "batched"})
+    ->ArgsProduct({{100000}, {0, 1}, ThreadCounts()})
+    ->ArgNames({"meetings", "batched", "threads"})
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

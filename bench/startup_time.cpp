@@ -15,7 +15,8 @@
 // alternately); the time counts from just before the child is started, so loading the program and its libraries is included. Between
 // the starts, LoadAll alone is timed in another fresh child on the same
 // folder, with an empty store as at start-up. The folder is in the page
-// cache for both.
+// cache for both. With KRX_LOAD_THREADS set, LoadAll alone reads with that
+// many threads (1: the caller's alone) rather than the machine's choice.
 #include <QApplication>
 #include <QEvent>
 #include <QTemporaryDir>
@@ -40,6 +41,7 @@
 #include "shell/krxapp.h"
 #include "shell/mainframe.h"
 #include "shell/settings.h"
+#include "storage/meetingreader.h"
 
 extern char** environ;
 
@@ -85,6 +87,9 @@ double ResidentBytes() {
 // freed a large map allocates more slowly): prints how long it took.
 // Also prints the resident memory that the loaded store added, per meeting.
 int LoadOnly(const char* dir) {
+    // KRX_LOAD_THREADS=1 measures LoadAll on one thread, for comparison.
+    if (const char* threads = std::getenv("KRX_LOAD_THREADS"); threads && *threads)
+        krx::SetLoadThreads(static_cast<unsigned>(std::atoi(threads)));
     krx::MeetingStore store([dir] { return std::string(dir); });
     const double before = ResidentBytes();
     const double start = MonotonicMs();

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "storage/archive.h"
@@ -30,9 +32,24 @@ int OpenFlags() { return O_RDONLY | O_CLOEXEC | O_NONBLOCK; }
 void SetBatchedReading(bool on) { g_batched.store(on); }
 bool BatchedReadingAllowed() { return g_batched.load(); }
 
+// The buffers of a batch, mapped on their own rather than taken from the
+// heap: a reader on a short-lived thread would otherwise leave their pages
+// on that thread's heap once it is gone.
+struct BatchBuffers {
+    static constexpr std::size_t kBytes = kBatch * kBufferBytes;
+    char* bytes = static_cast<char*>(::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    BatchBuffers() {
+        if (bytes == MAP_FAILED) throw std::bad_alloc();
+    }
+    ~BatchBuffers() { ::munmap(bytes, kBytes); }
+    BatchBuffers(const BatchBuffers&) = delete;
+    BatchBuffers& operator=(const BatchBuffers&) = delete;
+    char* data() const { return bytes; }
+};
+
 struct FolderReader::Ring {
     io_uring ring{};
-    std::vector<char> buffers = std::vector<char>(kBatch * kBufferBytes);
+    BatchBuffers buffers;
     int fds[kBatch]{};
     int reads[kBatch]{};
 };
@@ -76,14 +93,27 @@ FolderReader::~FolderReader() {
 
 void FolderReader::ReadAll(const std::vector<std::string>& names, const std::vector<bool>& regular,
                            const TakeFn& take) {
+    ReadRange(names, regular, 0, names.size(), take);
+}
+
+void FolderReader::ReadRange(const std::vector<std::string>& names, const std::vector<bool>& regular,
+                             std::size_t from, std::size_t to, const TakeFn& take) {
     // Setting a ring up costs about as much as reading a few hundred files.
     if (names.size() < kMinBatchedFiles || !StartRing()) {
-        for (std::size_t i = 0; i < names.size(); ++i)
+        for (std::size_t i = from; i < to; ++i)
             if (!ReadPlain(names[i], regular[i], i, take)) return;
         return;
     }
-    for (std::size_t from = 0; from < names.size(); from += kBatch)
-        if (!ReadBatch(names, regular, from, std::min(names.size(), from + kBatch), take)) return;
+    for (std::size_t at = from; at < to; at += kBatch) {
+        const std::size_t end = std::min(to, at + kBatch);
+        if (ring_) {
+            if (!ReadBatch(names, regular, at, end, take)) return;
+            continue;
+        }
+        // The ring failed in an earlier batch: the rest go the plain way.
+        for (std::size_t i = at; i < end; ++i)
+            if (!ReadPlain(names[i], regular[i], i, take)) return;
+    }
 }
 
 bool FolderReader::ReadPlain(const std::string& name, bool regular, std::size_t index, const TakeFn& take) {

@@ -40,6 +40,10 @@ public:
     // Reads names[i] for every i; `regular[i]` when the listing said it is a
     // regular file.
     void ReadAll(const std::vector<std::string>& names, const std::vector<bool>& regular, const TakeFn& take);
+    // The same for names[from] up to names[to]: one piece of a listing that
+    // several readers share (whether batching pays is judged by the whole).
+    void ReadRange(const std::vector<std::string>& names, const std::vector<bool>& regular, std::size_t from,
+                   std::size_t to, const TakeFn& take);
 
 private:
     bool StartRing();

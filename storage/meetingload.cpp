@@ -15,7 +15,7 @@
 
 #include "storage/archive.h"
 #include "storage/filecommit.h"
-#include "storage/folderreader.h"
+#include "storage/meetingreader.h"
 
 namespace krx {
 
@@ -153,9 +153,8 @@ void MeetingStore::LoadAll() {
             ~Refill() { map.endRefill(); }
         } refill(map_);
         map_.reserve(names.size());
-        MeetingRecord record;
         // A meeting file is normally named after the id it holds. While one
-        // file is read, the map's memory for the files after it is fetched,
+        // file is taken, the map's memory for the files after it is fetched,
         // a step at a time: with many meetings that memory is mostly not in
         // the cache.
         auto idOf = [&](std::size_t i) {
@@ -163,38 +162,28 @@ void MeetingStore::LoadAll() {
             return name.size() > 11 ? name.substr(7, name.size() - 11) : name;  // "meeting" id ".mtg"
         };
         constexpr std::size_t kProgressStep = 1000;
-        const int folderFd = ::dirfd(folder.handle);
-        std::string again;
-        FolderReader reader(folderFd, kMaxStoredFileBytes);
-        reader.ReadAll(names, regular, [&](std::size_t i, std::string& bytes, int error, bool quick) {
+        ReadMeetingFiles(::dirfd(folder.handle), names, regular, [&](std::size_t i, ReadMeeting& file) {
             if (loadProgress_ && i % kProgressStep == 0 && i > 0 && !loadProgress_(i, names.size())) return false;
             const std::string& name = names[i];
             if (i + 2 < names.size()) map_.prefetch(idOf(i + 2), MeetingMap::Fetch::Slot);
             if (i + 1 < names.size()) map_.prefetch(idOf(i + 1), MeetingMap::Fetch::Entry);
             map_.prefetch(idOf(i), MeetingMap::Fetch::Texts);
-            // A file that cannot be opened is passed over, as one that vanished
+            // One that could not be read is passed over, as one that vanished
             // since the listing would be; one too large to be a meeting is
-            // damaged, and is left unread.
-            if (error != 0) {
-                if (error == EFBIG) skipped_.push_back(SkippedFile{name, TooLargeReason()});
+            // damaged, and was left unread.
+            switch (file.kind) {
+            case ReadMeeting::Kind::Unreadable:
                 return true;
-            }
-            std::string reason = CheckMeetingBytes(bytes, record);
-            if (!reason.empty() && quick) {
-                // Read without asking its type or size: before it counts as
-                // damaged, the careful read has its say (a short read, a
-                // file that became something else since the listing).
-                int againError = 0;
-                if (!ReadWholeFileAt(folderFd, name, again, &againError)) {
-                    if (againError == EFBIG) skipped_.push_back(SkippedFile{name, TooLargeReason()});
-                    return true;
-                }
-                reason = CheckMeetingBytes(again, record);
-            }
-            if (!reason.empty()) {
-                skipped_.push_back(SkippedFile{name, std::move(reason)});
+            case ReadMeeting::Kind::TooLarge:
+                skipped_.push_back(SkippedFile{name, TooLargeReason()});
                 return true;
+            case ReadMeeting::Kind::Damaged:
+                skipped_.push_back(SkippedFile{name, std::move(file.reason)});
+                return true;
+            case ReadMeeting::Kind::Meeting:
+                break;
             }
+            const MeetingRecord& record = file.record;
             // The later of two files with one id wins, and is the one written.
             if (name.size() == record.id.size() + 11 && name.starts_with("meeting") &&
                 std::string_view(name).substr(7, record.id.size()) == record.id && name.ends_with(".mtg")) {
@@ -202,7 +191,7 @@ void MeetingStore::LoadAll() {
             } else {
                 fileOf_[record.id] = name;
             }
-            // A copy, so that `record` keeps its memory for the next file.
+            // A copy, so that the slot keeps its memory for the next file read into it.
             map_.set(record.id, record);
             return true;
         });
