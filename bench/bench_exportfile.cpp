@@ -29,6 +29,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include "bench/bigmeeting.h"
 #include "document/datetext.h"
 #include "document/exportfile.h"
 #include "storage/meetingstore.h"
@@ -99,7 +100,7 @@ void* valloc(std::size_t size) { return memalign(static_cast<std::size_t>(::sysc
 
 namespace {
 
-const std::string kId = "2004030509000910";
+const std::string& kId = krx::bench::kBigMeetingId;
 
 // A figure of the process's memory from /proc/self/status, in bytes.
 double StatusBytes(const char* field) {
@@ -113,55 +114,19 @@ double StatusBytes(const char* field) {
 // Starts a new high-water mark of the resident memory at what it is now.
 void ResetResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-struct Fixture {
-    std::string dir;
+// The big meeting's folder, with the size of its five files and a folder
+// for the exports.
+struct Fixture : krx::bench::BigMeetingFolder {
     double fileBytes = 0;  // the five files
 
-    explicit Fixture(int items) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "krx-bench-exportfile-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        dir = pattern;
-        std::vector<std::string> attendees, minutes;
-        std::vector<krx::AgendaItem> agenda;
-        std::vector<krx::TodoItem> todos;
-        for (int i = 0; i < items; ++i) {
-            const std::string n = std::to_string(i);
-            attendees.push_back("Attendee number " + n);
-            agenda.push_back({krx::OleDateTime::FromParts(2004, 3, 9, 8 + i % 10, i % 60, 0),
-                              "Review of the spending of department " + n +
-                                  " against the plan for the year, with the reasons"});
-            minutes.push_back("Minute " + n + ": the board agreed to the plan as it stands and asks for a "
-                              "short report next month.\r\nVote: 5 to 2, two members were away.");
-            todos.push_back({"Send the figures of item " + n + " to everyone who was at the meeting today",
-                             i % 3, i % 2});
-        }
-        krx::MeetingRecord record;
-        record.id = kId;
-        record.title = "Quarterly budget review";
-        record.reference = "FIN-7";
-        record.date = krx::OleDateTime::FromParts(2004, 3, 9, 14, 30, 0);
-        record.venue = "Board room";
-        record.notes = "Bring the figures for the first quarter.\r\nCoffee at three.";
-        if (!krx::WriteAttendees(dir, kId, attendees) || !krx::WriteAgenda(dir, kId, agenda) ||
-            !krx::WriteMinutes(dir, kId, minutes) || !krx::WriteTodos(dir, kId, todos))
-            std::abort();
-        std::ofstream(dir + "/meeting" + kId + ".mtg", std::ios::binary) << krx::EncodeMeeting(record);
+    explicit Fixture(int items) : BigMeetingFolder(items) {
         for (const auto& entry : std::filesystem::directory_iterator(dir))
             fileBytes += static_cast<double>(entry.file_size());
         std::filesystem::create_directory(dir + "/out");
     }
-    ~Fixture() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
 };
 
-Fixture& Shared(std::int64_t items) {
-    static std::map<std::int64_t, std::unique_ptr<Fixture>> made;
-    auto& slot = made[items];
-    if (!slot) slot = std::make_unique<Fixture>(static_cast<int>(items));
-    return *slot;
-}
+Fixture& Shared(std::int64_t items) { return krx::bench::SharedFolder<Fixture>(items); }
 
 // What `kestrix-tool export` does once it has found the meeting: build the
 // export (for the iCalendar file only its details: the lists are read from

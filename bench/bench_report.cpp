@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "bench/benchhost.h"
+#include "bench/bigmeeting.h"
 #include "calendar/report/meetingreportctrl.h"
 #include "editor/meetingsheet.h"
 #include "document/reportrows.h"
@@ -34,54 +35,12 @@
 
 namespace {
 
-const std::string kId = "2004030509000910";
-
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
-struct Fixture {
-    std::string dir;
-    krx::MeetingRecord record;
+using Fixture = krx::bench::BigMeetingFolder;
+const std::string& kId = krx::bench::kBigMeetingId;
 
-    explicit Fixture(int items) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "krx-bench-report-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        dir = pattern;
-        std::vector<std::string> attendees, minutes;
-        std::vector<krx::AgendaItem> agenda;
-        std::vector<krx::TodoItem> todos;
-        for (int i = 0; i < items; ++i) {
-            const std::string n = std::to_string(i);
-            attendees.push_back("Attendee number " + n);
-            agenda.push_back({krx::OleDateTime::FromParts(2004, 3, 9, 8 + i % 10, i % 60, 0),
-                              "Review of the spending of department " + n +
-                                  " against the plan for the year, with the reasons"});
-            minutes.push_back("Minute " + n + ": the board agreed to the plan as it stands and asks for a "
-                              "short report next month.\r\nVote: 5 to 2, two members were away.");
-            todos.push_back({"Send the figures of item " + n + " to everyone who was at the meeting today",
-                             i % 3, i % 2});
-        }
-        record.id = kId;
-        record.title = "Quarterly budget review";
-        record.reference = "FIN-7";
-        record.date = krx::OleDateTime::FromParts(2004, 3, 9, 14, 30, 0);
-        record.notes = "Bring the figures for the first quarter.\r\nCoffee at three.";
-        if (!krx::WriteAttendees(dir, kId, attendees) || !krx::WriteAgenda(dir, kId, agenda) ||
-            !krx::WriteMinutes(dir, kId, minutes) || !krx::WriteTodos(dir, kId, todos))
-            std::abort();
-        std::ofstream(dir + "/meeting" + kId + ".mtg", std::ios::binary) << krx::EncodeMeeting(record);
-    }
-    ~Fixture() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-};
-
-Fixture& Shared(std::int64_t items) {
-    static std::map<std::int64_t, std::unique_ptr<Fixture>> made;
-    auto& slot = made[items];
-    if (!slot) slot = std::make_unique<Fixture>(static_cast<int>(items));
-    return *slot;
-}
+Fixture& Shared(std::int64_t items) { return krx::bench::SharedFolder(items); }
 
 // Bytes the allocator has handed out and not had back.
 double HeapBytes() {
