@@ -15,6 +15,7 @@
 
 #include <sys/resource.h>
 
+#include "bench/benchmain.h"
 #include "document/exportbook.h"
 #include "document/exportfile.h"
 
@@ -103,12 +104,4 @@ BENCHMARK(BM_OneMeetingLayouts)->Arg(1000)->Unit(benchmark::kMillisecond)->Itera
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return krx::bench::RunBenchmarks<QGuiApplication>(argc, argv); }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchmain.h"
 #include "document/exportfile.h"
 
 namespace {
@@ -127,12 +128,4 @@ BENCHMARK(BM_PdfPlainLines)->Arg(65536)->Iterations(1)->Unit(benchmark::kMillise
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return krx::bench::RunBenchmarks<QGuiApplication>(argc, argv); }

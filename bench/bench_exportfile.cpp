@@ -29,6 +29,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include "bench/benchmain.h"
 #include "bench/bigmeeting.h"
 #include "document/datetext.h"
 #include "document/exportfile.h"
@@ -179,13 +180,4 @@ BENCHMARK_CAPTURE(BM_ExportFromFiles, ics, krx::ExportFormat::ICalendar)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("LC_ALL", "en_US.UTF-8", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return krx::bench::RunBenchmarks<QGuiApplication>(argc, argv); }

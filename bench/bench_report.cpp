@@ -24,6 +24,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include "bench/benchmain.h"
 #include "bench/benchhost.h"
 #include "bench/bigmeeting.h"
 #include "calendar/report/meetingreportctrl.h"
@@ -199,13 +200,4 @@ BENCHMARK(BM_ModifySheetFirstTabVisit)->Arg(500)->Arg(65536)->UseManualTime()->U
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("LC_ALL", "en_US.UTF-8", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return krx::bench::RunBenchmarks<QApplication>(argc, argv); }

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "bench/benchmain.h"
 #include "bench/benchhost.h"
 #include "bench/meetingfolder.h"
 #include "calendar/calendarpage.h"
@@ -201,14 +202,5 @@ BENCHMARK(BM_TodosFirstOpen)->Iterations(3)->UseManualTime()->Unit(benchmark::kM
 }  // namespace krx::bench
 
 int main(int argc, char** argv) {
-    // Offscreen, with the locale the tests use, so runs compare across machines.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("LC_ALL", "en_US.UTF-8", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    krx::bench::Made().reset();
-    return 0;
+    return krx::bench::RunBenchmarks<QApplication>(argc, argv, [] { krx::bench::Made().reset(); });
 }

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/benchmain.h"
 #include "bench/benchhost.h"
 #include "bench/meetingfolder.h"
 #include "calendar/shared/calendarhost.h"
@@ -198,14 +199,5 @@ BENCHMARK(BM_Paint)
 }  // namespace krx::bench
 
 int main(int argc, char** argv) {
-    // Offscreen, with the locale the tests use, so runs compare across machines.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("LC_ALL", "en_US.UTF-8", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    krx::bench::Calendars().clear();
-    return 0;
+    return krx::bench::RunBenchmarks<QApplication>(argc, argv, [] { krx::bench::Calendars().clear(); });
 }
