@@ -22,14 +22,13 @@
 #include "shell/syncrunner.h"
 #include "shell/syncwindow.h"
 #include "shell_fixture.h"
+#include "syncaccount_fixture.h"
 #include "sync/davclient.h"
 #include "tests/sync/davserver.h"
 
 namespace krx::test {
 namespace {
 
-const QString kUser = QStringLiteral("ann");
-const QString kPassword = QStringLiteral("pw-of-ann");
 const QString kNowhere = QStringLiteral("http://127.0.0.1:1/cal/");
 
 struct NoticeCount : StoreObserver {
@@ -116,34 +115,16 @@ TEST_F(SyncIntervalTest, TheTimerStartsAQuietSyncWhoseFailureTheStatusBarTells) 
     EXPECT_EQ(dialogs, 0);
 }
 
-DavServer* Server(std::string* error) {
-    static std::unique_ptr<DavServer> server;
-    if (!server) {
-        server = std::make_unique<DavServer>(ServerKind::Radicale);
-        if (!server->Start(error, kUser, kPassword)) server.reset();
-    }
-    return server.get();
-}
-
-QByteArray Event(const char* uid, const char* summary) {
-    return QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\nBEGIN:VEVENT\r\nUID:") + uid +
-           "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20040101T140000\r\nDTEND:20040101T150000\r\nSUMMARY:" + summary +
-           "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
-}
-
 class BackgroundSyncTest : public SyncIntervalTest {
 protected:
     void SetUp() override {
         if (const std::string missing = MissingServer(ServerKind::Radicale); !missing.empty()) GTEST_SKIP() << missing;
         SyncIntervalTest::SetUp();
         std::string error;
-        server = Server(&error);
+        server = SharedRadicale(&error);
         ASSERT_TRUE(server) << error;
-        calendar = server->NewCalendar(QStringLiteral("b%1").arg(++calendars));
+        calendar = NewSyncAccount(*server, keyring);
         ASSERT_FALSE(calendar.isEmpty());
-        SaveSyncAccount({calendar, kUser});
-        SetKeyring(&keyring);
-        KeepPassword(calendar, kUser, kPassword);
     }
     void SyncInBackground() {
         ASSERT_TRUE(frame->StartBackgroundSync());
@@ -178,7 +159,6 @@ protected:
         };
         return frame->close();
     }
-    inline static int calendars = 0;
     DavServer* server = nullptr;
     QString calendar;
     int exitWindows = 0;
@@ -194,7 +174,8 @@ TEST_F(BackgroundSyncTest, MeetingsComeInOneByOneWithoutReadingTheFolderAgain) {
     EXPECT_TRUE(frame->syncPane()->text().contains(": 1 sent, 0 received.")) << frame->syncPane()->text().toStdString();
 
     RetitleThere("Budget", "Budget revised");
-    ASSERT_EQ(Curl("PUT", calendar + "lunch.ics", Event("lunch", "Lunch"), kUser, kPassword).status, 201);
+    const QByteArray lunch = Event("lunch", "Lunch", "20040101T140000", "20040101T150000");
+    ASSERT_EQ(Curl("PUT", calendar + "lunch.ics", lunch, kUser, kPassword).status, 201);
     frame->calendar()->SwitchMode(ModeDay);
     frame->calendar()->SetDate(OleDateTime::FromParts(2004, 1, 1, 8, 0, 0));
     QCoreApplication::processEvents();

@@ -9,30 +9,13 @@
 #include "shell/keyring.h"
 #include "shell/syncwindow.h"
 #include "shell_fixture.h"
+#include "syncaccount_fixture.h"
 #include "sync/davclient.h"
 #include "tests/sync/davserver.h"
 
 namespace krx::test {
 namespace {
 
-const QString kUser = QStringLiteral("ann");
-const QString kPassword = QStringLiteral("pw-of-ann");
-
-QByteArray Event(const char* uid, const char* summary) {
-    return QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\nBEGIN:VEVENT\r\nUID:") + uid +
-           "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20040105T090000\r\nDTEND:20040105T100000\r\nSUMMARY:" + summary +
-           "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
-}
-
-// One Radicale for the whole file; each test gets a new calendar.
-DavServer* Server(std::string* error) {
-    static std::unique_ptr<DavServer> server;
-    if (!server) {
-        server = std::make_unique<DavServer>(ServerKind::Radicale);
-        if (!server->Start(error, kUser, kPassword)) server.reset();
-    }
-    return server.get();
-}
 
 class SynchronizeTest : public ShellTest {
 protected:
@@ -40,13 +23,10 @@ protected:
         if (const std::string missing = MissingServer(ServerKind::Radicale); !missing.empty()) GTEST_SKIP() << missing;
         ShellTest::SetUp();
         std::string error;
-        server = Server(&error);
+        server = SharedRadicale(&error);
         ASSERT_TRUE(server) << error;
-        calendar = server->NewCalendar(QStringLiteral("c%1").arg(++calendars));
+        calendar = NewSyncAccount(*server, keyring);
         ASSERT_FALSE(calendar.isEmpty());
-        SaveSyncAccount({calendar, kUser});
-        SetKeyring(&keyring);
-        KeepPassword(calendar, kUser, kPassword);
         store = std::make_unique<MeetingStore>([this] { return workingDirectory; });
         frame = std::make_unique<CMainFrame>(&workingDirectory, store.get());
     }
@@ -81,7 +61,6 @@ protected:
         return titles;
     }
 
-    inline static int calendars = 0;
     DavServer* server = nullptr;
     QString calendar;
     MemoryKeyring keyring;
@@ -95,7 +74,8 @@ protected:
 
 TEST_F(SynchronizeTest, SendsAndReceivesAndTheViewsFollow) {
     Put("2004010109000010", "Budget");
-    ASSERT_EQ(Curl("PUT", calendar + "lunch.ics", Event("lunch", "Lunch"), kUser, kPassword).status, 201);
+    const QByteArray lunch = Event("lunch", "Lunch", "20040105T090000", "20040105T100000");
+    ASSERT_EQ(Curl("PUT", calendar + "lunch.ics", lunch, kUser, kPassword).status, 201);
     store->LoadAll();
     Synchronize();
     EXPECT_TRUE(status.startsWith("1 sent, 1 received")) << status.toStdString();
