@@ -3,12 +3,14 @@
 // same texts held in memory (the whole answer; the first 500 listed with
 // their fields and a screenful of snippets, as the results view shows them
 // at once; and the count of all matches, which it fills in right after); building the index beside reading every
-// meeting and item file (LoadAll and the item readers); and the check a
+// meeting and item file (LoadAll and the item readers), and the text table
+// alone filled from memory beside the same reading; and the check a
 // warm index makes against the folder beside LoadAll alone (what
 // `kestrix-tool list` costs).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <iterator>
 #include <cstdlib>
@@ -16,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <time.h>
@@ -168,6 +172,95 @@ void BM_BuildIndexVsReadingEveryFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildIndexVsReadingEveryFile)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The fastest of a few counts of the rows matching `expression`, warm.
+double FastestCount(sqlite3* db, const char* expression) {
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM t WHERE t MATCH ?", -1, &count, nullptr);
+    sqlite3_bind_text(count, 1, expression, -1, SQLITE_STATIC);
+    double fastest = 1e9;
+    for (int i = 0; i < 6; ++i) {
+        const auto t0 = Clock::now();
+        if (sqlite3_step(count) != SQLITE_ROW) std::abort();
+        benchmark::DoNotOptimize(sqlite3_column_int64(count, 0));
+        sqlite3_reset(count);
+        fastest = std::min(fastest, Seconds(Clock::now() - t0));
+    }
+    sqlite3_finalize(count);
+    return fastest;
+}
+
+// What the text table itself costs, beside the same reading: the same
+// texts, already in memory, written by one thread into a text table alone
+// in a file of its own (no journal, no waiting for the disk, no table of
+// meetings or words, no reading). Bare: the word lists alone, with no copy
+// of the texts and no lists of word starts. As built: the table as the
+// index has it. Nothing the build does around the table can make it
+// faster than the table as built, and nothing done around a count of a
+// phrase of common words (the exact total of "agreed that" mi) can make it
+// faster than the table's own count.
+void BM_TextTableFromMemory(benchmark::State& state) {
+    SearchFolder& folder = Folder();
+    const bool asBuilt = state.range(0) != 0;
+    std::vector<std::array<std::string, 9>> columns(folder.texts.size());
+    for (std::size_t i = 0; i < folder.texts.size(); ++i) {
+        const auto& t = folder.texts[i];
+        for (std::size_t f = 0; f < 5; ++f) columns[i][f] = t[f];
+        for (std::size_t k = 5; k < t.size(); ++k) {
+            std::string& into = columns[i][5 + (k - 5) / 10];
+            if (!into.empty()) into += '\n';
+            into += t[k];
+        }
+    }
+    const std::string schema =
+        std::string("PRAGMA page_size = 8192; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
+                    " PRAGMA locking_mode = EXCLUSIVE; PRAGMA cache_size = -65536;"
+                    "CREATE VIRTUAL TABLE t USING fts5(a, b, c, d, e, f, g, h, i,"
+                    " tokenize = 'unicode61 remove_diacritics 2', ") +
+        (asBuilt ? "prefix = '1 2');"
+                   "INSERT INTO t(t, rank) VALUES('pgsz', 8000);"
+                   "INSERT INTO t(t, rank) VALUES('hashsize', 8388608);"
+                 : "content = '');") +
+        "INSERT INTO t(t, rank) VALUES('automerge', 0); BEGIN";
+    for (auto _ : state) {
+        const std::string path = folder.cache + "/table.index";
+        ::unlink(path.c_str());
+        const auto r0 = Clock::now();
+        benchmark::DoNotOptimize(ReadEveryFile(folder.meetings.dir));
+        const double read = Seconds(Clock::now() - r0);
+        const auto t0 = Clock::now();
+        sqlite3* db = nullptr;
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
+            sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            std::abort();
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO t(rowid, a, b, c, d, e, f, g, h, i) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                           -1, &insert, nullptr);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            sqlite3_bind_int64(insert, 1, static_cast<sqlite3_int64>(i + 1));
+            for (int f = 0; f < 9; ++f) {
+                const std::string& text = columns[i][static_cast<std::size_t>(f)];
+                sqlite3_bind_text(insert, f + 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            }
+            if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
+        const double table = Seconds(Clock::now() - t0);
+        if (asBuilt) state.counters["phrase_count_ms"] = FastestCount(db, "\"agreed that\" \"mi\"*") * 1e3;
+        sqlite3_close(db);
+        state.SetIterationTime(table);
+        state.counters["read_s"] = read;
+        state.counters["table_s"] = table;
+        state.counters["ratio"] = table / read;
+        std::error_code ignored;
+        state.counters["index_MB"] = static_cast<double>(std::filesystem::file_size(path, ignored)) / 1e6;
+        ::unlink(path.c_str());
+    }
+    state.SetLabel(asBuilt ? "as built" : "bare");
+}
+BENCHMARK(BM_TextTableFromMemory)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A rare word; two short prefixes and common words matching nearly every
 // meeting; a phrase of common words; a meeting's own title.

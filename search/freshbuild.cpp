@@ -142,6 +142,9 @@ Filled FillEmpty(sqlite3* db, const std::string& folder, const Progress& progres
                               nullptr) == SQLITE_OK;
         }
     }
+    // Ids and files are unique by now: the order dropped every file but
+    // one of an id, and a file holds one meeting.
+    ok = ok && MakeMeetingKeys(db);
     if (ok && !stopped) ok = MarkChecked(db, folder, AbsoluteFolder(folder), folderStamp, checkStart);
     if (!ok || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -163,7 +166,7 @@ Filled BuildFile(const std::string& path, const std::string& folder, const Progr
                                   nullptr, nullptr, nullptr) == SQLITE_OK;
     // No merging while it fills (the pieces are merged later, a little at
     // each change, as usual).
-    const bool made = set && MakeSchema(db) &&
+    const bool made = set && MakeSchema(db, false) &&
                       sqlite3_exec(db, "INSERT INTO texts(texts, rank) VALUES('automerge', 0)", nullptr, nullptr,
                                    nullptr) == SQLITE_OK;
     Filled filled = made ? FillEmpty(db, folder, progress) : Filled::Failed;

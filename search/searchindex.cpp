@@ -19,7 +19,7 @@ namespace krx::search {
 namespace {
 
 // Raised when the tables change shape: an index of another version is remade.
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 // How long a writer waits for another one before it gives up.
 constexpr int kBusyMilliseconds = 10000;
 
@@ -35,14 +35,21 @@ const char kSchema[] =
     // one. Rising rowids are newest first, the order the text index reads
     // fastest, so a search lists the newest matches without sorting and
     // stops after the first ones.
-    "CREATE TABLE IF NOT EXISTS meetings(rowid INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE,"
-    " file TEXT NOT NULL UNIQUE, size INTEGER, mtime INTEGER, inode INTEGER, items TEXT,"
+    // Its id and file are each unique (see kMeetingKeys).
+    "CREATE TABLE IF NOT EXISTS meetings(rowid INTEGER PRIMARY KEY, id TEXT NOT NULL,"
+    " file TEXT NOT NULL, size INTEGER, mtime INTEGER, inode INTEGER, items TEXT,"
     " date REAL, status INTEGER, sortkey INTEGER, title TEXT, venue TEXT);"
     // Every word's first letter and first two letters are indexed as well:
     // a query word that short would otherwise gather and merge the lists of
     // hundreds of words at each search.
     "CREATE VIRTUAL TABLE IF NOT EXISTS texts USING fts5(title, reference, venue, presided, notes,"
     " agenda, attendees, minutes, todos, tokenize = 'unicode61 remove_diacritics 2', prefix = '1 2');";
+
+// Made apart from the tables: an index built whole makes them once its
+// meetings are in, by one sort, rather than one random insert per meeting.
+const char kMeetingKeys[] =
+    "CREATE UNIQUE INDEX IF NOT EXISTS meetings_id ON meetings(id);"
+    "CREATE UNIQUE INDEX IF NOT EXISTS meetings_file ON meetings(file);";
 
 // Larger pages; segments merged less eagerly while the index fills; and
 // words gathered in memory in pieces that stay within the processor's
@@ -121,13 +128,16 @@ void SearchIndex::NoteError(int code) const {
     if (IsDamage(code & 0xff)) damaged_ = true;
 }
 
-bool MakeSchema(sqlite3* db) {
+bool MakeMeetingKeys(sqlite3* db) { return sqlite3_exec(db, kMeetingKeys, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+bool MakeSchema(sqlite3* db, bool withKeys) {
     auto exec = [db](const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; };
     exec("PRAGMA page_size = 8192");
     // Two programs opening a new index at once: one makes it, the other
     // waits and finds it made.
     if (!exec("BEGIN IMMEDIATE")) return false;
-    if (!exec(kSchema) || !exec(kTuning) || !exec("PRAGMA user_version = " + std::to_string(kSchemaVersion))) {
+    if (!exec(kSchema) || (withKeys && !exec(kMeetingKeys)) || !exec(kTuning) ||
+        !exec("PRAGMA user_version = " + std::to_string(kSchemaVersion))) {
         exec("ROLLBACK");
         return false;
     }

@@ -10,8 +10,10 @@ struct sqlite3;
 
 namespace krx::search {
 
-// Makes the tables of an empty index (of this program's version).
-bool MakeSchema(sqlite3* db);
+// Makes the tables of an empty index (of this program's version); without
+// `withKeys`, not yet the unique keys of its meetings (MakeMeetingKeys).
+bool MakeSchema(sqlite3* db, bool withKeys = true);
+bool MakeMeetingKeys(sqlite3* db);
 
 std::string AbsoluteFolder(const std::string& folder);
 
