@@ -159,10 +159,13 @@ Filled BuildFile(const std::string& path, const std::string& folder, const Progr
         sqlite3_close_v2(db);
         return Filled::Failed;
     }
-    // A larger cache keeps the segments being merged in memory.
+    // The file grows at its end while it fills (merging waits until it is
+    // filled): a cache of a few megabytes does. One of 64 MB built no faster and
+    // doubled what the program held (207 MB at 100,000 meetings, against
+    // 92 MB).
     const bool set = sqlite3_exec(db,
                                   "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
-                                  " PRAGMA locking_mode = EXCLUSIVE; PRAGMA cache_size = -65536",
+                                  " PRAGMA locking_mode = EXCLUSIVE; PRAGMA cache_size = -8192",
                                   nullptr, nullptr, nullptr) == SQLITE_OK;
     // No merging while it fills (the pieces are merged later, a little at
     // each change, as usual).
