@@ -160,9 +160,9 @@ Filled BuildFile(const std::string& path, const std::string& folder, const Progr
         return Filled::Failed;
     }
     // The file grows at its end while it fills (merging waits until it is
-    // filled): a cache of a few megabytes does. One of 64 MB built no faster and
-    // doubled what the program held (207 MB at 100,000 meetings, against
-    // 92 MB).
+    // filled): a cache of a few megabytes does. One of 64 MB built no
+    // faster and doubled what the program held (207 MB at 100,000
+    // meetings, against 92 MB).
     const bool set = sqlite3_exec(db,
                                   "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
                                   " PRAGMA locking_mode = EXCLUSIVE; PRAGMA cache_size = -8192",
