@@ -25,6 +25,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "benchclock.h"
 #include "meetingfolder.h"
 #include "search/searchindex.h"
 #include "storage/itemfiles.h"
@@ -32,7 +33,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using krx::bench::Clock;
+using krx::bench::ProcessCpuSeconds;
+using krx::bench::Seconds;
 // 100,000 unless KRX_BENCH_MEETINGS says otherwise (for a quick look).
 const int kMeetings = std::getenv("KRX_BENCH_MEETINGS") ? std::atoi(std::getenv("KRX_BENCH_MEETINGS")) : 100000;
 
@@ -124,13 +127,6 @@ krx::search::SearchIndex& WarmIndex() {
     return *index;
 }
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double ProcessCpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 std::size_t ReadEveryFile(const std::string& dir) {
     krx::MeetingStore store([&] { return dir; });

@@ -20,13 +20,16 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "benchclock.h"
 #include "storage/folderreader.h"
 #include "storage/meetingreader.h"
 #include "storage/meetingstore.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using krx::bench::Clock;
+using krx::bench::ProcessCpuSeconds;
+using krx::bench::Seconds;
 
 krx::MeetingRecord SampleRecord(int i) {
     krx::MeetingRecord r;
@@ -119,24 +122,14 @@ std::size_t SameSyscalls(const std::string& dir, unsigned threads = 1) {
     return total;
 }
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// CPU time of the whole process (user and kernel, every thread, the
-// kernel's io_uring workers among them): unlike the wall clock it does not
-// grow while other programs on a busy machine hold the CPU. Nothing else
-// runs in this process while it is measured.
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // LoadAll, the baseline and the baseline cut over LoadAll's threads run in
 // every iteration, in rotating order so that none always finds the caches
 // warmed by another; the time reported is LoadAll's. `ratio` is the sum of
 // LoadAll's wall times over the baseline's, `cpu_ratio` the same for the CPU
-// time the two spent; `split_ratio` and `split_cpu_ratio` compare LoadAll
-// with the cut baseline the same way.
+// time the two spent (the whole process's: nothing else runs in it
+// meanwhile); `split_ratio` and `split_cpu_ratio` compare LoadAll with the
+// cut baseline the same way.
 // The arguments: meetings; 1 to read through io_uring where the kernel
 // allows it, 0 by plain calls (open, read into a buffer, close); the
 // threads LoadAll reads with (1: the caller's alone). The baseline is always

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "benchclock.h"
 #include "document/icalmapping.h"
 #include "meetingfolder.h"
 #include "storage/itemfiles.h"
@@ -24,8 +25,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+using krx::bench::Clock;
+using krx::bench::Seconds;
 
 krx::test::DavServer& Server();
 

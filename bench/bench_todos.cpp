@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "bench/benchclock.h"
 #include "bench/benchmain.h"
 #include "bench/benchhost.h"
 #include "bench/meetingfolder.h"
@@ -28,9 +29,6 @@
 #include "calendar/todos/todosview.h"
 
 namespace krx::bench {
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 constexpr int kMeetings = 100000;
 constexpr int kTodosEach = 3;

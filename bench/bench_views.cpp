@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/benchclock.h"
 #include "bench/benchmain.h"
 #include "bench/benchhost.h"
 #include "bench/meetingfolder.h"
@@ -29,9 +30,6 @@
 #include "controls/layoutsize.h"
 
 namespace krx::bench {
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 struct Calendar {
     MeetingFolder folder;

@@ -34,7 +34,6 @@ public:
     std::string Text() const;
     // Sets the value (an X- parameter's, else a CN's) and gives the text.
     std::string Of(const char* value);
-    icalparameter* parameter() { return parameter_; }
 
 private:
     icalparameter* parameter_;

@@ -85,6 +85,13 @@ private:
     const MeetingFiles& files_;
 };
 
+// An X- parameter named `name`, its value set later (see ParameterText).
+icalparameter* NewXParameter(const char* name) {
+    icalparameter* parameter = icalparameter_new_x("");
+    icalparameter_set_xname(parameter, name);
+    return parameter;
+}
+
 void WriteX(ICalWriter& out, std::string_view nameAndParameters, std::string_view value) {
     out.BeginProperty(nameAndParameters);
     out.XText(value);
@@ -101,12 +108,7 @@ bool WriteRecordFields(ICalWriter& out, const MeetingRecord& record, const Meeti
     WriteX(out, kXNotes, m.notes);
     WriteX(out, kXIcon, std::to_string(record.iconIndex));
     WriteX(out, kXDate, DateValueText(record.date));
-    auto xParameter = [](const char* name) {
-        icalparameter* parameter = icalparameter_new_x("");
-        icalparameter_set_xname(parameter, name);
-        return parameter;
-    };
-    ParameterText time(xParameter(kXTime));
+    ParameterText time(NewXParameter(kXTime));
     const std::string agendaName = std::string(kXAgenda) + ";";
     std::string head;
     bool damaged = !entries.RawAgenda([&](AgendaItem& item) {
@@ -115,7 +117,7 @@ bool WriteRecordFields(ICalWriter& out, const MeetingRecord& record, const Meeti
     }).empty();
     damaged |= !entries.Attendees([&](const std::string& a) { WriteX(out, kXAttendee, a); }).empty();
     damaged |= !entries.Minutes([&](const std::string& minute) { WriteX(out, kXMinute, minute); }).empty();
-    ParameterText state(xParameter(kXState));
+    ParameterText state(NewXParameter(kXState));
     const std::string todoName = std::string(kXTodo) + ";";
     damaged |= !entries.RawTodos([&](TodoItem& t) {
         head = todoName + state.Of((std::to_string(t.priority) + "/" + std::to_string(t.done)).c_str());
@@ -126,8 +128,7 @@ bool WriteRecordFields(ICalWriter& out, const MeetingRecord& record, const Meeti
 
 // Each file whole in base64, encoded and written a slice at a time.
 void WriteFileBytes(ICalWriter& out, const MeetingFiles& files) {
-    ParameterText kind(icalparameter_new_x(""));
-    icalparameter_set_xname(kind.parameter(), kXKind);
+    ParameterText kind(NewXParameter(kXKind));
     const std::string name = std::string(kXFile) + ";";
     auto write = [&](const std::string& bytes, std::optional<ItemKind> which) {
         out.BeginProperty(name + kind.Of(std::string(FileKindWord(which)).c_str()));

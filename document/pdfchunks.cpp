@@ -211,8 +211,6 @@ void PdfChunks::buildWhole(QTextDocument& document) const {
     prepare(document, QString::fromStdString(head_ + body_ + std::string(kExportHtmlTail)), -1);
 }
 
-// `firstTable`: which of the page's tables is the document's first, to give
-// each its measured columns; -1 for none.
 QFont PdfChunks::PageFont() {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(10);
@@ -220,6 +218,8 @@ QFont PdfChunks::PageFont() {
     return font;
 }
 
+// `firstTable`: which of the page's tables is the document's first, to give
+// each its measured columns; -1 for none.
 void PdfChunks::prepare(QTextDocument& document, const QString& html, int firstTable) const {
     document.setDefaultFont(PageFont());
     // No layout until the caller gives the paint device and the width: a
